@@ -1,0 +1,52 @@
+#include "CardDocument.h"
+
+CardItem CardDocument::InitialItemDefaults() {
+    CardItem d;
+    d.Kind = Cell::integer(KindText);
+    d.FontSize = Cell::integer(10);
+    d.X = Cell::integer(0);
+    d.Y = Cell::integer(0);
+    d.FontBold = Cell::integer(0);
+    d.FontItalic = Cell::integer(0);
+    d.FontUnderline = Cell::integer(0);
+    d.FontStrikethru = Cell::integer(0);
+    d.Color = Cell::integer(0);
+    d.Spacing = Cell::real(0.2);
+    d.Height = Cell::integer(0);
+    d.FontName = QStringLiteral("ＭＳ 明朝");
+    d.Text = QString();
+    return d;
+}
+
+void CardDocument::ResetItem(int slot) {
+    if (slot < 0 || slot > kLastSlot) return;
+    CardItem& item = ItemTable[static_cast<std::size_t>(slot)];
+    item = ItemDefaults;
+    item.Kind = Cell::integer(KindText);
+    item.Y = Cell::integer(0);
+    item.FontBold = Cell::integer(0);
+}
+
+bool CardDocument::AppendItem() {
+    if (ItemCount >= kLastSlot || ItemCount < 0) return false;
+    ++ItemCount;
+    EditPointer = ItemCount;
+    ResetItem(EditPointer);
+    return true;
+}
+
+bool CardDocument::RemoveItem(int slot) {
+    if (slot < 1 || slot > ItemCount || ItemCount > kLastSlot) return false;
+    for (int s = slot; s < ItemCount; ++s)
+        ItemTable[static_cast<std::size_t>(s)] = ItemTable[static_cast<std::size_t>(s + 1)];
+    --ItemCount;
+    if (ItemCount < EditPointer) EditPointer = ItemCount;
+    return true;
+}
+
+void CardDocument::ClearForNew() {
+    for (int s = 1; s <= ItemCount && s <= kLastSlot; ++s) ResetItem(s);
+    ItemCount = 0;
+    EditPointer = 0;
+    Modified = 0;
+}

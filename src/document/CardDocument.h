@@ -1,0 +1,52 @@
+#pragma once
+
+#include "CardItem.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+// The card being edited: the item table, its count, the current item, the defaults for new
+// items and the facts about the file it came from.
+//
+// Items occupy slots 1 ... ItemCount without gaps. Slot 0 is a full item that is never drawn:
+// EditPointer 0 designates it ("no item is current"), files store it, the mouse pick counts it.
+// Slots above ItemCount hold left-overs without meaning.
+// Invariant kept by every operation here: 0 <= EditPointer <= ItemCount <= 100.
+struct CardDocument {
+    static constexpr int kLastSlot = 100;
+    static constexpr int kSlots = kLastSlot + 1;
+
+    std::array<CardItem, kSlots> ItemTable{};
+    std::int16_t ItemCount = 0;
+    std::int16_t EditPointer = 0;
+    CardItem ItemDefaults = InitialItemDefaults();
+    QString DataFileName = QStringLiteral("noname.tvr");  // without directory
+    QString DataDir;                                      // ends in a separator, or empty
+    std::int16_t Modified = 0;                            // 1: changes not saved
+
+    // The defaults a fresh program starts with: 10 pt upright black "ＭＳ 明朝", 0.2 mm spacing.
+    static CardItem InitialItemDefaults();
+
+    // Fills `slot` from ItemDefaults, except that it becomes a text item at Y 0 that is not
+    // bold: a default bold style applies to the sample card but never to a newly added line.
+    void ResetItem(int slot);
+
+    // Appends a reset slot after the last item and makes it current. False, with nothing
+    // changed, when the table is full.
+    bool AppendItem();
+
+    // Removes item `slot` (1 ... ItemCount): every later item moves down one slot in order,
+    // ItemCount drops by one and EditPointer is pulled back to ItemCount if it now lies above.
+    // The old last slot keeps a copy of the last item. False, unchanged, for any other slot.
+    bool RemoveItem(int slot);
+
+    // The new command's clearing: slots 1 ... ItemCount reset, no items, nothing current,
+    // nothing unsaved. Slot 0 and the file name stay.
+    void ClearForNew();
+
+    bool invariantHolds() const {
+        return 0 <= EditPointer && EditPointer <= ItemCount && ItemCount <= kLastSlot;
+    }
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Cell.h"
+
+#include <QString>
+
+inline constexpr int KindText = 16;
+inline constexpr int KindPicture = 32;
+inline constexpr int KindBackground = 33;
+
+// One element of the card: eleven numeric columns (0 ... 10) and two strings (0, 1), stored in
+// this order by the card data file and the settings file.
+struct CardItem {
+    static constexpr int kNumberColumns = 11;
+    static constexpr int kStringColumns = 2;
+
+    Cell Kind;            // 0: 16 text, 32 placed picture, 33 background picture
+    Cell FontSize;        // 1: points
+    Cell X;               // 2: mm from the card's left edge to the first character / picture
+    Cell Y;               // 3: mm from the card's top edge to the top of the character cell
+    Cell FontBold;        // 4 ... 7: flags, any non-zero value is true
+    Cell FontItalic;      // 5
+    Cell FontUnderline;   // 6: drawn as a line over the whole run
+    Cell FontStrikethru;  // 7: likewise
+    Cell Color;           // 8: 0x00BBGGRR
+    Cell Spacing;         // 9: text: mm added after every character; picture: drawn width
+    Cell Height;          // 10: picture: drawn height in mm, 0 for natural size
+    QString FontName;     // string 0
+    QString Text;         // string 1: the characters, or the picture file's full path
+
+    // Column 9 of a picture item.
+    Cell& Width() { return Spacing; }
+    const Cell& Width() const { return Spacing; }
+
+    Cell& number(int column);
+    const Cell& number(int column) const;
+    QString& string(int column) { return column == 0 ? FontName : Text; }
+    const QString& string(int column) const { return column == 0 ? FontName : Text; }
+
+    bool isText() const { return Kind.value() == KindText; }
+    bool isPicture() const { return Kind.value() == KindPicture; }
+    bool isBackground() const { return Kind.value() == KindBackground; }
+
+    bool operator==(const CardItem&) const = default;
+};

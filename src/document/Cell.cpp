@@ -1,0 +1,43 @@
+#include "Cell.h"
+
+#include <cmath>
+#include <cstdio>
+
+QString Cell::shortestDecimal(double v, int digits) {
+    if (v == 0) return QStringLiteral("0");  // also -0
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*G", digits, v);
+    return QString::fromLatin1(buf);
+}
+
+namespace {
+
+int significantDigits(Cell::Type t) { return t == Cell::Type::Single ? 7 : 15; }
+
+}  // namespace
+
+QString Cell::generalText() const {
+    switch (m_type) {
+        case Type::Empty:
+            return QString();
+        case Type::Boolean:
+            return isTrue() ? QStringLiteral("True") : QStringLiteral("False");
+        case Type::Integer:
+        case Type::Long:
+            return QString::number(static_cast<long long>(m_value));
+        case Type::Single:
+            return shortestDecimal(static_cast<float>(m_value), 7);
+        case Type::Double:
+            return shortestDecimal(m_value, 15);
+    }
+    return QString();
+}
+
+QString Cell::statusText() const {
+    if (m_type == Type::Empty) return QString();
+    if (m_type == Type::Boolean) return generalText();
+    QString magnitude = shortestDecimal(std::fabs(m_value), significantDigits(m_type));
+    if (magnitude.startsWith(QLatin1String("0."))) magnitude.remove(0, 1);
+    const bool negative = m_value < 0;
+    return (negative ? QStringLiteral("-") : QStringLiteral(" ")) + magnitude + QLatin1Char(' ');
+}

@@ -1,0 +1,84 @@
+#include "CharLayout.h"
+
+#include "CardDocument.h"
+#include "DrawingSurface.h"
+#include "Prompter.h"
+
+#include <algorithm>
+
+QStringList TextCharacters(const QString& text) {
+    QStringList chars;
+    chars.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            chars.append(text.mid(i, 2));
+            ++i;
+        } else {
+            chars.append(QString(text[i]));
+        }
+    }
+    return chars;
+}
+
+void LayoutRow(CharLayout& layout, int row, const QString& text, double spacing,
+               DrawingSurface& surface) {
+    if (row < 0 || row >= CharLayout::kRows) return;
+    CharLayout::Row& offset = layout.CharOffset[static_cast<std::size_t>(row)];
+    CharLayout::Row& height = layout.CharHeight[static_cast<std::size_t>(row)];
+
+    surface.setFontBold(false);
+    surface.setFontItalic(false);
+    surface.setFontUnderline(false);
+    surface.setFontStrikethru(false);
+    surface.setTextColor(0);
+
+    const QStringList chars = TextCharacters(text);
+    const int n = std::min<int>(static_cast<int>(chars.size()), CharLayout::kColumns - 2);
+    double x = 0;
+    double h = 0;
+    for (int k = 1; k <= n; ++k) {
+        const QString& ch = chars[k - 1];
+        const double w = surface.textWidth(ch);
+        const double hk = surface.textHeight(ch);
+        offset[static_cast<std::size_t>(k)] = x;
+        height[static_cast<std::size_t>(k)] = h;
+        x = x + w + spacing;
+        h = hk;
+        offset[static_cast<std::size_t>(k + 1)] = x;
+        height[static_cast<std::size_t>(k + 1)] = h;
+    }
+
+    const QString blank = QStringLiteral("　");
+    surface.setFontItalic(true);
+    const double wi = surface.textWidth(blank);
+    const double hi = surface.textHeight(blank);
+    surface.setFontItalic(false);
+    const double wu = surface.textWidth(blank);
+    const double hu = surface.textHeight(blank);
+    offset[0] = wi - wu;
+    height[0] = hi - hu;
+}
+
+void LayoutItems(CardDocument& doc, CharLayout& layout, DrawingSurface& surface,
+                 Prompter& prompter) {
+    const int count = std::min<int>(doc.ItemCount, CardDocument::kLastSlot);
+    for (int i = 1; i <= count; ++i) {
+        CardItem& item = doc.ItemTable[static_cast<std::size_t>(i)];
+        // Picture paths count too: any text the row could not hold stops the run.
+        if (TextCharacters(item.Text).size() > CharLayout::kMaxCharacters) {
+            prompter.notify(QStringLiteral("文字列が長すぎます！"));
+            return;
+        }
+        if (item.isText()) {
+            surface.setFontSize(item.FontSize.value());
+            if (!surface.setFontName(item.FontName)) {
+                prompter.notify(QStringLiteral("フォント名が不正です。(") + QString::number(i) +
+                                QStringLiteral(")\rデフォルトフォントに置換します。"));
+                item.FontName = doc.ItemDefaults.FontName;
+                surface.setFontName(item.FontName);  // if this fails too, the current font stays
+            }
+        }
+        // Another kind keeps the previous item's font; its row is never read.
+        LayoutRow(layout, i, item.Text, item.Spacing.value(), surface);
+    }
+}

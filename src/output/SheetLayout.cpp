@@ -1,0 +1,87 @@
+#include "SheetLayout.h"
+
+#include "Prompter.h"
+
+#include <QString>
+
+#include <array>
+#include <cfenv>
+#include <cmath>
+
+namespace {
+
+struct SheetRow {
+    std::int16_t cellWidth, cellHeight, rows, gap, marginLeft, marginTop, flags;
+};
+
+// Types 2, 6 and 7 are pre-cut card papers of three makers (no decoration); 3, 4 and 5 plain A4
+// with frames or cut marks; 1 the sheet used with the program's own cutting template.
+constexpr std::array<SheetRow, 7> kSheets{{
+    {92, 55, 4, 10, 8, 20, SheetFlagBits::TemplateCorners},
+    {90, 53, 5, 0, 15, 8, 0},
+    {92, 55, 5, 0, 13, 10, SheetFlagBits::FrameLines},
+    {92, 55, 4, 10, 8, 20, SheetFlagBits::CutMarks},
+    {92, 55, 5, 0, 13, 10, SheetFlagBits::CutMarks | 14},
+    {90, 55, 5, 0, 15, 7, 0},
+    {91, 55, 5, 0, 14, 12, 0},
+}};
+
+constexpr std::uint32_t rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+    return r | (g << 8) | (b << 16);
+}
+
+constexpr std::array<std::uint32_t, 16> kPalette{
+    rgb(0, 0, 0),       rgb(0, 0, 128),   rgb(0, 128, 0),   rgb(0, 128, 128),
+    rgb(128, 0, 0),     rgb(128, 0, 128), rgb(128, 128, 0), rgb(192, 192, 192),
+    rgb(128, 128, 128), rgb(0, 0, 255),   rgb(0, 255, 0),   rgb(0, 255, 255),
+    rgb(255, 0, 0),     rgb(255, 0, 255), rgb(255, 255, 0), rgb(255, 255, 255),
+};
+
+std::int16_t roundHalfEven(double v) {
+    const int saved = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    double r = std::nearbyint(v);
+    std::fesetround(saved);
+    if (!(r >= -32768)) r = -32768;  // also NaN
+    if (r > 32767) r = 32767;
+    return static_cast<std::int16_t>(r);
+}
+
+}  // namespace
+
+std::uint32_t PaletteColor(int index) { return kPalette[static_cast<std::size_t>(index & 15)]; }
+
+SheetLayout SheetLayoutOf(int sheetType) {
+    if (sheetType < kFirstSheetType || sheetType > kLastSheetType) sheetType = kFirstSheetType;
+    const SheetRow& s = kSheets[static_cast<std::size_t>(sheetType - 1)];
+    SheetLayout l;
+    l.PageWidth = 210;
+    l.PageHeight = 297;
+    l.SheetFlags = s.flags;
+    l.CellWidth = s.cellWidth;
+    l.CellHeight = s.cellHeight;
+    l.Columns = 2;
+    l.Rows = s.rows;
+    l.GapX = s.gap;
+    l.GapY = s.gap;
+    l.MarginLeft = s.marginLeft;
+    l.MarginTop = s.marginTop;
+    return l;
+}
+
+void ApplySheetLayout(std::int16_t& sheetType, SheetLayout& layout, Prompter& prompter) {
+    if (sheetType < kFirstSheetType || sheetType > kLastSheetType) {
+        prompter.notify(QStringLiteral("このシート（") + QString::number(sheetType) +
+                        QStringLiteral("）は登録されていません。\r初期値に再設定します。"));
+        sheetType = kFirstSheetType;
+    }
+    layout = SheetLayoutOf(sheetType);
+}
+
+std::int16_t CellOriginX(const SheetLayout& layout, int col, const PrinterOffset& offset) {
+    return roundHalfEven(col * (layout.CellWidth + layout.GapX) + layout.MarginLeft + offset.Px);
+}
+
+std::int16_t CellOriginY(const SheetLayout& layout, int row, const PrinterOffset& offset) {
+    return roundHalfEven(row * (layout.CellHeight + layout.GapY) + layout.MarginTop + offset.Py);
+}

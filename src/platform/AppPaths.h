@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// The folder that holds the program's own files (sample picture, help pages), ending in "/".
+//
+// A folder that holds the sample picture beside the executable is a build tree or a portable
+// install and is used as it is; otherwise the installed data folder (<prefix>/share/tavrin)
+// that lies beside the executable's <prefix>/bin.
+QString AppDirFor(const QString& executableDir);
+
+// AppDirFor the folder of the running executable. Call after the application object exists.
+QString AppDir();
+
+// `dir` with exactly one trailing "/".
+QString WithTrailingSlash(const QString& dir);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "CardDocument.h"
+#include "CardItem.h"
+#include "CharLayout.h"
+#include "SheetLayout.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+// Everything the program keeps for the whole run, created by main() and handed by reference to
+// every window. Windows read and write these values directly; engine operations take the parts
+// they need as arguments.
+struct AppState {
+    CardDocument Document;
+    std::unique_ptr<CharLayout> Layout = std::make_unique<CharLayout>();
+
+    std::int16_t SheetType = 1;
+    SheetLayout Sheet = SheetLayoutOf(1);
+    PrinterOffset Offset;
+
+    // Hand-over between the main window and the item editor.
+    CardItem WorkItem;
+    std::int16_t KeepWorkItem = 0;
+    std::int16_t EditorResult = 0;
+
+    // 1 while a guarded command runs, its modal dialog included.
+    std::int16_t DialogBusy = 0;
+
+    QString StartDir;  // the current directory at start-up, ending in "/"
+    QString AppDirectory;  // the program's own files, ending in "/"
+};

@@ -1,0 +1,183 @@
+#include "CharLayout.h"
+
+#include "CardDocument.h"
+#include "ScriptedPrompter.h"
+#include "TableSurface.h"
+
+#include "GTestPrinters.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+CardItem& slot(CardDocument& d, int s) { return d.ItemTable[static_cast<std::size_t>(s)]; }
+
+CardDocument withTexts(const QStringList& textsOfItems) {
+    CardDocument doc;
+    for (int s = 0; s <= CardDocument::kLastSlot; ++s) doc.ResetItem(s);
+    for (const QString& t : textsOfItems) {
+        doc.AppendItem();
+        slot(doc, doc.ItemCount).Text = t;
+    }
+    return doc;
+}
+
+TEST(LayoutRow, PlacesEachCharacterAfterTheWidthsAndGapsBeforeIt) {
+    TableSurface surface;
+    surface.widths = {{"a", 3.0}, {"b", 3.0}, {"c", 1.8}};
+    surface.lineHeight = 4.2;
+    surface.italicExtra = 0.35;
+    surface.setFontBold(true);
+    surface.setFontItalic(true);
+    surface.setFontUnderline(true);
+    surface.setTextColor(0xff);
+    CharLayout layout;
+
+    LayoutRow(layout, 5, QStringLiteral("abc"), 1.5, surface);
+
+    const auto& off = layout.CharOffset[5];
+    const auto& h = layout.CharHeight[5];
+    EXPECT_DOUBLE_EQ(off[1], 0);
+    EXPECT_DOUBLE_EQ(off[2], 4.5);
+    EXPECT_DOUBLE_EQ(off[3], 9);
+    EXPECT_DOUBLE_EQ(off[4], 12.3);  // the run includes one gap after the last character
+    EXPECT_DOUBLE_EQ(h[1], 0);
+    EXPECT_DOUBLE_EQ(h[2], 4.2);
+    EXPECT_DOUBLE_EQ(h[4], 4.2);
+    EXPECT_DOUBLE_EQ(off[0], 0.35);  // italic overhang of the full-width blank
+    EXPECT_DOUBLE_EQ(h[0], 0.5);
+    // Measured in the regular face; left upright, not bold, black.
+    EXPECT_FALSE(surface.fontBold());
+    EXPECT_FALSE(surface.fontItalic());
+    EXPECT_FALSE(surface.fontUnderline());
+    EXPECT_EQ(surface.textColor(), 0u);
+}
+
+TEST(LayoutRow, ZeroSpacingAbutsAndEachCharacterCountsOnce) {
+    TableSurface surface;
+    surface.widths = {{"あ", 3.5}, {"A", 1.75}};
+    CharLayout layout;
+    // A full-width and a one-byte character are one character each; a character outside the
+    // BMP (two UTF-16 units) is one character too.
+    const QString text = QStringLiteral("あA") + QString::fromUcs4(U"\U0001F600") + "A";
+    ASSERT_EQ(TextCharacters(text).size(), 4);
+
+    LayoutRow(layout, 1, text, 0.0, surface);
+    const auto& off = layout.CharOffset[1];
+    EXPECT_DOUBLE_EQ(off[2] - off[1], 3.5);
+    EXPECT_DOUBLE_EQ(off[3] - off[2], 1.75);
+    EXPECT_DOUBLE_EQ(off[5] - off[4], 1.75);
+}
+
+TEST(LayoutRow, EmptyTextWritesOnlyTheOverhang) {
+    TableSurface surface;
+    surface.italicExtra = 0.7;
+    CharLayout layout;
+    layout.CharOffset[2][1] = 11;
+    layout.CharOffset[2][2] = 22;
+    layout.CharHeight[2][1] = 33;
+    LayoutRow(layout, 2, QString(), 0.2, surface);
+    EXPECT_DOUBLE_EQ(layout.CharOffset[2][0], 0.7);
+    EXPECT_DOUBLE_EQ(layout.CharOffset[2][1], 11);
+    EXPECT_DOUBLE_EQ(layout.CharOffset[2][2], 22);
+    EXPECT_DOUBLE_EQ(layout.CharHeight[2][1], 33);
+}
+
+TEST(LayoutRow, NeverWritesPastTheRow) {
+    TableSurface surface;
+    surface.defaultWidth = 1;
+    CharLayout layout;
+    layout.CharOffset[4][0] = -1;  // row 4 must stay untouched
+    LayoutRow(layout, 3, QString(200, QLatin1Char('x')), 0.0, surface);
+    EXPECT_DOUBLE_EQ(layout.CharOffset[3][129], 128);
+    EXPECT_DOUBLE_EQ(layout.CharOffset[4][0], -1);
+}
+
+TEST(LayoutItems, LaysOutTextOfAtMost127Characters) {
+    TableSurface surface;
+    surface.defaultWidth = 1;
+    ScriptedPrompter prompter;
+    CardDocument doc = withTexts({QString(127, QLatin1Char('x'))});
+    slot(doc, 1).Spacing = Cell::real(0);
+    CharLayout layout;
+
+    LayoutItems(doc, layout, surface, prompter);
+
+    EXPECT_TRUE(prompter.messages().empty());
+    EXPECT_DOUBLE_EQ(layout.CharOffset[1][127], 126);
+    EXPECT_DOUBLE_EQ(layout.CharOffset[1][128], 127);
+}
+
+TEST(LayoutItems, StopsAtTheFirstTooLongTextPicturePathsIncluded) {
+    TableSurface surface;
+    surface.defaultWidth = 1;
+    ScriptedPrompter prompter;
+    CardDocument doc = withTexts({"ab", QString(130, QLatin1Char('p')), "cd", "ef"});
+    slot(doc, 2).Kind = Cell::integer(KindPicture);
+    CharLayout layout;
+    layout.CharOffset[3][2] = 77;  // stale values that must survive
+    layout.CharOffset[4][2] = 88;
+
+    LayoutItems(doc, layout, surface, prompter);
+
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("文字列が長すぎます！")});
+    EXPECT_EQ(prompter.messages()[0].title, QStringLiteral("タヴリン32"));
+    EXPECT_DOUBLE_EQ(layout.CharOffset[1][2], 1.2);
+    EXPECT_DOUBLE_EQ(layout.CharOffset[3][2], 77);
+    EXPECT_DOUBLE_EQ(layout.CharOffset[4][2], 88);
+    EXPECT_EQ(slot(doc, 2).Text.size(), 130);  // the long text stays
+
+    // A 128-character text item is refused the same way.
+    prompter.clear();
+    CardDocument doc128 = withTexts({QString(128, QLatin1Char('y'))});
+    LayoutItems(doc128, layout, surface, prompter);
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("文字列が長すぎます！")});
+}
+
+TEST(LayoutItems, ReplacesARefusedFontNameInTheTableOnce) {
+    TableSurface surface;
+    surface.refused = {QStringLiteral("存在しない書体")};
+    ScriptedPrompter prompter;
+    CardDocument doc = withTexts({"1", "2", "3", "4", "5", "6", "7"});
+    slot(doc, 5).FontName = QStringLiteral("存在しない書体");
+    slot(doc, 6).FontSize = Cell::integer(14);
+    slot(doc, 6).FontName = QStringLiteral("ＭＳ ゴシック");
+    slot(doc, 7).Text = QStringLiteral("seven");
+    doc.Modified = 0;
+    CharLayout layout;
+
+    LayoutItems(doc, layout, surface, prompter);
+
+    ASSERT_EQ(prompter.messages().size(), 1u);
+    EXPECT_EQ(prompter.messages()[0].text,
+              QStringLiteral("フォント名が不正です。(5)\rデフォルトフォントに置換します。"));
+    EXPECT_EQ(slot(doc, 5).FontName, QStringLiteral("ＭＳ 明朝"));
+    EXPECT_EQ(doc.Modified, 0);
+    // The items after it are laid out normally, each in its own font.
+    EXPECT_DOUBLE_EQ(layout.CharOffset[7][6], 5 * 2.2);
+    EXPECT_EQ(surface.fontName(), QStringLiteral("ＭＳ 明朝"));
+
+    prompter.clear();
+    LayoutItems(doc, layout, surface, prompter);
+    EXPECT_TRUE(prompter.messages().empty());
+}
+
+TEST(LayoutItems, OtherKindsKeepThePreviousFont) {
+    TableSurface surface;
+    ScriptedPrompter prompter;
+    CardDocument doc = withTexts({"text", "/pictures/logo.bmp"});
+    slot(doc, 1).FontName = QStringLiteral("ＭＳ ゴシック");
+    slot(doc, 1).FontSize = Cell::integer(12);
+    slot(doc, 2).Kind = Cell::integer(KindPicture);
+    slot(doc, 2).FontName = QString();  // would be refused if it were selected
+    slot(doc, 2).FontSize = Cell::integer(0);
+    CharLayout layout;
+
+    LayoutItems(doc, layout, surface, prompter);
+
+    EXPECT_TRUE(prompter.messages().empty());
+    EXPECT_EQ(surface.fontName(), QStringLiteral("ＭＳ ゴシック"));
+    EXPECT_EQ(surface.fontSize(), 12);
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+#include "SheetLayout.h"
+
+#include "ScriptedPrompter.h"
+
+#include <QRect>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(SheetLayout, TableOfSheetTypes) {
+    struct Row {
+        int type, w, h, rows, gap, left, top, flags;
+    };
+    const Row table[] = {
+        {1, 92, 55, 4, 10, 8, 20, 16}, {2, 90, 53, 5, 0, 15, 8, 0},
+        {3, 92, 55, 5, 0, 13, 10, 64}, {4, 92, 55, 4, 10, 8, 20, 128},
+        {5, 92, 55, 5, 0, 13, 10, 142}, {6, 90, 55, 5, 0, 15, 7, 0},
+        {7, 91, 55, 5, 0, 14, 12, 0},
+    };
+    for (const Row& r : table) {
+        ScriptedPrompter prompter;
+        std::int16_t type = static_cast<std::int16_t>(r.type);
+        SheetLayout l;
+        ApplySheetLayout(type, l, prompter);
+        EXPECT_TRUE(prompter.messages().empty());
+        EXPECT_EQ(type, r.type);
+        const SheetLayout expected{210, 297, static_cast<std::int16_t>(r.flags),
+                                   static_cast<std::int16_t>(r.w), static_cast<std::int16_t>(r.h),
+                                   2, static_cast<std::int16_t>(r.rows),
+                                   static_cast<std::int16_t>(r.gap),
+                                   static_cast<std::int16_t>(r.gap),
+                                   static_cast<std::int16_t>(r.left),
+                                   static_cast<std::int16_t>(r.top)};
+        EXPECT_EQ(l, expected) << "type " << r.type;
+    }
+}
+
+TEST(SheetLayout, CellsStayOnThePageWithoutOverlapping) {
+    const std::map<int, int> lowestFreeStrip{{1, 27}, {2, 24}, {3, 12}, {4, 27},
+                                            {5, 12}, {6, 15}, {7, 10}};
+    for (int type = 1; type <= 7; ++type) {
+        const SheetLayout l = SheetLayoutOf(type);
+        const PrinterOffset none;
+        std::vector<QRect> cells;
+        for (int row = 0; row < l.Rows; ++row)
+            for (int col = 0; col < l.Columns; ++col)
+                cells.emplace_back(CellOriginX(l, col, none), CellOriginY(l, row, none),
+                                   l.CellWidth, l.CellHeight);
+        ASSERT_EQ(cells.size(), static_cast<std::size_t>(l.Rows == 4 ? 8 : 10));
+        int bottom = 0;
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const QRect& c = cells[i];
+            EXPECT_GE(c.left(), 0);
+            EXPECT_GE(c.top(), 0);
+            EXPECT_LE(c.x() + c.width(), l.PageWidth);
+            bottom = std::max(bottom, c.y() + c.height());
+            for (std::size_t j = i + 1; j < cells.size(); ++j)
+                EXPECT_FALSE(c.intersects(cells[j])) << "type " << type << " cells " << i << j;
+        }
+        EXPECT_EQ(l.PageHeight - bottom, lowestFreeStrip.at(type)) << "type " << type;
+        // The two columns are centred: the right margin equals the left one.
+        EXPECT_EQ(l.PageWidth - (cells[1].x() + cells[1].width()), l.MarginLeft) << type;
+    }
+}
+
+TEST(SheetLayout, UnknownTypeIsReportedAndBecomesTypeOne) {
+    for (int stored : {0, 8, -1}) {
+        ScriptedPrompter prompter;
+        std::int16_t type = static_cast<std::int16_t>(stored);
+        SheetLayout l;
+        ApplySheetLayout(type, l, prompter);
+        EXPECT_EQ(prompter.texts(),
+                  QStringList{QStringLiteral("このシート（") + QString::number(stored) +
+                              QStringLiteral("）は登録されていません。\r初期値に再設定します。")});
+        EXPECT_EQ(type, 1);
+        EXPECT_EQ(l, SheetLayoutOf(1));
+        EXPECT_EQ(l.CellWidth, 92);
+        EXPECT_EQ(l.CellHeight, 55);
+        EXPECT_EQ(l.Columns * l.Rows, 8);
+    }
+}
+
+TEST(SheetLayout, CellOriginRoundsHalvesToEven) {
+    const SheetLayout l = SheetLayoutOf(1);  // margin left 8, top 20, cell 92 x 55, gap 10
+    struct Case {
+        double offset;
+        int left, right, top, second;
+    };
+    const Case cases[] = {
+        {0, 8, 110, 20, 85},      {0.5, 8, 110, 20, 86},  // 8.5 -> 8, 110.5 -> 110, 85.5 -> 86
+        {1.5, 10, 112, 22, 86},   {-0.5, 8, 110, 20, 84},  // 7.5 -> 8, 84.5 -> 84
+        {1.0, 9, 111, 21, 86},    {-8.5, 0, 102, 12, 76},  // -0.5 -> 0
+        {2.5, 10, 112, 22, 88},
+    };
+    for (const Case& c : cases) {
+        const PrinterOffset off{c.offset, c.offset};
+        EXPECT_EQ(CellOriginX(l, 0, off), c.left) << c.offset;
+        EXPECT_EQ(CellOriginX(l, 1, off), c.right) << c.offset;
+        EXPECT_EQ(CellOriginY(l, 0, off), c.top) << c.offset;
+        EXPECT_EQ(CellOriginY(l, 1, off), c.second) << c.offset;
+    }
+}
+
+TEST(SheetLayout, Palette) {
+    EXPECT_EQ(PaletteColor(0), 0x000000u);
+    EXPECT_EQ(PaletteColor(14), 0x00FFFFu);  // yellow: red and green, in 0x00BBGGRR
+    EXPECT_EQ(PaletteColor(12), 0x0000FFu);  // red
+    EXPECT_EQ(PaletteColor(9), 0xFF0000u);   // blue
+    EXPECT_EQ(PaletteColor(7), 0xC0C0C0u);
+    EXPECT_EQ(PaletteColor(SheetLayoutOf(5).SheetFlags & SheetFlagBits::MarkColor), 0x00FFFFu);
+    EXPECT_EQ(PaletteColor(SheetLayoutOf(4).SheetFlags & SheetFlagBits::MarkColor), 0u);
+}
+
+}  // namespace

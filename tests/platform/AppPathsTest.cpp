@@ -1,0 +1,43 @@
+#include "AppPaths.h"
+#include "QtPrompter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void touch(const QString& path) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+}
+
+TEST(AppDir, BuildTreeOrInstalledDataFolder) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    QDir dir(root.path());
+    ASSERT_TRUE(dir.mkpath("portable"));
+    touch(dir.filePath("portable/tavrin1.bmp"));
+    ASSERT_TRUE(dir.mkpath("usr/bin"));
+    ASSERT_TRUE(dir.mkpath("usr/share/tavrin"));
+    ASSERT_TRUE(dir.mkpath("bare"));
+
+    EXPECT_EQ(AppDirFor(dir.filePath("portable")), dir.filePath("portable") + "/");
+    EXPECT_EQ(AppDirFor(dir.filePath("usr/bin")), dir.filePath("usr/share/tavrin") + "/");
+    EXPECT_EQ(AppDirFor(dir.filePath("bare") + "/"), dir.filePath("bare") + "/");
+}
+
+TEST(AppDir, TheTestsRunBesideTheProgramsOwnFiles) {
+    // The build copies the sample picture beside every executable it makes.
+    EXPECT_TRUE(QFile::exists(AppDir() + "tavrin1.bmp")) << AppDir().toStdString();
+}
+
+TEST(QtPrompter, ShowsACarriageReturnAsALineBreak) {
+    EXPECT_EQ(QtPrompter::displayText(QStringLiteral("一行目\r二行目")),
+              QStringLiteral("一行目\n二行目"));
+    EXPECT_EQ(QtPrompter::displayText(QStringLiteral("a\r\nb\rc")), QStringLiteral("a\nb\nc"));
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+#include "FontStandIns.h"
+#include "QtSurface.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr double kMmPerPoint = 25.4 / 72.0;
+
+TEST(FontStandIns, AcceptsInstalledFamiliesWindowsNamesAndSystem) {
+    struct Case {
+        const char* name;
+        const char* family;
+    };
+    const Case accepted[] = {
+        {"IPAMincho", "IPAMincho"},     {"ipagothic", "IPAGothic"},
+        {"IPA明朝", "IPAMincho"},       {"IPA Pゴシック", "IPAPGothic"},
+        {"ＭＳ 明朝", "IPAMincho"},     {"ＭＳ Ｐ明朝", "IPAPMincho"},
+        {"ＭＳ ゴシック", "IPAGothic"}, {"ＭＳ Ｐゴシック", "IPAPGothic"},
+        {"MS Mincho", "IPAMincho"},     {"ms pgothic", "IPAPGothic"},
+        {"System", "IPAGothic"},
+    };
+    for (const Case& c : accepted)
+        EXPECT_EQ(FontStandIns::familyFor(QString::fromUtf8(c.name)), QString::fromUtf8(c.family))
+            << c.name;
+
+    for (const char* name : {"", "   ", "存在しない書体", "Wingdings", "ＭＳ"})
+        EXPECT_TRUE(FontStandIns::familyFor(QString::fromUtf8(name)).isEmpty()) << name;
+}
+
+TEST(QtSurface, RefusedNameKeepsTheCurrentFont) {
+    QtSurface s;
+    ASSERT_TRUE(s.setFontName(QStringLiteral("ＭＳ 明朝")));
+    EXPECT_FALSE(s.setFontName(QStringLiteral("存在しない書体")));
+    EXPECT_FALSE(s.setFontName(QString()));
+    EXPECT_EQ(s.fontName(), QStringLiteral("ＭＳ 明朝"));
+    EXPECT_EQ(s.fontFamily(), QStringLiteral("IPAMincho"));
+}
+
+TEST(QtSurface, WidthsAreTheFontsAdvancesScaledToThePointSize) {
+    QtSurface s;
+    ASSERT_TRUE(s.setFontName(QStringLiteral("ＭＳ 明朝")));
+    s.setFontSize(10);
+    const double em = 10 * kMmPerPoint;  // 3.5278 mm
+    EXPECT_NEAR(s.textWidth(QStringLiteral("あ")), em, 0.001);
+    EXPECT_NEAR(s.textWidth(QStringLiteral("　")), em, 0.001);
+    EXPECT_NEAR(s.textWidth(QStringLiteral("1")), em / 2, 0.001);
+    EXPECT_NEAR(s.textWidth(QStringLiteral("W")), em / 2, 0.001);  // fixed pitch
+    // A whole line is the sum of its characters, with no rounding to device pixels: 127
+    // full-width characters at 10 pt are 127 em long to within a thousandth of a millimetre.
+    EXPECT_NEAR(s.textWidth(QString(127, QChar(0x3042))), 127 * em, 0.001);
+
+    s.setFontSize(10.5);
+    EXPECT_NEAR(s.textWidth(QStringLiteral("あ")), 10.5 * kMmPerPoint, 0.001);
+
+    // The proportional face measures each character by its own advance.
+    ASSERT_TRUE(s.setFontName(QStringLiteral("ＭＳ Ｐ明朝")));
+    s.setFontSize(10);
+    EXPECT_LT(s.textWidth(QStringLiteral("i")), s.textWidth(QStringLiteral("W")));
+}
+
+TEST(QtSurface, HeightIsTheLineHeightOfTheFont) {
+    QtSurface s;
+    ASSERT_TRUE(s.setFontName(QStringLiteral("IPAMincho")));
+    s.setFontSize(10);
+    const double h = s.textHeight(QStringLiteral("あ"));
+    EXPECT_EQ(h, s.textHeight(QStringLiteral(".")));
+    EXPECT_GT(h, 10 * kMmPerPoint * 0.9);
+    EXPECT_LT(h, 10 * kMmPerPoint * 1.5);
+    s.setFontSize(20);
+    EXPECT_NEAR(s.textHeight(QStringLiteral("あ")), 2 * h, 1e-9);
+    EXPECT_GT(s.fontAscent(), 0);
+    EXPECT_LT(s.fontAscent(), s.textHeight(QStringLiteral("あ")));
+}
+
+TEST(QtSurface, SizesNoFontCanHaveMeasureNothing) {
+    QtSurface s;
+    ASSERT_TRUE(s.setFontName(QStringLiteral("ＭＳ 明朝")));
+    for (double size : {0.0, -4.0, std::numeric_limits<double>::quiet_NaN(),
+                        std::numeric_limits<double>::infinity()}) {
+        s.setFontSize(size);
+        EXPECT_EQ(s.textWidth(QStringLiteral("あ")), 0) << size;
+        EXPECT_EQ(s.textHeight(QStringLiteral("あ")), 0) << size;
+    }
+}
+
+TEST(QtSurface, UprightAndRegularWidthsDoNotDependOnTheStyle) {
+    QtSurface s;
+    ASSERT_TRUE(s.setFontName(QStringLiteral("ＭＳ 明朝")));
+    s.setFontSize(12);
+    const double upright = s.textWidth(QStringLiteral("名刺"));
+    s.setFontUnderline(true);
+    s.setFontStrikethru(true);
+    EXPECT_EQ(s.textWidth(QStringLiteral("名刺")), upright);
+}
+
+}  // namespace
