@@ -19,14 +19,14 @@ import sys, struct, zlib
 d = open('/tmp/tavrin-shot.xwd', 'rb').read()
 hs, = struct.unpack('>I', d[:4])
 f = struct.unpack('>25I', d[:100])
-w, h, bpl, ncolors = f[4], f[5], f[12], f[19]
+w, h, bpp, bpl, ncolors = f[4], f[5], f[11] // 8, f[12], f[19]
 off = hs + ncolors * 12
 rows = []
 for y in range(h):
-    line = d[off + y * bpl: off + y * bpl + w * 4]
+    line = d[off + y * bpl: off + y * bpl + w * bpp]
     px = bytearray()
     for x in range(w):
-        b, g, r, _ = line[4 * x:4 * x + 4]
+        b, g, r = line[bpp * x:bpp * x + 3]
         px += bytes((r, g, b))
     rows.append(b'\0' + bytes(px))
 raw = zlib.compress(b''.join(rows))

@@ -1,6 +1,7 @@
 #include "AppPaths.h"
 #include "AppState.h"
 #include "CardDocument.h"
+#include "CommandPalette.h"
 #include "MainWindow.h"
 #include "QtPrompter.h"
 #include "QtSurface.h"
@@ -45,7 +46,9 @@ int main(int argc, char** argv) {
     state.Document.Modified = 0;
     state.Document.EditPointer = state.Document.ItemCount;
 
-    MainWindow window(state);
+    MainWindow window(state, prompter);
+    CommandPalette palette(window);
+    palette.show();
     window.show();
     const int rc = app.exec();
     QDir::setCurrent(state.StartDir);

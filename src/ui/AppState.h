@@ -3,6 +3,7 @@
 #include "CardDocument.h"
 #include "CardItem.h"
 #include "CharLayout.h"
+#include "MousePick.h"
 #include "SheetLayout.h"
 
 #include <QString>
@@ -25,6 +26,8 @@ struct AppState {
     CardItem WorkItem;
     std::int16_t KeepWorkItem = 0;
     std::int16_t EditorResult = 0;
+
+    PickState Pick;
 
     // 1 while a guarded command runs, its modal dialog included.
     std::int16_t DialogBusy = 0;

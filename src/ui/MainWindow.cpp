@@ -1,10 +1,223 @@
 #include "MainWindow.h"
 
 #include "AppState.h"
+#include "PictureBox.h"
+#include "Prompter.h"
+#include "Twips.h"
 
-MainWindow::MainWindow(AppState& state, QWidget* parent) : QMainWindow(parent), m_state(state) {
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QMenuBar>
+#include <QToolButton>
+
+namespace {
+
+struct ToolbarButton {
+    const char* control;
+    int leftTwips;
+    const char* icon;     // file in the program's icons folder
+    const char* command;  // menu entry it runs
+};
+
+constexpr ToolbarButton kToolbar[] = {
+    {"Picture3", 120, "quit", "FileEnd"},      {"Picture4", 540, "file", "File_RW"},
+    {"Picture5", 1100, "add", "EditAdd"},      {"Picture6", 1520, "next", "EditPlus"},
+    {"Picture7", 1940, "previous", "EditMinas"}, {"Picture8", 2360, "modify", "EditEdit"},
+    {"Picture9", 2780, "delete", "EditDel"},   {"Picture10", 3320, "print", "prtTavrin"},
+    {"Picture11", 3720, "template", "prtKata"}, {"Picture12", 4356, "help", "etcHelp"},
+};
+
+}  // namespace
+
+MainWindow::MainWindow(AppState& state, Prompter& prompter, QWidget* parent)
+    : QMainWindow(parent), m_state(state), m_prompter(prompter) {
     setObjectName(QStringLiteral("tavrin"));
     setWindowTitle(QStringLiteral("タヴリン"));
-    // 5544 x 5148 twips at 96 dpi.
-    setFixedSize(370, 343);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    QFont font(QStringLiteral("IPAMincho"));
+    font.setPointSizeF(12);
+    setFont(font);
+    const QString icon = m_state.AppDirectory + QStringLiteral("icons/tavrin.svg");
+    if (QFile::exists(icon)) setWindowIcon(QIcon(icon));
+
+    m_endProgram = [] { QApplication::quit(); };
+
+    auto* central = new QWidget(this);
+    // The client area of a 5544 x 5148 twip window, down to the status area's bottom edge.
+    central->setFixedSize(TwipsToPixels(5544 - 120), TwipsToPixels(3840 + 1212 + 90));
+    setCentralWidget(central);
+
+    buildMenus();
+    buildToolbar(central);
+
+    m_preview = new PictureBox(central);
+    m_preview->setObjectName(QStringLiteral("Picture1"));
+    m_preview->move(TwipsToPixels(120), TwipsToPixels(480));
+    m_preview->setOuterSizeTwips(5292, 3252);
+    connect(m_preview, &PictureBox::pressed, this, &MainWindow::PickAt);
+
+    m_status = new PictureBox(central);
+    m_status->setObjectName(QStringLiteral("Picture2"));
+    m_status->move(TwipsToPixels(120), TwipsToPixels(3840));
+    m_status->setOuterSizeTwips(5292, 1212);
+
+    setFixedSize(sizeHint());
+}
+
+QAction* MainWindow::command(const QString& name) const {
+    return findChild<QAction*>(name);
+}
+
+QAction* MainWindow::addCommand(QMenu* menu, const QString& name, const QString& caption,
+                                void (MainWindow::*run)()) {
+    auto* action = new QAction(caption, this);
+    action->setObjectName(name);
+    if (run)
+        connect(action, &QAction::triggered, this, run);
+    else
+        action->setEnabled(false);  // its command is not part of the program yet
+    menu->addAction(action);
+    return action;
+}
+
+void MainWindow::addSeparator(QMenu* menu, const QString& name) {
+    menu->addSeparator()->setObjectName(name);
+}
+
+void MainWindow::buildMenus() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    addCommand(file, QStringLiteral("File_RW"), QStringLiteral("ファイル(&F)"), nullptr);
+    addCommand(file, QStringLiteral("FileNew"), QStringLiteral("新規作成(&N)"), &MainWindow::FileNew);
+    addSeparator(file, QStringLiteral("FileSpace"));
+    addCommand(file, QStringLiteral("FileOut"), QStringLiteral("画像出力"), nullptr);
+    addSeparator(file, QStringLiteral("FileSepa"));
+    addCommand(file, QStringLiteral("FileEnd"), QStringLiteral("終了(&E)"), &MainWindow::FileEnd);
+
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("編集(&E)"));
+    edit->setObjectName(QStringLiteral("mnuEdit"));
+    addCommand(edit, QStringLiteral("EditAdd"), QStringLiteral("入力(&I)"), nullptr);
+    addCommand(edit, QStringLiteral("EditMinas"), QStringLiteral("編集ポインタ(ー)(&B)"),
+               &MainWindow::EditMinas);
+    addCommand(edit, QStringLiteral("EditEdit"), QStringLiteral("修正(&E)"), nullptr);
+    addCommand(edit, QStringLiteral("EditPlus"), QStringLiteral("編集ポインタ(＋)(&N)"),
+               &MainWindow::EditPlus);
+    addCommand(edit, QStringLiteral("EditDel"), QStringLiteral("削除(&D)"), &MainWindow::EditDel);
+    addSeparator(edit, QStringLiteral("MenuSepa"));
+    addCommand(edit, QStringLiteral("EditDef"), QStringLiteral("デフォルト値の設定(&S)"), nullptr);
+
+    QMenu* print = menuBar()->addMenu(QStringLiteral("印刷(&P)"));
+    print->setObjectName(QStringLiteral("mnuPrt"));
+    addCommand(print, QStringLiteral("prtTavrin"), QStringLiteral("ベルノ(&P)"), nullptr);
+    addCommand(print, QStringLiteral("prtKata"), QStringLiteral("型紙印刷(&K)"), nullptr);
+    addSeparator(print, QStringLiteral("PrtSepa"));
+    addCommand(print, QStringLiteral("prtSeet"), QStringLiteral("シート選択(&S)"), nullptr);
+    addCommand(print, QStringLiteral("prtSet"), QStringLiteral("プリンター設定(&M)"), nullptr);
+    addCommand(print, QStringLiteral("prtPos"), QStringLiteral("印字位置調整(&I)"), nullptr);
+
+    QMenu* etc = menuBar()->addMenu(QStringLiteral("その他(&H)"));
+    etc->setObjectName(QStringLiteral("mnuEtc"));
+    addCommand(etc, QStringLiteral("etcHelp"), QStringLiteral("ヘルプ"), nullptr)
+        ->setShortcut(Qt::Key_F1);
+    addCommand(etc, QStringLiteral("etcNewVer"), QStringLiteral("最新バージョンを検索"), nullptr);
+}
+
+void MainWindow::buildToolbar(QWidget* central) {
+    for (const ToolbarButton& b : kToolbar) {
+        auto* button = new QToolButton(central);
+        button->setObjectName(QString::fromLatin1(b.control));
+        button->setDefaultAction(command(QString::fromLatin1(b.command)));
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        const QString icon =
+            m_state.AppDirectory + QStringLiteral("icons/") + QString::fromLatin1(b.icon) + ".svg";
+        if (QFile::exists(icon)) button->setIcon(QIcon(icon));
+        button->setAutoRaise(false);
+        const int side = TwipsToPixels(408);
+        button->setFixedSize(side, side);
+        button->setIconSize(QSize(side - 4, side - 4));
+        button->move(TwipsToPixels(b.leftTwips), TwipsToPixels(20));
+    }
+}
+
+void MainWindow::BeginBusy() {
+    setCursor(Qt::WaitCursor);
+    m_state.DialogBusy = 1;
+}
+
+void MainWindow::EndBusy() {
+    unsetCursor();
+    m_state.DialogBusy = 0;
+}
+
+void MainWindow::RedrawPreview() {
+    m_preview->setOuterSizeTwips(m_state.Sheet.CellWidth * kTwipsPerMillimetre,
+                                 m_state.Sheet.CellHeight * kTwipsPerMillimetre);
+    unsetCursor();
+}
+
+void MainWindow::relayout() {
+    LayoutItems(m_state.Document, *m_state.Layout, m_previewSurface, m_prompter);
+}
+
+void MainWindow::ShowStatus() { m_status->clear(); }
+
+bool MainWindow::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) {
+        ShowStatus();
+        RedrawPreview();
+    }
+    return QMainWindow::event(event);
+}
+
+void MainWindow::FileNew() {
+    if (m_state.DialogBusy == 1) return;
+    CardDocument& doc = m_state.Document;
+    if (doc.Modified == 1) {
+        const auto answer =
+            m_prompter.ask(QStringLiteral("データ保存されていません。消去してもいいですか？"),
+                           QStringLiteral("新規作成"), Prompter::Answer::No);
+        if (answer != Prompter::Answer::Yes) {
+            m_prompter.notify(QStringLiteral("ファイルに保存してください"));
+            return;
+        }
+    }
+    doc.ClearForNew();
+    RedrawPreview();
+    ShowStatus();
+}
+
+bool MainWindow::askQuit() {
+    if (m_beforeQuit) m_beforeQuit();
+    const Prompter::Answer answer =
+        m_state.Document.Modified == 1
+            ? m_prompter.ask(
+                  QStringLiteral("データが保存されていません。タヴリンを終了してもいいですか？"),
+                  QStringLiteral("終了"), Prompter::Answer::No)
+            : m_prompter.ask(QStringLiteral("タヴリンを終了してもいいですか？"),
+                             QStringLiteral("終了"), Prompter::Answer::Yes);
+    return answer == Prompter::Answer::Yes;
+}
+
+void MainWindow::FileEnd() {
+    if (m_ending || !askQuit()) return;
+    m_ending = true;
+    QDir::setCurrent(m_state.StartDir);
+    m_endProgram();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (m_ending) {
+        event->accept();
+        return;
+    }
+    FileEnd();
+    if (m_ending)
+        event->accept();
+    else
+        event->ignore();
 }

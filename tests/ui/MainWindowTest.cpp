@@ -1,0 +1,263 @@
+#include "AppState.h"
+#include "CommandPalette.h"
+#include "GTestPrinters.h"
+#include "MainWindow.h"
+#include "PictureBox.h"
+#include "QtSurface.h"
+#include "SampleCard.h"
+#include "ScriptedPrompter.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Answer = Prompter::Answer;
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    MainWindowTest() {
+        state.AppDirectory = QStringLiteral("/nonexistent/");
+        for (int s = 0; s <= CardDocument::kLastSlot; ++s) state.Document.ResetItem(s);
+        QtSurface surface;
+        BuildSampleCard(state.Document, *state.Layout, state.AppDirectory, surface, prompter);
+        state.Document.EditPointer = state.Document.ItemCount;
+        window = std::make_unique<MainWindow>(state, prompter);
+        window->setBeforeQuit([this] { ++positionWrites; });
+        window->setEndProgram([this] { ++programEnds; });
+    }
+
+    CardItem& slot(int s) { return state.Document.ItemTable[static_cast<std::size_t>(s)]; }
+    void run(const char* command) { window->command(QString::fromLatin1(command))->trigger(); }
+
+    AppState state;
+    ScriptedPrompter prompter;
+    std::unique_ptr<MainWindow> window;
+    int positionWrites = 0;
+    int programEnds = 0;
+};
+
+TEST_F(MainWindowTest, MenusCarryTheirNamesAndCaptions) {
+    struct Entry {
+        const char* menu;
+        const char* menuCaption;
+        std::vector<std::pair<const char*, const char*>> items;  // name, caption ("-": line)
+    };
+    const Entry menus[] = {
+        {"mnuFile", "ファイル(&F)",
+         {{"File_RW", "ファイル(&F)"}, {"FileNew", "新規作成(&N)"}, {"FileSpace", "-"},
+          {"FileOut", "画像出力"}, {"FileSepa", "-"}, {"FileEnd", "終了(&E)"}}},
+        {"mnuEdit", "編集(&E)",
+         {{"EditAdd", "入力(&I)"}, {"EditMinas", "編集ポインタ(ー)(&B)"}, {"EditEdit", "修正(&E)"},
+          {"EditPlus", "編集ポインタ(＋)(&N)"}, {"EditDel", "削除(&D)"}, {"MenuSepa", "-"},
+          {"EditDef", "デフォルト値の設定(&S)"}}},
+        {"mnuPrt", "印刷(&P)",
+         {{"prtTavrin", "ベルノ(&P)"}, {"prtKata", "型紙印刷(&K)"}, {"PrtSepa", "-"},
+          {"prtSeet", "シート選択(&S)"}, {"prtSet", "プリンター設定(&M)"},
+          {"prtPos", "印字位置調整(&I)"}}},
+        {"mnuEtc", "その他(&H)", {{"etcHelp", "ヘルプ"}, {"etcNewVer", "最新バージョンを検索"}}},
+    };
+    const QList<QAction*> bar = window->menuBar()->actions();
+    ASSERT_EQ(bar.size(), 4);
+    for (std::size_t m = 0; m < std::size(menus); ++m) {
+        QMenu* menu = bar[static_cast<qsizetype>(m)]->menu();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->objectName(), QString::fromLatin1(menus[m].menu));
+        EXPECT_EQ(menu->title(), QString::fromUtf8(menus[m].menuCaption));
+        const QList<QAction*> items = menu->actions();
+        ASSERT_EQ(items.size(), static_cast<qsizetype>(menus[m].items.size())) << menus[m].menu;
+        for (std::size_t i = 0; i < menus[m].items.size(); ++i) {
+            QAction* a = items[static_cast<qsizetype>(i)];
+            const auto& [name, caption] = menus[m].items[i];
+            EXPECT_EQ(a->objectName(), QString::fromLatin1(name));
+            if (std::string(caption) == "-")
+                EXPECT_TRUE(a->isSeparator()) << name;
+            else
+                EXPECT_EQ(a->text(), QString::fromUtf8(caption)) << name;
+        }
+    }
+    EXPECT_TRUE(window->command("EditMinas")->text().contains(QChar(0x30FC)));
+    EXPECT_EQ(window->command("etcHelp")->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("タヴリン"));
+    EXPECT_EQ(window->objectName(), QStringLiteral("tavrin"));
+}
+
+TEST_F(MainWindowTest, NewClearsTheCardOnlyWhenAllowed) {
+    // Unsaved changes, answered No: a reminder, and every item stays.
+    state.Document.Modified = 1;
+    prompter.answer(Answer::No);
+    run("FileNew");
+    ASSERT_EQ(prompter.messages().size(), 2u);
+    EXPECT_TRUE(prompter.messages()[0].question);
+    EXPECT_EQ(prompter.messages()[0].text,
+              QStringLiteral("データ保存されていません。消去してもいいですか？"));
+    EXPECT_EQ(prompter.messages()[0].title, QStringLiteral("新規作成"));
+    EXPECT_EQ(prompter.messages()[0].preselected, Answer::No);
+    EXPECT_EQ(prompter.messages()[1].text, QStringLiteral("ファイルに保存してください"));
+    EXPECT_EQ(state.Document.ItemCount, 7);
+
+    // While another command runs: nothing at all.
+    prompter.clear();
+    state.DialogBusy = 1;
+    run("FileNew");
+    EXPECT_TRUE(prompter.messages().empty());
+    EXPECT_EQ(state.Document.ItemCount, 7);
+    state.DialogBusy = 0;
+
+    // Answered Yes: the card is empty, slot 0 current, nothing unsaved.
+    slot(0).Text = QStringLiteral("kept");
+    prompter.answer(Answer::Yes);
+    run("FileNew");
+    EXPECT_EQ(state.Document.ItemCount, 0);
+    EXPECT_EQ(state.Document.EditPointer, 0);
+    EXPECT_EQ(state.Document.Modified, 0);
+    EXPECT_EQ(slot(0).Text, QStringLiteral("kept"));
+
+    // Nothing unsaved: no question.
+    prompter.clear();
+    run("FileNew");
+    EXPECT_TRUE(prompter.messages().empty());
+}
+
+TEST_F(MainWindowTest, QuitAsksAndWritesPositionsEveryTime) {
+    struct Case {
+        int modified;
+        const char* question;
+        Answer preselected;
+    };
+    const Case cases[] = {
+        {0, "タヴリンを終了してもいいですか？", Answer::Yes},
+        {1, "データが保存されていません。タヴリンを終了してもいいですか？", Answer::No},
+    };
+    for (const Case& c : cases) {
+        prompter.clear();
+        state.Document.Modified = static_cast<std::int16_t>(c.modified);
+        const int writesBefore = positionWrites;
+        prompter.answer(Answer::No);
+        run("FileEnd");
+        ASSERT_EQ(prompter.messages().size(), 1u);
+        EXPECT_EQ(prompter.messages()[0].text, QString::fromUtf8(c.question));
+        EXPECT_EQ(prompter.messages()[0].title, QStringLiteral("終了"));
+        EXPECT_EQ(prompter.messages()[0].preselected, c.preselected);
+        EXPECT_EQ(positionWrites, writesBefore + 1);
+        EXPECT_EQ(programEnds, 0);
+    }
+}
+
+TEST_F(MainWindowTest, ClosingTheWindowIsAQuitRequest) {
+    window->show();
+    prompter.answer(Answer::No);
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(positionWrites, 1);
+    EXPECT_EQ(programEnds, 0);
+
+    prompter.answer(Answer::Yes);
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(positionWrites, 2);
+    EXPECT_EQ(programEnds, 1);
+}
+
+TEST_F(MainWindowTest, DeleteMovesTheLaterItemsAndTheirLayout) {
+    const auto row4 = state.Layout->CharOffset[4];
+    state.Document.EditPointer = 3;
+    run("EditDel");
+    EXPECT_EQ(state.Document.ItemCount, 6);
+    EXPECT_EQ(state.Document.EditPointer, 3);
+    EXPECT_EQ(state.Document.Modified, 1);
+    EXPECT_EQ(slot(3).Text.left(7), QStringLiteral("E-mail:"));
+    // The old item 4 is item 3 now, and so is its layout row.
+    EXPECT_EQ(state.Layout->CharOffset[3][5], row4[5]);
+
+    run("EditDel");  // the end: pointer on the new last item after two more deletes
+    state.Document.EditPointer = state.Document.ItemCount;
+    run("EditDel");
+    EXPECT_EQ(state.Document.ItemCount, 4);
+    EXPECT_EQ(state.Document.EditPointer, 4);
+
+    state.Document.EditPointer = 0;
+    run("EditDel");
+    state.DialogBusy = 1;
+    state.Document.EditPointer = 2;
+    run("EditDel");
+    EXPECT_EQ(state.Document.ItemCount, 4);
+    EXPECT_TRUE(prompter.messages().empty());
+}
+
+TEST_F(MainWindowTest, EditPointerStopsAtBothEnds) {
+    run("EditPlus");
+    EXPECT_EQ(state.Document.EditPointer, 7);
+    state.Document.EditPointer = 1;
+    run("EditMinas");
+    EXPECT_EQ(state.Document.EditPointer, 1);
+    run("EditPlus");
+    EXPECT_EQ(state.Document.EditPointer, 2);
+    // Neither looks at the busy flag.
+    state.DialogBusy = 1;
+    run("EditMinas");
+    EXPECT_EQ(state.Document.EditPointer, 1);
+    state.DialogBusy = 0;
+
+    state.Document.ClearForNew();
+    run("EditMinas");
+    EXPECT_EQ(state.Document.EditPointer, 0);
+    run("EditPlus");
+    EXPECT_EQ(state.Document.EditPointer, 0);
+}
+
+TEST_F(MainWindowTest, AClickOnThePreviewPicksTheNearestItem) {
+    auto* preview = window->findChild<PictureBox*>(QStringLiteral("Picture1"));
+    ASSERT_NE(preview, nullptr);
+    window->show();
+    // Item 6 ("ベルノ") is anchored at (22, 10) mm; click just beside it.
+    const QPoint inner = preview->contentsRect().topLeft();
+    const QPoint at = inner + QPoint(qRound(23 * 96 / 25.4), qRound(11 * 96 / 25.4));
+    QTest::mouseClick(preview, Qt::LeftButton, {}, at);
+    EXPECT_EQ(state.Document.EditPointer, 6);
+    EXPECT_EQ(state.DialogBusy, 0);
+
+    // Busy: the click is ignored.
+    state.DialogBusy = 1;
+    QTest::mouseClick(preview, Qt::LeftButton, {}, inner + QPoint(2, 2));
+    EXPECT_EQ(state.Document.EditPointer, 6);
+}
+
+TEST_F(MainWindowTest, PaletteButtonsRunTheMainWindowsCommands) {
+    CommandPalette palette(*window);
+    EXPECT_EQ(palette.objectName(), QStringLiteral("palet"));
+    EXPECT_EQ(palette.windowTitle(), QStringLiteral("コマンド"));
+    auto button = [&](const char* name) {
+        auto* b = palette.findChild<QPushButton*>(QString::fromLatin1(name));
+        EXPECT_NE(b, nullptr) << name;
+        return b;
+    };
+    EXPECT_EQ(button("Command12")->text(), QStringLiteral("＋"));
+    EXPECT_EQ(button("Command11")->text(), QStringLiteral("－"));
+    EXPECT_EQ(button("Command3")->text(), QStringLiteral("ｼｰﾄ選択"));
+
+    QTest::mouseClick(button("Command11"), Qt::LeftButton);
+    EXPECT_EQ(state.Document.EditPointer, 6);
+    QTest::mouseClick(button("Command12"), Qt::LeftButton);
+    EXPECT_EQ(state.Document.EditPointer, 7);
+    QTest::mouseClick(button("Command8"), Qt::LeftButton);
+    EXPECT_EQ(state.Document.ItemCount, 6);
+
+    prompter.answer(Answer::No);
+    QTest::mouseClick(button("Command15"), Qt::LeftButton);
+    EXPECT_EQ(prompter.messages().back().text,
+              QStringLiteral("データが保存されていません。タヴリンを終了してもいいですか？"));
+    EXPECT_EQ(programEnds, 0);
+
+    // A button follows its command's state: a command switched off switches its button off.
+    EXPECT_TRUE(button("Command2")->isEnabled());
+    window->command(QStringLiteral("FileNew"))->setEnabled(false);
+    EXPECT_FALSE(button("Command2")->isEnabled());
+}
+
+}  // namespace
