@@ -2,6 +2,7 @@
 #include "AppState.h"
 #include "CardDocument.h"
 #include "CommandPalette.h"
+#include "DocumentOpener.h"
 #include "MainWindow.h"
 #include "QtPrompter.h"
 #include "QtSurface.h"
@@ -46,7 +47,8 @@ int main(int argc, char** argv) {
     state.Document.Modified = 0;
     state.Document.EditPointer = state.Document.ItemCount;
 
-    MainWindow window(state, prompter);
+    DesktopOpener opener;
+    MainWindow window(state, prompter, opener);
     CommandPalette palette(window);
     palette.show();
     window.show();

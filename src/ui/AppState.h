@@ -34,4 +34,6 @@ struct AppState {
 
     QString StartDir;  // the current directory at start-up, ending in "/"
     QString AppDirectory;  // the program's own files, ending in "/"
+    // The address of the newest-version pages, up to the version digits.
+    QString UpdatePageBase = QStringLiteral("https://tavrin.example.jp/update/tavrin");
 };

@@ -32,8 +32,9 @@ constexpr ToolbarButton kToolbar[] = {
 
 }  // namespace
 
-MainWindow::MainWindow(AppState& state, Prompter& prompter, QWidget* parent)
-    : QMainWindow(parent), m_state(state), m_prompter(prompter) {
+MainWindow::MainWindow(AppState& state, Prompter& prompter, DocumentOpener& opener,
+                       QWidget* parent)
+    : QMainWindow(parent), m_state(state), m_prompter(prompter), m_opener(opener) {
     setObjectName(QStringLiteral("tavrin"));
     setWindowTitle(QStringLiteral("タヴリン"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -122,9 +123,10 @@ void MainWindow::buildMenus() {
 
     QMenu* etc = menuBar()->addMenu(QStringLiteral("その他(&H)"));
     etc->setObjectName(QStringLiteral("mnuEtc"));
-    addCommand(etc, QStringLiteral("etcHelp"), QStringLiteral("ヘルプ"), nullptr)
+    addCommand(etc, QStringLiteral("etcHelp"), QStringLiteral("ヘルプ"), &MainWindow::etcHelp)
         ->setShortcut(Qt::Key_F1);
-    addCommand(etc, QStringLiteral("etcNewVer"), QStringLiteral("最新バージョンを検索"), nullptr);
+    addCommand(etc, QStringLiteral("etcNewVer"), QStringLiteral("最新バージョンを検索"),
+               &MainWindow::etcNewVer);
 }
 
 void MainWindow::buildToolbar(QWidget* central) {

@@ -7,6 +7,7 @@
 #include <functional>
 
 class PictureBox;
+class DocumentOpener;
 class Prompter;
 class QAction;
 class QMenu;
@@ -19,7 +20,11 @@ struct AppState;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    MainWindow(AppState& state, Prompter& prompter, QWidget* parent = nullptr);
+    MainWindow(AppState& state, Prompter& prompter, DocumentOpener& opener,
+               QWidget* parent = nullptr);
+
+    static constexpr int kVersionMajor = 1;
+    static constexpr int kVersionMinor = 50;
 
     // The command of a menu entry name ("FileNew", "EditDel", ...), or null.
     QAction* command(const QString& name) const;
@@ -44,6 +49,10 @@ public:
     void EditPlus();
     void EditMinas();
     void PickAt(Qt::MouseButton button, double xMm, double yMm);
+    void etcHelp();
+    void etcNewVer();
+    // The newest-version page of this version.
+    QString newestVersionAddress() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -61,6 +70,7 @@ private:
 
     AppState& m_state;
     Prompter& m_prompter;
+    DocumentOpener& m_opener;
     PictureBox* m_preview = nullptr;
     PictureBox* m_status = nullptr;
     QtSurface m_previewSurface;  // measures the card's characters

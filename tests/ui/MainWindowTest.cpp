@@ -4,6 +4,7 @@
 #include "MainWindow.h"
 #include "PictureBox.h"
 #include "QtSurface.h"
+#include "RecordingOpener.h"
 #include "SampleCard.h"
 #include "ScriptedPrompter.h"
 
@@ -28,7 +29,7 @@ protected:
         QtSurface surface;
         BuildSampleCard(state.Document, *state.Layout, state.AppDirectory, surface, prompter);
         state.Document.EditPointer = state.Document.ItemCount;
-        window = std::make_unique<MainWindow>(state, prompter);
+        window = std::make_unique<MainWindow>(state, prompter, opener);
         window->setBeforeQuit([this] { ++positionWrites; });
         window->setEndProgram([this] { ++programEnds; });
     }
@@ -38,6 +39,7 @@ protected:
 
     AppState state;
     ScriptedPrompter prompter;
+    RecordingOpener opener;
     std::unique_ptr<MainWindow> window;
     int positionWrites = 0;
     int programEnds = 0;
@@ -226,6 +228,19 @@ TEST_F(MainWindowTest, AClickOnThePreviewPicksTheNearestItem) {
     state.DialogBusy = 1;
     QTest::mouseClick(preview, Qt::LeftButton, {}, inner + QPoint(2, 2));
     EXPECT_EQ(state.Document.EditPointer, 6);
+}
+
+TEST_F(MainWindowTest, HelpAndNewestVersionOpenTheirPages) {
+    state.AppDirectory = QStringLiteral("/opt/tavrin/");
+    state.UpdatePageBase = QStringLiteral("https://example.jp/tavrin/ver");
+    state.Document.Modified = 1;
+    run("etcHelp");
+    run("etcNewVer");
+    EXPECT_EQ(opener.opened, (QStringList{"/opt/tavrin/help/index.html",
+                                          "https://example.jp/tavrin/ver150.html"}));
+    EXPECT_EQ(state.Document.Modified, 1);
+    EXPECT_EQ(state.Document.ItemCount, 7);
+    EXPECT_TRUE(prompter.messages().empty());
 }
 
 TEST_F(MainWindowTest, PaletteButtonsRunTheMainWindowsCommands) {
