@@ -1,0 +1,111 @@
+#include "PrinterPositionDialog.h"
+
+#include "Cell.h"
+#include "SheetLayout.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include <cmath>
+
+namespace {
+
+// Both sliders start at 80 mm (an offset of +20 mm).
+constexpr int kMinimumHalfMillimetres = 160;
+
+int toSlider(double offsetMm) {
+    // Halves to the even neighbour, as the stored offset is a multiple of 0.5 mm anyway.
+    return static_cast<int>(std::nearbyint((100.0 - offsetMm) * 2.0));
+}
+
+}  // namespace
+
+QString PrinterPositionDialog::labelText(const char* prefix, int halfMillimetres) {
+    return QString::fromLatin1(prefix) + Cell::shortestDecimal(halfMillimetres / 2.0, 15) +
+           QStringLiteral(" mm");
+}
+
+PrinterPositionDialog::PrinterPositionDialog(PrinterOffset& offset, const SheetLayout& sheet,
+                                             std::function<void()> printCalibrationSheet,
+                                             QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      m_offset(offset),
+      m_sheet(sheet),
+      m_printCalibrationSheet(std::move(printCalibrationSheet)) {
+    setObjectName(QStringLiteral("PrinterPos"));
+    setWindowTitle(QStringLiteral("印字位置合わせ"));
+
+    auto* grid = new QGridLayout(this);
+    m_label1 = new QLabel(this);
+    m_label1->setObjectName(QStringLiteral("Label1"));
+    m_label2 = new QLabel(this);
+    m_label2->setObjectName(QStringLiteral("Label2"));
+    m_scroll1 = new QScrollBar(Qt::Horizontal, this);
+    m_scroll1->setObjectName(QStringLiteral("HScroll1"));
+    m_scroll2 = new QScrollBar(Qt::Horizontal, this);
+    m_scroll2->setObjectName(QStringLiteral("HScroll2"));
+    for (QScrollBar* s : {m_scroll1, m_scroll2}) {
+        s->setMinimum(kMinimumHalfMillimetres);
+        s->setSingleStep(1);
+        s->setPageStep(10);
+        s->setMinimumWidth(220);
+    }
+    // A label far wider than any value it shows keeps the sliders from moving.
+    m_label1->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("Py=000.0 mm  ")));
+    grid->addWidget(m_label1, 0, 0);
+    grid->addWidget(m_scroll1, 0, 1);
+    grid->addWidget(m_label2, 1, 0);
+    grid->addWidget(m_scroll2, 1, 1);
+
+    connect(m_scroll1, &QScrollBar::valueChanged, this,
+            [this](int v) { m_label1->setText(labelText("Px=", v)); });
+    connect(m_scroll2, &QScrollBar::valueChanged, this,
+            [this](int v) { m_label2->setText(labelText("Py=", v)); });
+
+    auto* buttons = new QHBoxLayout;
+    auto* set = new QPushButton(QStringLiteral("設定"), this);
+    set->setObjectName(QStringLiteral("Command1"));
+    auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
+    cancel->setObjectName(QStringLiteral("Command2"));
+    auto* print = new QPushButton(QStringLiteral("位置合わせシート印刷"), this);
+    print->setObjectName(QStringLiteral("Command3"));
+    for (QPushButton* b : {set, cancel, print}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    grid->addLayout(buttons, 2, 0, 1, 2);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(set, &QPushButton::clicked, this, &PrinterPositionDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(print, &QPushButton::clicked, this, [this] {
+        if (m_printCalibrationSheet) m_printCalibrationSheet();
+    });
+}
+
+void PrinterPositionDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    loadFromOffset();
+}
+
+void PrinterPositionDialog::loadFromOffset() {
+    // The ranges follow the sheet now selected: up to the margin plus 100 mm across, and twice
+    // the top margin plus 100 mm down.
+    m_scroll1->setMaximum(2 * m_sheet.MarginLeft + 200);
+    m_scroll2->setMaximum(4 * m_sheet.MarginTop + 200);
+    // A stored offset beyond a range (an edited settings file) shows at the nearest end.
+    m_scroll1->setValue(toSlider(m_offset.Px));
+    m_scroll2->setValue(toSlider(m_offset.Py));
+    m_label1->setText(labelText("Px=", m_scroll1->value()));
+    m_label2->setText(labelText("Py=", m_scroll2->value()));
+}
+
+void PrinterPositionDialog::accept() {
+    m_offset.Px = static_cast<float>(100.0 - m_scroll1->value() / 2.0);
+    m_offset.Py = static_cast<float>(100.0 - m_scroll2->value() / 2.0);
+    QDialog::accept();
+}

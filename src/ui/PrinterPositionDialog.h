@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+
+class QLabel;
+class QScrollBar;
+struct PrinterOffset;
+struct SheetLayout;
+
+// The dialog "PrinterPos": the user enters, in half millimetres, how far the calibration
+// sheet's point P lies from the paper's left and top edges. "設定" turns the distances into the
+// printer offset (100 mm minus each distance); "ｷｬﾝｾﾙ" and the close box keep the offset.
+// Each showing sets both sliders from the offset, so a cancelled change is undone.
+class PrinterPositionDialog : public QDialog {
+    Q_OBJECT
+public:
+    PrinterPositionDialog(PrinterOffset& offset, const SheetLayout& sheet,
+                          std::function<void()> printCalibrationSheet, QWidget* parent = nullptr);
+
+    // The label text for a slider position: "Px=" + v / 2 + " mm".
+    static QString labelText(const char* prefix, int halfMillimetres);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void loadFromOffset();
+    void accept() override;
+
+    PrinterOffset& m_offset;
+    const SheetLayout& m_sheet;
+    std::function<void()> m_printCalibrationSheet;
+    QLabel* m_label1;
+    QLabel* m_label2;
+    QScrollBar* m_scroll1;
+    QScrollBar* m_scroll2;
+};

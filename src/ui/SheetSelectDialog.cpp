@@ -1,0 +1,87 @@
+#include "SheetSelectDialog.h"
+
+#include "Prompter.h"
+
+#include <QButtonGroup>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+struct SheetOption {
+    const char* control;
+    const char* caption;  // UTF-8; the blanks line up the bracketed number of cards
+    int type;             // 0: user-defined sheet, not offered
+};
+
+constexpr SheetOption kOptions[] = {
+    {"Option1", "オリジナル型紙使用　( 8)", 1},
+    {"Option2", "エレコム MT-450      (10)", 2},
+    {"Option3", "Ａ４用紙（枠線黒）  (10)", 3},
+    {"Option4", "Ａ４用紙 (トンボ黒)  ( 8)", 4},
+    {"Option5", "Ａ４用紙 (トンボ黄)  (10)", 5},
+    {"Option6", "ヒサゴ名刺用紙        (10)", 6},
+    {"Option7", "エーワン名刺用紙     (10)", 7},
+    {"Option0", "ユーザ設定               (?)", 0},
+};
+
+}  // namespace
+
+SheetSelectDialog::SheetSelectDialog(std::int16_t& sheetType, Prompter& prompter, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      m_sheetType(sheetType),
+      m_prompter(prompter),
+      m_group(new QButtonGroup(this)) {
+    setObjectName(QStringLiteral("SeetSelect"));
+    setWindowTitle(QStringLiteral("シート選択"));
+    // The captions line their counts up with blanks: a font with fixed-width one-byte
+    // characters keeps them in columns.
+    QFont font(QStringLiteral("IPAGothic"));
+    font.setPointSizeF(11);
+    setFont(font);
+
+    auto* layout = new QVBoxLayout(this);
+    for (const SheetOption& o : kOptions) {
+        auto* option = new QRadioButton(QString::fromUtf8(o.caption), this);
+        option->setObjectName(QString::fromLatin1(o.control));
+        m_group->addButton(option, o.type);
+        layout->addWidget(option);
+    }
+    // clicked, not toggled: marking the current type on a showing is not a choice.
+    connect(m_group, &QButtonGroup::idClicked, this, &SheetSelectDialog::choose);
+
+    auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
+    cancel->setObjectName(QStringLiteral("Command1"));
+    cancel->setAutoDefault(false);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addWidget(cancel, 0, Qt::AlignHCenter);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void SheetSelectDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    markCurrent();
+}
+
+void SheetSelectDialog::markCurrent() {
+    m_group->setExclusive(false);
+    for (QAbstractButton* b : m_group->buttons()) b->setChecked(false);
+    m_group->setExclusive(true);
+    if (m_sheetType < 1 || m_sheetType > 7) {
+        m_prompter.notify(QStringLiteral("不正な値が入力されました"));
+        return;
+    }
+    m_group->button(m_sheetType)->setChecked(true);
+}
+
+void SheetSelectDialog::choose(int option) {
+    if (option == 0) {
+        m_prompter.notify(QStringLiteral("未対応"));
+        markCurrent();
+        return;
+    }
+    m_sheetType = static_cast<std::int16_t>(option);
+    accept();
+}

@@ -1,0 +1,154 @@
+#include "GTestPrinters.h"
+#include "PrinterPositionDialog.h"
+#include "ScriptedPrompter.h"
+#include "SheetLayout.h"
+#include "SheetSelectDialog.h"
+
+#include <QButtonGroup>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+template <typename T>
+T* child(QWidget& parent, const char* name) {
+    T* w = parent.findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+}
+
+TEST(SheetSelectDialog, MarksTheCurrentTypeWithoutChoosingIt) {
+    std::int16_t type = 4;
+    ScriptedPrompter prompter;
+    SheetSelectDialog dialog(type, prompter);
+    dialog.show();
+    EXPECT_EQ(dialog.objectName(), QStringLiteral("SeetSelect"));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("シート選択"));
+    EXPECT_TRUE(child<QRadioButton>(dialog, "Option4")->isChecked());
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(type, 4);
+    EXPECT_EQ(child<QRadioButton>(dialog, "Option1")->text(),
+              QStringLiteral("オリジナル型紙使用　( 8)"));
+    EXPECT_EQ(child<QRadioButton>(dialog, "Option6")->text(),
+              QStringLiteral("ヒサゴ名刺用紙        (10)"));
+    EXPECT_EQ(child<QPushButton>(dialog, "Command1")->text(), QStringLiteral("ｷｬﾝｾﾙ"));
+
+    QTest::mouseClick(child<QRadioButton>(dialog, "Option2"), Qt::LeftButton);
+    EXPECT_EQ(type, 2);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(prompter.messages().empty());
+}
+
+TEST(SheetSelectDialog, UserSheetAndCancelKeepTheType) {
+    std::int16_t type = 3;
+    ScriptedPrompter prompter;
+    SheetSelectDialog dialog(type, prompter);
+    dialog.show();
+    QTest::mouseClick(child<QRadioButton>(dialog, "Option0"), Qt::LeftButton);
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("未対応")});
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(type, 3);
+    EXPECT_TRUE(child<QRadioButton>(dialog, "Option3")->isChecked());
+
+    QTest::mouseClick(child<QPushButton>(dialog, "Command1"), Qt::LeftButton);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(type, 3);
+}
+
+TEST(SheetSelectDialog, AStoredTypeOutsideTheTableMarksNothing) {
+    std::int16_t type = 9;
+    ScriptedPrompter prompter;
+    SheetSelectDialog dialog(type, prompter);
+    dialog.show();
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("不正な値が入力されました")});
+    for (const char* name : {"Option0", "Option1", "Option7"})
+        EXPECT_FALSE(child<QRadioButton>(dialog, name)->isChecked()) << name;
+    EXPECT_EQ(type, 9);
+}
+
+struct PrinterPosFixture : ::testing::Test {
+    PrinterOffset offset;
+    SheetLayout sheet = SheetLayoutOf(1);
+    int calibrationPrints = 0;
+    PrinterPositionDialog dialog{offset, sheet, [this] { ++calibrationPrints; }};
+    QScrollBar* h1 = child<QScrollBar>(dialog, "HScroll1");
+    QScrollBar* h2 = child<QScrollBar>(dialog, "HScroll2");
+    QLabel* l1 = child<QLabel>(dialog, "Label1");
+    QLabel* l2 = child<QLabel>(dialog, "Label2");
+    void click(const char* name) {
+        QTest::mouseClick(child<QPushButton>(dialog, name), Qt::LeftButton);
+    }
+};
+
+TEST_F(PrinterPosFixture, OpensFromTheOffsetAndAcceptsInHalfMillimetres) {
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("印字位置合わせ"));
+    EXPECT_EQ(h1->value(), 200);
+    EXPECT_EQ(h2->value(), 200);
+    EXPECT_EQ(l1->text(), QStringLiteral("Px=100 mm"));
+    EXPECT_EQ(l2->text(), QStringLiteral("Py=100 mm"));
+
+    h1->setValue(209);
+    EXPECT_EQ(l1->text(), QStringLiteral("Px=104.5 mm"));
+    EXPECT_EQ(offset.Px, 0);  // nothing changes before "設定"
+    click("Command1");
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(offset.Px, -4.5);
+    EXPECT_EQ(offset.Py, 0);
+
+    dialog.show();
+    EXPECT_EQ(h1->value(), 209);
+    EXPECT_EQ(l1->text(), QStringLiteral("Px=104.5 mm"));
+
+    // A cancelled change is undone at the next showing.
+    h2->setValue(170);
+    click("Command2");
+    EXPECT_EQ(offset.Py, 0);
+    dialog.show();
+    EXPECT_EQ(h2->value(), 200);
+}
+
+TEST_F(PrinterPosFixture, PlusTwentyIsTheMinimum) {
+    offset = {20, 20};
+    dialog.show();
+    EXPECT_EQ(h1->value(), 160);
+    EXPECT_EQ(h1->minimum(), 160);
+    EXPECT_EQ(h2->value(), 160);
+    EXPECT_EQ(l1->text(), QStringLiteral("Px=80 mm"));
+    EXPECT_EQ(l2->text(), QStringLiteral("Py=80 mm"));
+}
+
+TEST_F(PrinterPosFixture, RangesFollowTheSelectedSheet) {
+    const std::pair<int, std::pair<int, int>> maxima[] = {
+        {1, {216, 280}}, {2, {230, 232}}, {3, {226, 240}}, {4, {216, 280}},
+        {5, {226, 240}}, {6, {230, 228}}, {7, {228, 248}},
+    };
+    offset = {-30, -30};  // beyond every maximum: shown at the end of the range
+    for (const auto& [type, max] : maxima) {
+        sheet = SheetLayoutOf(type);
+        dialog.show();
+        EXPECT_EQ(h1->maximum(), max.first) << type;
+        EXPECT_EQ(h2->maximum(), max.second) << type;
+        EXPECT_EQ(h1->value(), max.first) << type;
+        dialog.hide();
+    }
+}
+
+TEST_F(PrinterPosFixture, CalibrationPrintLeavesTheDialogOpen) {
+    offset = {1.5, -2};
+    dialog.show();
+    h1->setValue(190);
+    click("Command3");
+    EXPECT_EQ(calibrationPrints, 1);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(offset.Px, 1.5);
+    EXPECT_EQ(h1->value(), 190);
+}
+
+}  // namespace
