@@ -1,6 +1,7 @@
 #include "SheetLayout.h"
 
 #include "Prompter.h"
+#include "SheetPalette.h"
 
 #include <QString>
 
@@ -26,17 +27,6 @@ constexpr std::array<SheetRow, 7> kSheets{{
     {91, 55, 5, 0, 14, 12, 0},
 }};
 
-constexpr std::uint32_t rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
-    return r | (g << 8) | (b << 16);
-}
-
-constexpr std::array<std::uint32_t, 16> kPalette{
-    rgb(0, 0, 0),       rgb(0, 0, 128),   rgb(0, 128, 0),   rgb(0, 128, 128),
-    rgb(128, 0, 0),     rgb(128, 0, 128), rgb(128, 128, 0), rgb(192, 192, 192),
-    rgb(128, 128, 128), rgb(0, 0, 255),   rgb(0, 255, 0),   rgb(0, 255, 255),
-    rgb(255, 0, 0),     rgb(255, 0, 255), rgb(255, 255, 0), rgb(255, 255, 255),
-};
-
 std::int16_t roundHalfEven(double v) {
     const int saved = std::fegetround();
     std::fesetround(FE_TONEAREST);
@@ -49,7 +39,7 @@ std::int16_t roundHalfEven(double v) {
 
 }  // namespace
 
-std::uint32_t PaletteColor(int index) { return kPalette[static_cast<std::size_t>(index & 15)]; }
+std::uint32_t PaletteColor(int index) { return SheetPalette::color(index); }
 
 SheetLayout SheetLayoutOf(int sheetType) {
     if (sheetType < kFirstSheetType || sheetType > kLastSheetType) sheetType = kFirstSheetType;

@@ -45,6 +45,12 @@ QString FontStandIns::standInFor(const QString& name) {
     return {};
 }
 
+QStringList FontStandIns::windowsNames() {
+    QStringList names;
+    for (const StandIn& s : kStandIns) names << QString::fromUtf8(s.name);
+    return names;
+}
+
 QString FontStandIns::installedFamilyNamed(const QString& name) {
     // fontconfig holds every name of a family (its English and its localised ones) and compares
     // them ignoring case and blanks; the first name is the one Qt lists the family under.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Which font names the program can draw, and with which installed family.
 //
@@ -17,6 +18,10 @@ public:
     // The stand-in family for a Windows font name, whether installed or not; empty when the
     // name has no stand-in.
     static QString standInFor(const QString& name);
+
+    // Every Windows font name that has a stand-in, Japanese and English spellings, in a fixed
+    // order; whether its stand-in is installed is for familyFor to say.
+    static QStringList windowsNames();
 
 private:
     static QString installedFamilyNamed(const QString& name);
