@@ -75,11 +75,13 @@ bool WriteCardFile(CardDocument& doc, const FileDialogState& dialog, Prompter& p
         }
     }
     QSaveFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::WriteOnly)) {
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         prompter.notify(QStringLiteral("ファイルが開けません ") + QString::number(kChannel) +
                         QStringLiteral("  ") + QString::number(openFailureCode(path)));
         return false;
     }
+    // Unbuffered, so that a short write (a full disk) shows in write()'s count: a buffered
+    // QSaveFile can flush part of the data and still commit.
     const QByteArray bytes = CardFileBytes(doc);
     if (file.write(bytes) != bytes.size() || !file.commit()) {
         file.cancelWriting();

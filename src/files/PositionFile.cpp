@@ -94,7 +94,7 @@ QByteArray PositionBytes(WindowPlacement& windows) {
 
 void WritePositions(const QString& path, WindowPlacement& windows) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return;
-    file.write(PositionBytes(windows));
-    file.commit();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return;
+    const QByteArray bytes = PositionBytes(windows);
+    if (file.write(bytes) == bytes.size()) file.commit();
 }

@@ -104,8 +104,8 @@ bool WriteSettings(const QString& path, const SettingsValues& values, Prompter& 
                    bool& writeFailureReported) {
     QSaveFile file(path);
     const QByteArray bytes = SettingsBytes(values);
-    const bool written =
-        file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
+                         file.write(bytes) == bytes.size() && file.commit();
     if (!written && !writeFailureReported) {
         writeFailureReported = true;
         prompter.notify(QStringLiteral("tavrin.cfg ファイルを書き込めませんでした。") + QChar(13) +
