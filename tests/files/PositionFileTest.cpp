@@ -113,8 +113,7 @@ TEST(PositionFile, LinesThatFailToReadRepeatTheLineBefore) {
     EXPECT_TRUE(prompter.messages().empty());
     ASSERT_EQ(windows.m_moves.size(), 9u);
     EXPECT_EQ(windows.m_moves[0].to, (TwipsPoint{0, 300}));
-    for (std::size_t k = 1; k < 9; ++k)
-        EXPECT_EQ(windows.m_moves[k].to, (TwipsPoint{500, 8})) << k;
+    for (std::size_t k = 1; k < 9; ++k) EXPECT_EQ(windows.m_moves[k].to, (TwipsPoint{500, 8})) << k;
 }
 
 TEST(PositionFile, MissingFileIsSilentAndAWrittenFileReadsBack) {
