@@ -33,6 +33,12 @@ QString Cell::generalText() const {
     return QString();
 }
 
+QString Cell::recordText() const {
+    if (m_type == Type::Boolean)
+        return isTrue() ? QStringLiteral("#TRUE#") : QStringLiteral("#FALSE#");
+    return generalText();
+}
+
 QString Cell::statusText() const {
     if (m_type == Type::Empty) return QString();
     if (m_type == Type::Boolean) return generalText();

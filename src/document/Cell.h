@@ -34,6 +34,12 @@ public:
     // The shortest general decimal form: whole numbers bare, a single with up to 7 significant
     // digits, a double with up to 15 (so 0.1 * 3 writes "0.3"), a leading zero kept ("0.2").
     QString generalText() const;
+    // The card data file's form: the general decimal form ("0.2", "-3", "16777215"), a boolean
+    // "#TRUE#"/"#FALSE#", an empty cell nothing at all (the commas around it meet).
+    QString recordText() const;
+    // The settings and position files' form, which is the status line form: a blank or "-",
+    // the digits without a leading zero, one trailing blank; "True"/"False"; nothing if empty.
+    QString zonedText() const { return statusText(); }
 
     // Same type and same value.
     constexpr bool operator==(const Cell&) const = default;

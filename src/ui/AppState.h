@@ -3,6 +3,7 @@
 #include "CardDocument.h"
 #include "CardItem.h"
 #include "CharLayout.h"
+#include "FileDialogState.h"
 #include "MousePick.h"
 #include "SheetLayout.h"
 
@@ -32,8 +33,14 @@ struct AppState {
     // 1 while a guarded command runs, its modal dialog included.
     std::int16_t DialogBusy = 0;
 
-    QString StartDir;  // the current directory at start-up, ending in "/"
-    QString AppDirectory;  // the program's own files, ending in "/"
+    // The card file dialog's and the file picker's shared state.
+    FileDialogState FileDialogs;
+
+    QString StartDir;         // the current directory at start-up, ending in "/"
+    QString AppDirectory;     // the program's own files, ending in "/"
     // The address of the newest-version pages, up to the version digits.
     QString UpdatePageBase = QStringLiteral("https://tavrin.example.jp/update/tavrin");
+    QString ConfigDirectory;  // where "tavrin.cfg" and "Tavrin.Pos" live, ending in "/"
+    // A failed write of the settings file has been reported; later failures stay silent.
+    bool SettingsWriteFailureReported = false;
 };

@@ -64,4 +64,27 @@ TEST(Cell, KeepsItsTypeAndCountsAsANumber) {
     EXPECT_EQ(Cell::real(1), Cell::real(1));
 }
 
+TEST(Cell, FileForms) {
+    struct Case {
+        Cell cell;
+        const char* record;
+        const char* zoned;
+    };
+    const Case cases[] = {
+        {Cell::integer(16), "16", " 16 "},
+        {Cell::integer(-1), "-1", "-1 "},
+        {Cell::real(0.2), "0.2", " .2 "},
+        {Cell::real(-4.5), "-4.5", "-4.5 "},
+        {Cell::single(33.7f), "33.7", " 33.7 "},
+        {Cell::longInteger(16777215), "16777215", " 16777215 "},
+        {Cell::boolean(true), "#TRUE#", "True"},
+        {Cell::boolean(false), "#FALSE#", "False"},
+        {Cell(), "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.cell.recordText().toStdString(), c.record);
+        EXPECT_EQ(c.cell.zonedText().toStdString(), c.zoned);
+    }
+}
+
 }  // namespace

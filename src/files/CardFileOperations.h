@@ -1,0 +1,30 @@
+#pragma once
+
+#include "CardDocument.h"
+#include "FileDialogState.h"
+
+class Prompter;
+
+// The three commands of the card file dialog on the file DataDir + DataFileName. Each checks,
+// asks and reports through `prompter` and returns true when it succeeded, which is when the
+// dialog closes; after a refusal or a failure it returns false, the document, Modified and any
+// existing file are as they were, and the dialog stays open. DataDir and DataFileName are never
+// changed.
+
+// Write (書き込み): saves the whole document. Refuses a FontName or Text that the file cannot
+// carry before anything is written; asks before replacing a file that exists or whose name was
+// picked from the list. The new contents go to a temporary file beside the target, which
+// replaces it only when everything was written. Modified becomes 0.
+bool WriteCardFile(CardDocument& doc, const FileDialogState& dialog, Prompter& prompter);
+
+// Read (読み込み): replaces the document by a file picked from the list, after asking when
+// there are unsaved changes. The file's recorded folder and name go to SelFileDir and
+// SelFileName. Modified becomes 0.
+bool ReadCardFile(CardDocument& doc, FileDialogState& dialog, Prompter& prompter);
+
+// Insert-read (挿入読込): appends the items of a file picked from the list after the last item;
+// EditPointer becomes the last item, Modified 1.
+bool InsertReadCardFile(CardDocument& doc, FileDialogState& dialog, Prompter& prompter);
+
+// How much of a file the readers look at: a card of 100 full items is far smaller.
+inline constexpr qint64 kCardFileReadLimit = 64LL * 1024 * 1024;

@@ -1,0 +1,31 @@
+#include "ConfigLocation.h"
+
+#include "AppPaths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+namespace {
+
+// Permission bits do not tell (a read-only mount, an administrator's rights): try.
+bool canCreateFilesIn(const QString& dir) {
+    if (!QFileInfo(dir).isDir()) return false;
+    QTemporaryFile probe(QDir(dir).filePath(QStringLiteral(".tavrin-probe-XXXXXX")));
+    return probe.open();
+}
+
+}  // namespace
+
+QString ConfigDirFor(const QString& appDir, const QString& userConfigDir) {
+    if (canCreateFilesIn(appDir)) return WithTrailingSlash(appDir);
+    QDir().mkpath(userConfigDir);
+    return WithTrailingSlash(userConfigDir);
+}
+
+QString ConfigDir() {
+    const QString user = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                         QStringLiteral("/tavrin");
+    return ConfigDirFor(AppDir(), user);
+}

@@ -1,0 +1,194 @@
+#include "SettingsFile.h"
+
+#include "CardDocument.h"
+#include "Cp932Codec.h"
+
+#include "GTestPrinters.h"
+#include "ScriptedPrompter.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The program's values as start-up sets them before reading the settings file.
+struct Values {
+    double Px = 0;
+    double Py = 0;
+    std::int16_t SheetType = 1;
+    CardItem ItemDefaults = CardDocument::InitialItemDefaults();
+    SettingsValues refs() { return {Px, Py, SheetType, ItemDefaults}; }
+};
+
+QStringList linesOf(const QByteArray& bytes) {
+    QStringList lines = Cp932Codec::decode(bytes).split("\r\n");
+    EXPECT_EQ(lines.takeLast(), QString()) << "ends in CR LF";
+    return lines;
+}
+
+class SettingsFile : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    QString path() const { return m_dir.filePath("tavrin.cfg"); }
+    void put(const QString& text) {
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Cp932Codec::encode(text));
+    }
+    QByteArray contents() const {
+        QFile f(path());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // Reads with a defaults command that records its runs and changes the font, as the font
+    // dialog would.
+    void read() {
+        ReadSettings(
+            path(), m_values.refs(), m_prompter,
+            [this] {
+                ++m_defaultsRuns;
+                m_values.ItemDefaults.FontName = QStringLiteral("IPA明朝");
+                m_values.ItemDefaults.FontBold = Cell::boolean(true);
+            },
+            m_reported);
+    }
+
+    QTemporaryDir m_dir;
+    Values m_values;
+    ScriptedPrompter m_prompter;
+    int m_defaultsRuns = 0;
+    bool m_reported = false;
+};
+
+TEST_F(SettingsFile, FirstStartCreatesTheFileAfterTheDefaultsCommand) {
+    read();
+    EXPECT_EQ(m_prompter.texts(), QStringList({"tavrin.cfg ファイルを作成します。"}));
+    EXPECT_EQ(m_defaultsRuns, 1);
+    EXPECT_EQ(linesOf(contents()),
+              QStringList({"", " 0             0 ", " 1 ", " 0 ", " 10 ", " 0 ", " 0 ", "True",
+                           " 0 ", " 0 ", " 0 ", " 0 ", " .2 ", " 0 ", "IPA明朝", "", ""}));
+}
+
+TEST_F(SettingsFile, WritesTheZonedForm) {
+    m_values.Px = -4.5;
+    m_values.SheetType = 3;
+    m_values.ItemDefaults.Color = Cell::longInteger(16711680);
+    const QStringList lines = linesOf(SettingsBytes(m_values.refs()));
+    ASSERT_EQ(lines.size(), 17);
+    EXPECT_EQ(lines[1], QStringLiteral("-4.5           0 "));
+    EXPECT_EQ(lines[2], QStringLiteral(" 3 "));
+    EXPECT_EQ(lines[11], QStringLiteral(" 16711680 "));
+}
+
+TEST_F(SettingsFile, ReadsBackWhatItWrote) {
+    m_values.Px = 1.5;
+    m_values.Py = -0.5;
+    m_values.SheetType = 6;
+    CardItem& d = m_values.ItemDefaults;
+    d.FontSize = Cell::real(10.5);
+    d.FontItalic = Cell::boolean(true);
+    d.Spacing = Cell::real(0.35);
+    d.FontName = QStringLiteral("ＭＳ Ｐゴシック");
+    d.Text = QStringLiteral("株式会社 ①");
+    ASSERT_TRUE(WriteSettings(path(), m_values.refs(), m_prompter, m_reported));
+    Values back;
+    back.ItemDefaults.Kind = Cell::integer(99);
+    EXPECT_EQ(ParseSettings(contents(), back.refs()), SettingsParse::Complete);
+    EXPECT_EQ(back.Px, 1.5);
+    EXPECT_EQ(back.Py, -0.5);
+    EXPECT_EQ(back.SheetType, 6);
+    CardItem expected = d;
+    expected.FontItalic = Cell::integer(1);  // the word True reads as 1
+    EXPECT_EQ(back.ItemDefaults, expected);
+}
+
+TEST_F(SettingsFile, BrokenFilesAreRecreatedKeepingWhatWasRead) {
+    struct Case {
+        const char* name;
+        QString text;
+        const char* message;
+        double px;
+        std::int16_t sheetType;
+    };
+    const Case cases[] = {
+        {"ThreeLines", "\r\n 2.5            1 \r\n 4 \r\n", "tavrin.cfg ファイルを再作成します。",
+         2.5, 4},
+        {"Empty", "", "tavrin.cfg ファイルを再作成します。", 0, 1},
+        {"MarkerOne", "\r\n-1            0 \r\n 5 \r\n 1 \r\n 12 \r\n",
+         "tavrin.cfg ファイルが不正です。", -1, 5},
+    };
+    for (const Case& c : cases) {
+        m_values = Values();
+        m_prompter.clear();
+        m_defaultsRuns = 0;
+        put(c.text);
+        read();
+        EXPECT_EQ(m_prompter.texts(), QStringList({c.message})) << c.name;
+        EXPECT_EQ(m_defaultsRuns, 1) << c.name;
+        EXPECT_EQ(m_values.Px, c.px) << c.name;
+        EXPECT_EQ(m_values.SheetType, c.sheetType) << c.name;
+        EXPECT_EQ(m_values.ItemDefaults.FontSize, Cell::integer(10)) << c.name;  // not read
+        const QStringList lines = linesOf(contents());
+        ASSERT_EQ(lines.size(), 17) << c.name;
+        EXPECT_EQ(lines[2], Cell::integer(c.sheetType).zonedText()) << c.name;
+        EXPECT_EQ(lines[3], QStringLiteral(" 0 ")) << c.name;
+    }
+}
+
+TEST_F(SettingsFile, ValuesAsTheReaderTakesThem) {
+    // Line 3 is text, line 8 the word True, the default font name holds a comma, and the file
+    // ends after line 15: nothing is reported and nothing rewritten.
+    put("\r\n 1             .5 \r\nA4\r\n 0 \r\n 12 \r\n 3 \r\n 4 \r\nTrue\r\nFalse\r\n 1 \r\n"
+        "-1 \r\n 255 \r\n .3 \r\n 7 \r\nFont,Rest\r\n");
+    m_values.ItemDefaults.Kind = Cell::integer(32);
+    read();
+    EXPECT_TRUE(m_prompter.messages().empty());
+    EXPECT_EQ(m_defaultsRuns, 0);
+    EXPECT_TRUE(contents().startsWith("\r\n 1 "));  // untouched
+    EXPECT_EQ(m_values.Py, 0.5);
+    EXPECT_EQ(m_values.SheetType, 0);  // the sheet layout corrects it later
+    const CardItem& d = m_values.ItemDefaults;
+    EXPECT_EQ(d.Kind, Cell::integer(16));
+    EXPECT_EQ(d.FontSize, Cell::integer(12));
+    EXPECT_EQ(d.FontBold, Cell::integer(1));
+    EXPECT_EQ(d.FontItalic, Cell::integer(0));
+    EXPECT_EQ(d.FontStrikethru, Cell::integer(-1));
+    EXPECT_EQ(d.Color, Cell::integer(255));
+    EXPECT_EQ(d.Spacing, Cell::real(0.3));
+    EXPECT_EQ(d.Height, Cell::integer(7));
+    EXPECT_EQ(d.FontName, QStringLiteral("Font"));
+    EXPECT_EQ(d.Text, QStringLiteral("Rest"));
+}
+
+TEST_F(SettingsFile, AFileThatEndsInTheDefaultsRepeatsTheColumnBefore) {
+    put("\r\n 0             0 \r\n 2 \r\n 0 \r\n 11 \r\n 6 \r\n");
+    m_values.ItemDefaults.FontName = QStringLiteral("kept");
+    read();
+    EXPECT_TRUE(m_prompter.messages().empty());
+    const CardItem& d = m_values.ItemDefaults;
+    EXPECT_EQ(d.X, Cell::integer(6));
+    for (int column = 3; column <= 10; ++column)
+        EXPECT_EQ(d.number(column), Cell::integer(6)) << column;
+    EXPECT_EQ(d.FontName, QStringLiteral("kept"));
+
+    put("\r\n 0             0 \r\n 2 \r\n 0 \r\n");
+    read();
+    EXPECT_EQ(m_values.ItemDefaults.FontSize, Cell());  // column 1 has no column before it
+}
+
+TEST_F(SettingsFile, AFailedWriteKeepsTheValuesAndTellsOnce) {
+    const QString unwritable = m_dir.filePath("no/such/folder/tavrin.cfg");
+    m_values.SheetType = 4;
+    EXPECT_FALSE(WriteSettings(unwritable, m_values.refs(), m_prompter, m_reported));
+    EXPECT_FALSE(WriteSettings(unwritable, m_values.refs(), m_prompter, m_reported));
+    ReadSettings(
+        unwritable, m_values.refs(), m_prompter, [] {}, m_reported);
+    EXPECT_EQ(m_prompter.texts(),
+              QStringList({"tavrin.cfg ファイルを書き込めませんでした。\r"
+                           "設定は終了するまで有効ですが、次の起動には残りません。",
+                           "tavrin.cfg ファイルを作成します。"}));
+    EXPECT_EQ(m_values.SheetType, 4);
+}
+
+}  // namespace
