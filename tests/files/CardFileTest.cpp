@@ -19,7 +19,7 @@ namespace {
 using Answer = Prompter::Answer;
 
 QByteArray fixture(const char* name) {
-    QFile f(QStringLiteral(TAVRIN_FIXTURE_DIR "/") + name);
+    QFile f(QStringLiteral(TAVRIN_TEST_DATA "/") + name);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
     return f.readAll();
 }
