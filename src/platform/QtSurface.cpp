@@ -315,7 +315,9 @@ void QtSurface::strokeLine(const QPointF& from, const QPointF& to, std::uint32_t
     const double length = std::hypot(d.x(), d.y());
     const double dash = kDashMillimetres * m_dotsPerMm;
     if (length == 0) return;
-    for (double start = 0; start < length; start += 2 * dash) {
+    const int dashes = static_cast<int>(std::ceil(length / (2 * dash) - 1e-9));
+    for (int i = 0; i < dashes; ++i) {
+        const double start = 2 * dash * i;
         const double end = std::min(start + dash, length);
         m_painter->drawLine(from + d * (start / length), from + d * (end / length));
     }
