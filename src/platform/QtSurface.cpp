@@ -335,15 +335,16 @@ void QtSurface::drawRect(double x1, double y1, double x2, double y2, std::uint32
     if (!m_painter) return;
     m_painter->save();
     prepareLinePen(bgr, true);
-    const QPointF a = toDevice(x1, y1), b = toDevice(x2, y2);
+    const QRectF r = QRectF(toDevice(x1, y1), toDevice(x2, y2)).normalized();
     if (m_lineStyle == LineStyle::Solid) {
-        m_painter->drawRect(QRectF(a, b).normalized());
+        m_painter->drawRect(r);
     } else {
-        const QPointF c(b.x(), a.y()), e(a.x(), b.y());
-        strokeLine(a, c, bgr, true);
-        strokeLine(c, b, bgr, true);
-        strokeLine(b, e, bgr, true);
-        strokeLine(e, a, bgr, true);
+        // Every edge is dashed left to right or top to bottom, so that the shared edge of two
+        // touching frames gets the same dashes twice instead of filling each other's gaps.
+        strokeLine(r.topLeft(), r.topRight(), bgr, true);
+        strokeLine(r.bottomLeft(), r.bottomRight(), bgr, true);
+        strokeLine(r.topLeft(), r.bottomLeft(), bgr, true);
+        strokeLine(r.topRight(), r.bottomRight(), bgr, true);
     }
     m_painter->restore();
 }

@@ -162,8 +162,16 @@ TEST_F(DrawingTest, DashesAreAMillimetreOnAndOffAtEveryResolution) {
         const QImage top = r.image().copy(0, static_cast<int>(2 * dots), inner, 1);
         EXPECT_EQ(runsOf(top, 0).size(), 10u) << dpi;
         const QImage left = r.image().copy(static_cast<int>(2 * dots), static_cast<int>(2.5 * dots), 1,
-                                           r.image().height() - static_cast<int>(2.5 * dots));
+                                           inner - static_cast<int>(2.5 * dots));
         EXPECT_EQ(runsOf(left.transformed(QTransform().rotate(90)), 0).size(), 10u) << dpi;
+
+        // Two frames that touch (sheets without gaps) keep their shared edge dashed.
+        ImageSurface pair(24, 40, dpi);
+        pair.setLineStyle(DrawingSurface::LineStyle::Dashed);
+        pair.drawRect(2, 2, 22, 20, 0);
+        pair.drawRect(2, 20, 22, 38, 0);
+        const QImage shared = pair.image().copy(0, static_cast<int>(20 * dots), inner, 1);
+        EXPECT_EQ(runsOf(shared, 0).size(), 10u) << dpi;
     }
 }
 
