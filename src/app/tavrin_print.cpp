@@ -28,6 +28,12 @@ void say(std::FILE* stream, const QString& text) {
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
 }
 
+// Standard error carries the program's own messages only; Qt's notes about its environment
+// (a missing runtime folder, a painter that did not start) are not for the tool's callers.
+void quietQt(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtFatalMsg) say(stderr, message + QLatin1Char('\n'));
+}
+
 std::unique_ptr<QtPrinter> printerFor(const BatchOptions& o) {
     if (!o.pdfFile.isEmpty())
         return std::make_unique<QtPrinter>(QtPrinter::Destination::PdfFile, o.pdfFile);
@@ -41,6 +47,7 @@ std::unique_ptr<QtPrinter> printerFor(const BatchOptions& o) {
 int main(int argc, char** argv) {
     // The tool draws no window: it needs fonts, not a display.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(quietQt);
     QGuiApplication app(argc, argv);
 
     QString error;
