@@ -65,8 +65,7 @@ std::optional<BatchOptions> BatchOptions::parse(const QStringList& arguments, QS
             hasValue = true;
         }
         const bool takesValue = arg == QLatin1String("--sheet") ||
-                                arg == QLatin1String("--offset") ||
-                                arg == QLatin1String("--pdf") ||
+                                arg == QLatin1String("--offset") || arg == QLatin1String("--pdf") ||
                                 arg == QLatin1String("--printer") ||
                                 arg == QLatin1String("--export") || arg == QLatin1String("--dpi");
         if (takesValue && !hasValue) {

@@ -14,15 +14,15 @@ struct BatchOptions {
     enum class Task { PrintCard, PrintTemplate, PrintCalibration, Export };
 
     Task task = Task::PrintCard;
-    QString cardFile;                  // empty: the sample card
-    std::optional<int> sheetType;      // 1 ... 7
-    std::optional<double> offsetX;     // mm, a multiple of 0.5
+    QString cardFile;               // empty: the sample card
+    std::optional<int> sheetType;   // 1 ... 7
+    std::optional<double> offsetX;  // mm, a multiple of 0.5
     std::optional<double> offsetY;
-    QString pdfFile;                   // print into this PDF file
-    QString printerName;               // print on this printer; both empty: the default printer
-    QString exportFile;                // Task::Export: the picture file
-    QByteArray exportFormat;           // "BMP" or "PNG", from the file's extension
-    int dpi = 96;                      // resolution of the exported picture
+    QString pdfFile;          // print into this PDF file
+    QString printerName;      // print on this printer; both empty: the default printer
+    QString exportFile;       // Task::Export: the picture file
+    QByteArray exportFormat;  // "BMP" or "PNG", from the file's extension
+    int dpi = 96;             // resolution of the exported picture
     bool help = false;
     bool version = false;
 

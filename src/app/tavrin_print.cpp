@@ -51,8 +51,7 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
 
     QString error;
-    const std::optional<BatchOptions> parsed =
-        BatchOptions::parse(app.arguments().mid(1), error);
+    const std::optional<BatchOptions> parsed = BatchOptions::parse(app.arguments().mid(1), error);
     if (!parsed) {
         say(stderr, QStringLiteral("tavrin-print: %1\nTry 'tavrin-print --help'.\n").arg(error));
         return kUsage;

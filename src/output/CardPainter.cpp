@@ -21,8 +21,8 @@ std::uint32_t colorOf(const Cell& cell) {
 
 }  // namespace
 
-CardPainter::CardPainter(const CardDocument& doc, const CharLayout& layout,
-                         DrawingSurface& surface, Prompter& prompter)
+CardPainter::CardPainter(const CardDocument& doc, const CharLayout& layout, DrawingSurface& surface,
+                         Prompter& prompter)
     : m_doc(doc), m_layout(layout), m_surface(surface), m_prompter(prompter) {}
 
 const CardItem& CardPainter::itemAt(const Job& job, int slot) const {
@@ -110,9 +110,8 @@ void CardPainter::DrawPictureItem(const Job& job, int slot, const CardItem& item
 // overhang when the item is italic.
 void CardPainter::DrawTextItem(const Job& job, int slot, const CardItem& item) {
     const bool printing = job.order == Order::PrintedCell;
-    const int row = job.order == Order::EditorCanvas && slot == job.workSlot && job.workItem
-                        ? 0
-                        : slot;
+    const int row =
+        job.order == Order::EditorCanvas && slot == job.workSlot && job.workItem ? 0 : slot;
     const std::uint32_t color = colorOf(item.Color);
 
     if (printing) {

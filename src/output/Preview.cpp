@@ -50,9 +50,9 @@ void ShowStatus(const CardDocument& doc, StatusText& status) {
         f.underline = item.FontUnderline.isTrue();
         f.strikethru = item.FontStrikethru.isTrue();
         const double c = item.Color.value();
-        f.color = std::isfinite(c) ? static_cast<std::uint32_t>(static_cast<std::int64_t>(c)) &
-                                         0x00ffffffu
-                                   : 0;
+        f.color = std::isfinite(c)
+                      ? static_cast<std::uint32_t>(static_cast<std::int64_t>(c)) & 0x00ffffffu
+                      : 0;
         status.font = f;
         status.printLine(QStringLiteral("文字:") + item.Text);
     } else if (picture) {

@@ -82,8 +82,7 @@ bool PrintTemplateSheet(const SheetLayout& sheet, const PrinterOffset& offset, P
                         Prompter& prompter) {
     if (!begin(printer, prompter)) return false;
     DrawingSurface& page = printer.page();
-    page.drawText(0.4 * sheet.PageWidth, 0.1 * sheet.MarginTop,
-                  QStringLiteral("▲▲▲挿入方向▲▲▲"));
+    page.drawText(0.4 * sheet.PageWidth, 0.1 * sheet.MarginTop, QStringLiteral("▲▲▲挿入方向▲▲▲"));
     page.setLineStyle(DrawingSurface::LineStyle::Solid);
     const bool corners = sheet.SheetFlags & SheetFlagBits::TemplateCorners;
     const double w = sheet.CellWidth;

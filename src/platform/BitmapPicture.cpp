@@ -14,10 +14,10 @@ bool startsWith(const QByteArray& head, const char* magic, int length) {
 }  // namespace
 
 bool BitmapPicture::recognises(const QByteArray& head) {
-    return startsWith(head, "BM", 2)                      // Windows bitmap
-           || startsWith(head, "\x00\x00\x01\x00", 4)     // icon
-           || startsWith(head, "\x89PNG\r\n\x1a\n", 8)    // PNG
-           || startsWith(head, "\xff\xd8\xff", 3)         // JPEG
+    return startsWith(head, "BM", 2)                    // Windows bitmap
+           || startsWith(head, "\x00\x00\x01\x00", 4)   // icon
+           || startsWith(head, "\x89PNG\r\n\x1a\n", 8)  // PNG
+           || startsWith(head, "\xff\xd8\xff", 3)       // JPEG
            || startsWith(head, "GIF87a", 6) || startsWith(head, "GIF89a", 6);
 }
 

@@ -36,7 +36,8 @@ bool QtPrinter::beginDocument() {
                                       : QPrinterInfo::printerInfo(m_target);
         if (info.isNull()) {
             m_error = m_destination == Destination::DefaultPrinter
-                          ? QStringLiteral("プリンターがありません（既定のプリンターが設定されていません）。")
+                          ? QStringLiteral(
+                                "プリンターがありません（既定のプリンターが設定されていません）。")
                           : QStringLiteral("プリンター「") + m_target +
                                 QStringLiteral("」が見つかりません。");
             return false;
@@ -56,9 +57,8 @@ bool QtPrinter::beginDocument() {
         return false;
     }
     const QPageLayout layout = m_printer->pageLayout();
-    m_printableArea = m_printer->fullPage()
-                          ? layout.fullRect(QPageLayout::Millimeter)
-                          : layout.paintRect(QPageLayout::Millimeter);
+    m_printableArea = m_printer->fullPage() ? layout.fullRect(QPageLayout::Millimeter)
+                                            : layout.paintRect(QPageLayout::Millimeter);
     m_page->attachPainter(&m_painter, m_printer->resolution() / 25.4, QtSurface::Device::Printer);
     return true;
 }

@@ -56,7 +56,7 @@ struct QtSurface::Face {
     double strikeOutEm = 0.25;
     double lineThicknessEm = 0.05;
     QHash<char32_t, double> advanceEm;
-    QHash<char32_t, quint32> glyphOf;  // 0: the face lacks it and Qt's fallback draws it
+    QHash<char32_t, quint32> glyphOf;   // 0: the face lacks it and Qt's fallback draws it
     QHash<qint64, QRawFont> rawAtSize;  // by device pixel size in 1/1024 px
 
     Face(const QString& family, bool bold, bool italic) {
@@ -91,7 +91,8 @@ struct QtSurface::Face {
         if (it != advanceEm.constEnd()) return *it;
         const QString ch = QString::fromUcs4(&codePoint, 1);
         double em = 0;
-        const QList<quint32> glyphs = raw.isValid() ? raw.glyphIndexesForString(ch) : QList<quint32>{};
+        const QList<quint32> glyphs =
+            raw.isValid() ? raw.glyphIndexesForString(ch) : QList<quint32>{};
         if (glyphs.size() == 1 && glyphs[0] != 0) {
             const QList<QPointF> adv =
                 raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
@@ -117,6 +118,7 @@ struct QtSurface::Face {
     // This face at `pixelSize` device units per em, fractions kept.
     const QRawFont& rawAt(double pixelSize) {
         const qint64 key = std::llround(pixelSize * 1024);
+        if (key == lastKey) return lastRaw;
         auto it = rawAtSize.find(key);
         if (it == rawAtSize.end()) {
             QRawFont sized = raw;
@@ -124,8 +126,12 @@ struct QtSurface::Face {
             if (rawAtSize.size() > 64) rawAtSize.clear();
             it = rawAtSize.insert(key, sized);
         }
-        return *it;
+        lastKey = key;
+        lastRaw = *it;
+        return lastRaw;
     }
+    qint64 lastKey = -1;
+    QRawFont lastRaw;
 };
 
 namespace {
@@ -170,11 +176,20 @@ double QtSurface::emMillimetres() const {
 QtSurface::Face& QtSurface::currentFace() { return face(m_bold, m_italic); }
 
 QtSurface::Face& QtSurface::face(bool bold, bool italic) {
+    // The styles of the current family are looked up once per family, not per character.
+    const int style = (bold ? 1 : 0) | (italic ? 2 : 0);
+    if (m_cachedFamily != m_family) {
+        m_cachedFamily = m_family;
+        m_cachedFaces.fill(nullptr);
+    }
+    Face*& cached = m_cachedFaces[static_cast<std::size_t>(style)];
+    if (cached) return *cached;
     const QString key = m_family + QLatin1Char(bold ? 'B' : '-') + QLatin1Char(italic ? 'I' : '-');
     auto it = m_faces.constFind(key);
     if (it == m_faces.constEnd())
         it = m_faces.insert(key, std::make_shared<Face>(m_family, bold, italic));
-    return **it;
+    cached = it->get();
+    return *cached;
 }
 
 double QtSurface::textWidth(const QString& text) {
@@ -193,9 +208,7 @@ double QtSurface::textHeight(const QString&) {
     return (face.ascentEm + face.descentEm) * em;
 }
 
-double QtSurface::fontAscent() {
-    return currentFace().ascentEm * emMillimetres();
-}
+double QtSurface::fontAscent() { return currentFace().ascentEm * emMillimetres(); }
 
 void QtSurface::attachPainter(QPainter* painter, double dotsPerMillimetre, Device device) {
     m_painter = painter;
@@ -254,25 +267,30 @@ void QtSurface::drawText(double x, double y, const QString& text) {
     const QPointF origin = toDevice(x, y);
     const QPointF baseline(origin.x(), origin.y() + fontAscent() * m_dotsPerMm);
 
-    m_painter->save();
+    // The painter's state is set, not saved and restored: every drawing call sets what it
+    // needs, and a save per character would cost more than the character.
     m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     m_painter->setRenderHint(QPainter::Antialiasing, true);
     m_painter->setRenderHint(QPainter::TextAntialiasing, true);
-    m_painter->setPen(colorOf(m_color));
-    if (m_italic && !ownItalic) {
+    const QColor color = colorOf(m_color);
+    if (m_painter->pen().color() != color || m_painter->pen().style() != Qt::SolidLine)
+        m_painter->setPen(color);
+    const bool slant = m_italic && !ownItalic;
+    if (slant) {
         // Slant about the baseline: the baseline stays where it is, the top leans right.
-        m_painter->setTransform(QTransform(1, 0, -kSyntheticSlant, 1, kSyntheticSlant * baseline.y(), 0),
-                                true);
+        m_painter->setTransform(
+            QTransform(1, 0, -kSyntheticSlant, 1, kSyntheticSlant * baseline.y(), 0));
     }
     drawGlyphs(drawFace, text, baseline, scale);
-    if (m_bold && !ownBold) drawGlyphs(drawFace, text, baseline + QPointF(kSyntheticBoldEm * emPx, 0), scale);
-    m_painter->restore();
+    if (m_bold && !ownBold)
+        drawGlyphs(drawFace, text, baseline + QPointF(kSyntheticBoldEm * emPx, 0), scale);
+    if (slant) m_painter->resetTransform();
 
     if (m_underline || m_strikethru) {
         Face& measure = currentFace();
         const double width = textWidth(text) * m_dotsPerMm;
-        const double thickness = std::max(measure.lineThicknessEm * emPx,
-                                          m_device == Device::Raster ? 1.0 : 0.0);
+        const double thickness =
+            std::max(measure.lineThicknessEm * emPx, m_device == Device::Raster ? 1.0 : 0.0);
         m_painter->save();
         m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
         m_painter->setRenderHint(QPainter::Antialiasing, m_device == Device::Printer);
@@ -364,7 +382,7 @@ void QtSurface::drawPicture(const Picture& picture, double x, double y, double w
     m_painter->setRenderHint(QPainter::Antialiasing, true);
     m_painter->translate(toDevice(x, y));
     m_painter->scale(width < 0 ? -1 : 1, height < 0 ? -1 : 1);
-    picture.paint(*m_painter, QRectF(0, 0, std::fabs(width) * m_dotsPerMm,
-                                     std::fabs(height) * m_dotsPerMm));
+    picture.paint(*m_painter,
+                  QRectF(0, 0, std::fabs(width) * m_dotsPerMm, std::fabs(height) * m_dotsPerMm));
     m_painter->restore();
 }

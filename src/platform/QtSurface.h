@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QRawFont>
 
+#include <array>
 #include <memory>
 
 class QPainter;
@@ -103,4 +104,6 @@ private:
 
     QHash<QString, QString> m_familyOfName;  // accepted and refused names, to ask fontconfig once
     QHash<QString, std::shared_ptr<Face>> m_faces;
+    QString m_cachedFamily;                // the family m_cachedFaces belong to
+    std::array<Face*, 4> m_cachedFaces{};  // by bold | italic << 1, owned by m_faces
 };

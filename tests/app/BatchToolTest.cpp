@@ -11,8 +11,8 @@ namespace {
 
 TEST(BatchOptions, ReadsTheDocumentedInterface) {
     QString error;
-    auto o = BatchOptions::parse({"--sheet", "5", "--offset=-4.5,2", "--pdf", "out.pdf", "card.tvr"},
-                                 error);
+    auto o = BatchOptions::parse(
+        {"--sheet", "5", "--offset=-4.5,2", "--pdf", "out.pdf", "card.tvr"}, error);
     ASSERT_TRUE(o) << error.toStdString();
     EXPECT_EQ(o->task, BatchOptions::Task::PrintCard);
     EXPECT_EQ(o->sheetType, 5);
@@ -114,7 +114,8 @@ TEST(BatchTool, TemplateAndCalibrationSheets) {
     const QString calibration = dir.filePath(QStringLiteral("c.pdf"));
     r = tool({"--calibration", "--pdf", calibration});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(r.err, QStringLiteral("位置設定用紙を印字します。\nＰｘ，Ｐｙを測定し入力してください\n"));
+    EXPECT_EQ(r.err,
+              QStringLiteral("位置設定用紙を印字します。\nＰｘ，Ｐｙを測定し入力してください\n"));
     QString text;
     for (const PdfCharacter& c : PdfPages::read(calibration).characters) text += c.text;
     EXPECT_TRUE(text.contains(QStringLiteral("点Ｐ")));
@@ -128,9 +129,9 @@ TEST(BatchTool, ExportsTheCardAtTheChosenResolution) {
         QSize size;
     };
     const Case cases[] = {
-        {"card.bmp", {}, QSize(348, 208)},                     // 92 x 55 mm at 96 dpi
-        {"card.png", {"--dpi", "300"}, QSize(1087, 650)},      // at 300 dpi
-        {"small.BMP", {"--sheet", "2"}, QSize(340, 200)},      // 90 x 53 mm
+        {"card.bmp", {}, QSize(348, 208)},                 // 92 x 55 mm at 96 dpi
+        {"card.png", {"--dpi", "300"}, QSize(1087, 650)},  // at 300 dpi
+        {"small.BMP", {"--sheet", "2"}, QSize(340, 200)},  // 90 x 53 mm
     };
     for (const Case& c : cases) {
         const QString path = dir.filePath(QString::fromUtf8(c.name));

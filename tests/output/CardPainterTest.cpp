@@ -78,7 +78,8 @@ protected:
     QStringList order() const {
         QStringList out;
         for (const auto& c : surface.calls) {
-            if (c.op == Op::Picture) out << QString::number(qRound(c.pictureSize.width() * 96 / 25.4));
+            if (c.op == Op::Picture)
+                out << QString::number(qRound(c.pictureSize.width() * 96 / 25.4));
             if (c.op == Op::Text) out << QStringLiteral("T");
         }
         out.removeDuplicates();
@@ -87,10 +88,10 @@ protected:
 };
 
 TEST_F(CardPainterTest, ThePreviewDrawsBothPictureKindsInOnePassThePrinterLayersThem) {
-    addPicture(5, 5, files.png("a.png", 10, 10));                       // slot 1
-    add(KindText, 1, 1, QStringLiteral("文"));                           // slot 2
-    add(KindBackground, 0, 0, files.png("b.png", 20, 20));              // slot 3
-    addPicture(6, 6, files.png("c.png", 30, 30));                       // slot 4
+    addPicture(5, 5, files.png("a.png", 10, 10));           // slot 1
+    add(KindText, 1, 1, QStringLiteral("文"));              // slot 2
+    add(KindBackground, 0, 0, files.png("b.png", 20, 20));  // slot 3
+    addPicture(6, 6, files.png("c.png", 30, 30));           // slot 4
     row(2, {3}, 0);
 
     paint(job(CardPainter::Order::Preview));
@@ -110,9 +111,9 @@ TEST_F(CardPainterTest, PicturesAtTheCellOriginBackgroundsIgnoreTheirPosition) {
     CardItem& bg = add(KindBackground, 10, 7, pic);
     bg.Width() = Cell::real(30);
     bg.Height = Cell::real(20);
-    addPicture(3, 4, pic, 0, 30);     // one extent 0: natural size
+    addPicture(3, 4, pic, 0, 30);  // one extent 0: natural size
     addPicture(3, 4, pic, 30, 0);
-    addPicture(3, 4, pic, -20, 10);   // mirrored, stretched
+    addPicture(3, 4, pic, -20, 10);  // mirrored, stretched
     paint(job(CardPainter::Order::PrintedCell, 8, 20));
 
     const auto pics = surface.of(Op::Picture);

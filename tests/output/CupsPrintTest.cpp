@@ -56,7 +56,8 @@ TEST(CupsPrint, ASheetThroughTheDefaultPrinterComesOutAsOnePageWithItsMarks) {
     const bool ci = qEnvironmentVariable("CI") == QLatin1String("true");
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull()) {
-        if (ci) FAIL() << "no default printer in CI: .ci/run must start CUPS (scripts/start-cups.sh)";
+        if (ci)
+            FAIL() << "no default printer in CI: .ci/run must start CUPS (scripts/start-cups.sh)";
         GTEST_SKIP() << "no default printer: CUPS is not running or has no default queue "
                         "(bash scripts/start-cups.sh sets up a cups-pdf queue as root)";
     }
@@ -118,10 +119,9 @@ TEST(CupsPrint, ASheetThroughTheDefaultPrinterComesOutAsOnePageWithItsMarks) {
             const double x = origin.x() + CellOriginX(sheet, col, {});
             const double y = origin.y() + CellOriginY(sheet, row, {});
             const double w = sheet.CellWidth, h = sheet.CellHeight;
-            const double marks[8][2] = {{x - 1.5, y},         {x, y - 1.5},
-                                        {x + w + 1.5, y},     {x + w, y - 1.5},
-                                        {x + w + 1.5, y + h}, {x + w, y + h + 1.5},
-                                        {x - 1.5, y + h},     {x, y + h + 1.5}};
+            const double marks[8][2] = {
+                {x - 1.5, y},         {x, y - 1.5},         {x + w + 1.5, y}, {x + w, y - 1.5},
+                {x + w + 1.5, y + h}, {x + w, y + h + 1.5}, {x - 1.5, y + h}, {x, y + h + 1.5}};
             for (const auto& m : marks)
                 EXPECT_TRUE(InkNear(page, m[0], m[1], dpi, 1))
                     << "cell " << row << "," << col << " mark at " << m[0] << "," << m[1];

@@ -36,8 +36,8 @@ protected:
     QString print(int sheetType, PrinterOffset offset = {}) {
         const QString pdf = dir.filePath(QStringLiteral("sheet%1.pdf").arg(sheetType));
         QtPrinter printer(QtPrinter::Destination::PdfFile, pdf);
-        EXPECT_TRUE(PrintCardSheet(doc, *layout, SheetLayoutOf(sheetType), offset, printer,
-                                   prompter))
+        EXPECT_TRUE(
+            PrintCardSheet(doc, *layout, SheetLayoutOf(sheetType), offset, printer, prompter))
             << prompter.texts().join(QLatin1Char('\n')).toStdString();
         return pdf;
     }
@@ -49,7 +49,8 @@ TEST_F(PdfOutputTest, EveryCharacterStandsAtItsCellOriginPlusXPlusItsOffset) {
     ASSERT_EQ(pdf.pages, 1);
     EXPECT_NEAR(pdf.firstPageSize.width(), 210, 0.5);
     EXPECT_NEAR(pdf.firstPageSize.height(), 297, 0.5);
-    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(prompter.texts().isEmpty())
+        << prompter.texts().join(QLatin1Char('\n')).toStdString();
 
     std::vector<bool> used(pdf.characters.size(), false);
     int expected = 0;
@@ -79,8 +80,8 @@ TEST_F(PdfOutputTest, EveryCharacterStandsAtItsCellOriginPlusXPlusItsOffset) {
                                             std::fabs(pdf.characters[best].box.left() - x))
                             best = static_cast<int>(c);
                     }
-                    ASSERT_GE(best, 0) << "item " << i << " character " << k << " cell " << row
-                                       << "," << col;
+                    ASSERT_GE(best, 0)
+                        << "item " << i << " character " << k << " cell " << row << "," << col;
                     used[best] = true;
                     const QRectF& box = pdf.characters[best].box;
                     EXPECT_NEAR(box.left(), x, 0.1) << "item " << i << " character " << k;
@@ -113,10 +114,9 @@ TEST_F(PdfOutputTest, TheRenderedPageShowsTheMarksThePictureAndTheTextWhereTheyB
                 const double x = CellOriginX(sheet, col, {}), y = CellOriginY(sheet, row, {});
                 const double w = sheet.CellWidth, h = sheet.CellHeight;
                 // Halfway along each of the eight 3 mm strokes.
-                const double marks[8][2] = {{x - 1.5, y},     {x, y - 1.5},     {x + w + 1.5, y},
-                                            {x + w, y - 1.5}, {x + w + 1.5, y + h},
-                                            {x + w, y + h + 1.5}, {x - 1.5, y + h},
-                                            {x, y + h + 1.5}};
+                const double marks[8][2] = {
+                    {x - 1.5, y},         {x, y - 1.5},         {x + w + 1.5, y}, {x + w, y - 1.5},
+                    {x + w + 1.5, y + h}, {x + w, y + h + 1.5}, {x - 1.5, y + h}, {x, y + h + 1.5}};
                 for (const auto& m : marks) {
                     EXPECT_TRUE(InkNear(page, m[0], m[1], dpi, 1, c.yellow))
                         << c.sheetType << " cell " << row << "," << col << " at " << m[0] << ","

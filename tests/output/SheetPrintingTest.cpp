@@ -56,11 +56,14 @@ TEST_F(SheetPrintingTest, CutMarksRunOutwardsFromEveryCornerInTheSheetsColour) {
         const auto lines = page.of(Op::Line);
         ASSERT_EQ(lines.size(), 8 * c.cells) << c.sheetType;
         const double x = c.x, y = c.y, w = 92, h = 55;
-        const double expected[8][4] = {
-            {x, y, x - 3, y},         {x, y, x, y - 3},         {x + w, y, x + w + 3, y},
-            {x + w, y, x + w, y - 3}, {x + w, y + h, x + w + 3, y + h},
-            {x + w, y + h, x + w, y + h + 3}, {x, y + h, x - 3, y + h},
-            {x, y + h, x, y + h + 3}};
+        const double expected[8][4] = {{x, y, x - 3, y},
+                                       {x, y, x, y - 3},
+                                       {x + w, y, x + w + 3, y},
+                                       {x + w, y, x + w, y - 3},
+                                       {x + w, y + h, x + w + 3, y + h},
+                                       {x + w, y + h, x + w, y + h + 3},
+                                       {x, y + h, x - 3, y + h},
+                                       {x, y + h, x, y + h + 3}};
         for (int i = 0; i < 8; ++i) {
             EXPECT_EQ((std::array{lines[i].x1, lines[i].y1, lines[i].x2, lines[i].y2}),
                       (std::array{expected[i][0], expected[i][1], expected[i][2], expected[i][3]}))
@@ -117,8 +120,8 @@ TEST_F(SheetPrintingTest, TheCellOriginTakesTheOffsetRoundedHalfToEven) {
         double cellX, cellY;
         double secondRowY;  // each cell is rounded by itself: 65 + 20 + 0.5 = 85.5 -> 86
     };
-    for (const Case c : {Case{0.5, 0.5, 8, 20, 86}, Case{1.5, -1.5, 10, 18, 84},
-                         Case{-0.5, 0, 8, 20, 85}}) {
+    for (const Case c :
+         {Case{0.5, 0.5, 8, 20, 86}, Case{1.5, -1.5, 10, 18, 84}, Case{-0.5, 0, 8, 20, 85}}) {
         page.calls.clear();
         ASSERT_TRUE(printCard(4, PrinterOffset{c.px, c.py}));
         const auto lines = page.of(Op::Line);
@@ -155,7 +158,8 @@ TEST_F(SheetPrintingTest, APrinterThatFailsIsReportedAndTheRunSaysSo) {
     printer.failBegin = true;
     EXPECT_FALSE(printCard(4));
     EXPECT_TRUE(page.calls.empty());
-    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("印刷できません。\rtest printer error")});
+    EXPECT_EQ(prompter.texts(),
+              QStringList{QStringLiteral("印刷できません。\rtest printer error")});
 
     prompter.clear();
     printer.failBegin = false;
@@ -220,8 +224,9 @@ TEST_F(SheetPrintingTest, TheTemplateOutlinesEveryCellWithCornersOnTypeOne) {
 
 TEST_F(SheetPrintingTest, TheCalibrationSheetMeetsAtPointP) {
     ASSERT_TRUE(PrintCalibrationSheet(printer, prompter));
-    EXPECT_EQ(prompter.texts(), (QStringList{QStringLiteral("位置設定用紙を印字します。"),
-                                             QStringLiteral("Ｐｘ，Ｐｙを測定し入力してください")}));
+    EXPECT_EQ(prompter.texts(),
+              (QStringList{QStringLiteral("位置設定用紙を印字します。"),
+                           QStringLiteral("Ｐｘ，Ｐｙを測定し入力してください")}));
     const auto lines = page.of(Op::Line);
     ASSERT_EQ(lines.size(), 4u);
     const double expected[4][4] = {

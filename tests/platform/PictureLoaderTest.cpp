@@ -62,8 +62,9 @@ TEST(PictureLoader, AnSvgHasTheSizeItDeclares) {
     };
     for (const Case& c : cases) {
         const QString path = dir.filePath(QStringLiteral("p.svg"));
-        write(path, QByteArray("<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" ") +
-                        c.attributes + "><rect width=\"100%\" height=\"100%\" fill=\"blue\"/></svg>");
+        write(path,
+              QByteArray("<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" ") +
+                  c.attributes + "><rect width=\"100%\" height=\"100%\" fill=\"blue\"/></svg>");
         QString error;
         const Picture picture = PictureLoader::load(path, &error);
         ASSERT_FALSE(picture.isNull()) << c.attributes << ": " << error.toStdString();
@@ -86,13 +87,14 @@ TEST(PictureLoader, WhatIsNoPictureFailsWithAReason) {
     write(dir.filePath(QStringLiteral("empty.png")), "");
     write(dir.filePath(QStringLiteral("cut.png")), pngBytes.left(24));
     write(dir.filePath(QStringLiteral("bad.bmp")), QByteArray("BM") + QByteArray(60, '\x7f'));
-    write(dir.filePath(QStringLiteral("bad.svg")), "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect");
+    write(dir.filePath(QStringLiteral("bad.svg")),
+          "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect");
     write(dir.filePath(QStringLiteral("metafile.wmf")),
           QByteArray("\xd7\xcd\xc6\x9a", 4) + QByteArray(40, '\0'));
-    for (const QString& name : {QStringLiteral("missing.png"), QStringLiteral("text.bmp"),
-                                QStringLiteral("empty.png"), QStringLiteral("cut.png"),
-                                QStringLiteral("bad.bmp"), QStringLiteral("bad.svg"),
-                                QStringLiteral("metafile.wmf"), QString()}) {
+    for (const QString& name :
+         {QStringLiteral("missing.png"), QStringLiteral("text.bmp"), QStringLiteral("empty.png"),
+          QStringLiteral("cut.png"), QStringLiteral("bad.bmp"), QStringLiteral("bad.svg"),
+          QStringLiteral("metafile.wmf"), QString()}) {
         QString error;
         const QString path = name.isEmpty() ? QString() : dir.filePath(name);
         EXPECT_TRUE(PictureLoader::load(path, &error).isNull()) << name.toStdString();

@@ -113,7 +113,8 @@ TEST_F(DrawingTest, LineModesOnARasterSurface) {
     auto changed = [&] {
         std::vector<QRgb> out;
         for (int y = 0; y < s.image().height(); ++y)
-            if (s.image().pixel(100, y) != before.pixel(100, y)) out.push_back(s.image().pixel(100, y));
+            if (s.image().pixel(100, y) != before.pixel(100, y))
+                out.push_back(s.image().pixel(100, y));
         return out;
     };
 
@@ -161,8 +162,8 @@ TEST_F(DrawingTest, DashesAreAMillimetreOnAndOffAtEveryResolution) {
         const int inner = static_cast<int>(21.5 * dots);
         const QImage top = r.image().copy(0, static_cast<int>(2 * dots), inner, 1);
         EXPECT_EQ(runsOf(top, 0).size(), 10u) << dpi;
-        const QImage left = r.image().copy(static_cast<int>(2 * dots), static_cast<int>(2.5 * dots), 1,
-                                           inner - static_cast<int>(2.5 * dots));
+        const QImage left = r.image().copy(static_cast<int>(2 * dots), static_cast<int>(2.5 * dots),
+                                           1, inner - static_cast<int>(2.5 * dots));
         EXPECT_EQ(runsOf(left.transformed(QTransform().rotate(90)), 0).size(), 10u) << dpi;
 
         // Two frames that touch (sheets without gaps) keep their shared edge dashed.
@@ -237,7 +238,8 @@ TEST_F(DrawingTest, TheFontsOwnUnderlineRunsUnderTheWholeString) {
     const double dots = 300 / 25.4;
     // Below the baseline the only ink is the underline, from the start to the end of the run.
     const int below = static_cast<int>((2 + s.fontAscent()) * dots) + 1;
-    const QRect ink = inkOf(s.image(), QRect(0, below, s.image().width(), s.image().height() - below));
+    const QRect ink =
+        inkOf(s.image(), QRect(0, below, s.image().width(), s.image().height() - below));
     ASSERT_FALSE(ink.isNull());
     EXPECT_NEAR(ink.left(), 5 * dots, 1.5);
     EXPECT_NEAR(ink.right() + 1, (5 + s.textWidth(text)) * dots, 1.5);

@@ -32,8 +32,8 @@ PdfPages PdfPages::read(const QString& path) {
         const QList<uint> chars = text.toUcs4();
         for (qsizetype i = 0; i < chars.size(); ++i) {
             const char32_t cp = chars[i];
-            out.characters.push_back({QString::fromUcs4(&cp, 1),
-                                      toMm(word.char_bbox(static_cast<std::size_t>(i)))});
+            out.characters.push_back(
+                {QString::fromUcs4(&cp, 1), toMm(word.char_bbox(static_cast<std::size_t>(i)))});
         }
     }
     return out;
@@ -41,9 +41,9 @@ PdfPages PdfPages::read(const QString& path) {
 
 QImage RenderPdfPage(const QString& pdf, int dpi, const QString& pngBase) {
     QProcess p;
-    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-q"), QStringLiteral("-r"),
-                                         QString::number(dpi), QStringLiteral("-png"),
-                                         QStringLiteral("-singlefile"), pdf, pngBase});
+    p.start(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-q"), QStringLiteral("-r"), QString::number(dpi),
+             QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, pngBase});
     if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
     return QImage(pngBase + QStringLiteral(".png"));
 }

@@ -15,8 +15,8 @@ struct PdfCharacter {
 };
 
 struct PdfPages {
-    int pages = 0;        // 0 when the file is no PDF
-    QSizeF firstPageSize;  // mm
+    int pages = 0;                         // 0 when the file is no PDF
+    QSizeF firstPageSize;                  // mm
     std::vector<PdfCharacter> characters;  // of the first page, blanks left out
 
     static PdfPages read(const QString& path);

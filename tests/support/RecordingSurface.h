@@ -20,8 +20,8 @@ public:
         double x2 = 0, y2 = 0;  // line, rect: the second point; stretched picture: its extent;
                                 // resize: width and height in twips (x1, y1)
         QString text;
-        bool natural = false;   // a picture drawn at its natural size
-        QSizeF pictureSize;     // the picture's natural size in mm
+        bool natural = false;  // a picture drawn at its natural size
+        QSizeF pictureSize;    // the picture's natural size in mm
         std::uint32_t color = 0;
         LineMode mode = LineMode::Copy;
         LineStyle style = LineStyle::Solid;
