@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class Picture;
+
 // A surface the program measures and draws on, in millimetres: origin at the top-left corner of
 // the drawable area (for a printer, of its printable area), x to the right, y downwards.
 //
@@ -12,6 +14,16 @@
 // which is what lets printed characters stand where the preview put them.
 class DrawingSurface {
 public:
+    // How lines and rectangle outlines meet what is already on the surface. Raster surfaces
+    // honour all three; a printer draws every line plainly. Pictures and text ignore the mode.
+    enum class LineMode {
+        Copy,     // the pen colour replaces the pixel
+        MaskPen,  // the pixel becomes pen colour AND pixel (on white: the pen colour)
+        Invert,   // the pixel is inverted, so drawing the same outline twice restores it
+    };
+    // Dashed: about 1 mm drawn, 1 mm left open, on every device.
+    enum class LineStyle { Solid, Dashed };
+
     virtual ~DrawingSurface() = default;
 
     // Selects the font family by the name a card carries. Returns false, and keeps the current
@@ -25,6 +37,7 @@ public:
     virtual bool fontBold() const = 0;
     virtual void setFontItalic(bool on) = 0;
     virtual bool fontItalic() const = 0;
+    // The font's own underline and strike-through, drawn with the text by drawText.
     virtual void setFontUnderline(bool on) = 0;
     virtual bool fontUnderline() const = 0;
     virtual void setFontStrikethru(bool on) = 0;
@@ -37,4 +50,34 @@ public:
     virtual double textWidth(const QString& text) = 0;
     // Height in mm of `text` in the current font: the font's line height (ascent + descent).
     virtual double textHeight(const QString& text) = 0;
+
+    // Empties the surface to its background colour (white).
+    virtual void clear() {}
+    // Gives a picture box its outer size in twips (1/1440 inch); surfaces of a fixed size (a
+    // printer page) ignore it.
+    virtual void resize(double widthTwips, double heightTwips) {
+        (void)widthTwips;
+        (void)heightTwips;
+    }
+
+    // Draws `text` in the current font and colour with the top-left corner of its character
+    // cell at (x, y) mm: the baseline lies the font's ascent below y. Characters follow each
+    // other by their measured widths.
+    virtual void drawText(double x, double y, const QString& text) = 0;
+    // A straight line from (x1, y1) to (x2, y2) mm in colour `bgr`, in the current line mode
+    // and style.
+    virtual void drawLine(double x1, double y1, double x2, double y2, std::uint32_t bgr) = 0;
+    // The outline of the rectangle between the corners (x1, y1) and (x2, y2) mm.
+    virtual void drawRect(double x1, double y1, double x2, double y2, std::uint32_t bgr) = 0;
+    virtual void setLineMode(LineMode mode) = 0;
+    virtual LineMode lineMode() const = 0;
+    virtual void setLineStyle(LineStyle style) = 0;
+    virtual LineStyle lineStyle() const = 0;
+
+    // Draws `picture` with its top-left corner at (x, y) mm at its natural size.
+    virtual void drawPicture(const Picture& picture, double x, double y) = 0;
+    // Draws `picture` stretched into the rectangle from (x, y) to (x + width, y + height) mm;
+    // a negative width or height mirrors it on that axis, extending left of or above (x, y).
+    virtual void drawPicture(const Picture& picture, double x, double y, double width,
+                             double height) = 0;
 };

@@ -2,13 +2,46 @@
 
 #include "FontStandIns.h"
 
+#include "Picture.h"
+
+#include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QPainter>
 
 #include <cmath>
 
 namespace {
 constexpr double kMillimetresPerPoint = 25.4 / 72.0;
 const QString kRefused = QStringLiteral("\x01refused");
+// The slant of an italic drawn from an upright face, and the extra stroke of a bold drawn from
+// a regular one, in em.
+constexpr double kSyntheticSlant = 0.2;
+constexpr double kSyntheticBoldEm = 1.0 / 24;
+
+QColor colorOf(std::uint32_t bgr) {
+    return QColor(static_cast<int>(bgr & 0xff), static_cast<int>((bgr >> 8) & 0xff),
+                  static_cast<int>((bgr >> 16) & 0xff));
+}
+
+// Whether `family` has a face of its own for bold or for italic; where it has none, the surface
+// slants or thickens the regular face itself, the same on every device.
+struct FamilyStyles {
+    bool bold = false;
+    bool italic = false;
+};
+FamilyStyles stylesOf(const QString& family) {
+    static QHash<QString, FamilyStyles> known;
+    auto it = known.constFind(family);
+    if (it != known.constEnd()) return *it;
+    FamilyStyles f;
+    for (const QString& style : QFontDatabase::styles(family)) {
+        if (QFontDatabase::weight(family, style) >= QFont::DemiBold) f.bold = true;
+        if (QFontDatabase::italic(family, style)) f.italic = true;
+    }
+    known.insert(family, f);
+    return f;
+}
 }  // namespace
 
 // One family in one style, with its metrics in em units. Advances come from the design units of
@@ -19,7 +52,12 @@ struct QtSurface::Face {
     double unitsPerEm = 1;
     double ascentEm = 0;
     double descentEm = 0;
+    double underlineEm = 0.1;
+    double strikeOutEm = 0.25;
+    double lineThicknessEm = 0.05;
     QHash<char32_t, double> advanceEm;
+    QHash<char32_t, quint32> glyphOf;   // 0: the face lacks it and Qt's fallback draws it
+    QHash<qint64, QRawFont> rawAtSize;  // by device pixel size in 1/1024 px
 
     Face(const QString& family, bool bold, bool italic) {
         reference.setFamily(family);
@@ -37,6 +75,9 @@ struct QtSurface::Face {
             reference.setPixelSize(static_cast<int>(unitsPerEm));
             ascentEm = raw.ascent() / unitsPerEm;
             descentEm = raw.descent() / unitsPerEm;
+            lineThicknessEm = raw.lineThickness() / unitsPerEm;
+            underlineEm = raw.underlinePosition() / unitsPerEm;
+            strikeOutEm = QFontMetricsF(reference).strikeOutPos() / unitsPerEm;
         } else {
             QFontMetricsF fm(reference);
             unitsPerEm = 2048;
@@ -50,7 +91,8 @@ struct QtSurface::Face {
         if (it != advanceEm.constEnd()) return *it;
         const QString ch = QString::fromUcs4(&codePoint, 1);
         double em = 0;
-        const QList<quint32> glyphs = raw.isValid() ? raw.glyphIndexesForString(ch) : QList<quint32>{};
+        const QList<quint32> glyphs =
+            raw.isValid() ? raw.glyphIndexesForString(ch) : QList<quint32>{};
         if (glyphs.size() == 1 && glyphs[0] != 0) {
             const QList<QPointF> adv =
                 raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
@@ -61,7 +103,51 @@ struct QtSurface::Face {
         advanceEm.insert(codePoint, em);
         return em;
     }
+
+    quint32 glyph(char32_t codePoint) {
+        auto it = glyphOf.constFind(codePoint);
+        if (it != glyphOf.constEnd()) return *it;
+        const QList<quint32> glyphs =
+            raw.isValid() ? raw.glyphIndexesForString(QString::fromUcs4(&codePoint, 1))
+                          : QList<quint32>{};
+        const quint32 g = glyphs.size() == 1 ? glyphs[0] : 0;
+        glyphOf.insert(codePoint, g);
+        return g;
+    }
+
+    // This face at `pixelSize` device units per em, fractions kept.
+    const QRawFont& rawAt(double pixelSize) {
+        const qint64 key = std::llround(pixelSize * 1024);
+        if (key == lastKey) return lastRaw;
+        auto it = rawAtSize.find(key);
+        if (it == rawAtSize.end()) {
+            QRawFont sized = raw;
+            sized.setPixelSize(pixelSize);
+            if (rawAtSize.size() > 64) rawAtSize.clear();
+            it = rawAtSize.insert(key, sized);
+        }
+        lastKey = key;
+        lastRaw = *it;
+        return lastRaw;
+    }
+    qint64 lastKey = -1;
+    QRawFont lastRaw;
 };
+
+namespace {
+// The characters of `text` as code points, a surrogate pair as one.
+template <typename F>
+void forEachCodePoint(const QString& text, F&& f) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t cp = text[i].unicode();
+        if (QChar::isHighSurrogate(cp) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            cp = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        f(cp);
+    }
+}
+}  // namespace
 
 QtSurface::QtSurface() {
     // A surface starts in the stand-in of the Windows UI font, as a fresh picture box does.
@@ -87,12 +173,23 @@ double QtSurface::emMillimetres() const {
     return m_fontSize * kMillimetresPerPoint;
 }
 
-QtSurface::Face& QtSurface::currentFace() {
-    const QString key = m_family + QLatin1Char(m_bold ? 'B' : '-') + QLatin1Char(m_italic ? 'I' : '-');
+QtSurface::Face& QtSurface::currentFace() { return face(m_bold, m_italic); }
+
+QtSurface::Face& QtSurface::face(bool bold, bool italic) {
+    // The styles of the current family are looked up once per family, not per character.
+    const int style = (bold ? 1 : 0) | (italic ? 2 : 0);
+    if (m_cachedFamily != m_family) {
+        m_cachedFamily = m_family;
+        m_cachedFaces.fill(nullptr);
+    }
+    Face*& cached = m_cachedFaces[static_cast<std::size_t>(style)];
+    if (cached) return *cached;
+    const QString key = m_family + QLatin1Char(bold ? 'B' : '-') + QLatin1Char(italic ? 'I' : '-');
     auto it = m_faces.constFind(key);
     if (it == m_faces.constEnd())
-        it = m_faces.insert(key, std::make_shared<Face>(m_family, m_bold, m_italic));
-    return **it;
+        it = m_faces.insert(key, std::make_shared<Face>(m_family, bold, italic));
+    cached = it->get();
+    return *cached;
 }
 
 double QtSurface::textWidth(const QString& text) {
@@ -100,14 +197,7 @@ double QtSurface::textWidth(const QString& text) {
     if (em == 0 || text.isEmpty()) return 0;
     Face& face = currentFace();
     double sum = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t cp = text[i].unicode();
-        if (QChar::isHighSurrogate(cp) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            cp = QChar::surrogateToUcs4(text[i], text[i + 1]);
-            ++i;
-        }
-        sum += face.advanceOf(cp);
-    }
+    forEachCodePoint(text, [&](char32_t cp) { sum += face.advanceOf(cp); });
     return sum * em;
 }
 
@@ -118,6 +208,181 @@ double QtSurface::textHeight(const QString&) {
     return (face.ascentEm + face.descentEm) * em;
 }
 
-double QtSurface::fontAscent() {
-    return currentFace().ascentEm * emMillimetres();
+double QtSurface::fontAscent() { return currentFace().ascentEm * emMillimetres(); }
+
+void QtSurface::attachPainter(QPainter* painter, double dotsPerMillimetre, Device device) {
+    m_painter = painter;
+    m_dotsPerMm = dotsPerMillimetre;
+    m_device = device;
+}
+
+// The one place where millimetres become device units.
+QPointF QtSurface::toDevice(double x, double y) const {
+    return QPointF(x * m_dotsPerMm, y * m_dotsPerMm);
+}
+
+void QtSurface::drawGlyphs(Face& drawFace, const QString& text, const QPointF& baseline,
+                           double scale) {
+    // Glyph positions come from the measuring face, so a string drawn here is exactly as wide
+    // as textWidth said; the drawing face may be a real bold or italic one.
+    Face& measure = currentFace();
+    const double emPx = emMillimetres() * m_dotsPerMm;
+    const QRawFont& sized = drawFace.rawAt(emPx);
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    double x = 0;
+    forEachCodePoint(text, [&](char32_t cp) {
+        const quint32 g = drawFace.glyph(cp);
+        if (g != 0) {
+            glyphs.append(g);
+            positions.append(QPointF(x, 0));
+        } else {
+            // A character the face lacks: Qt's fallback font, scaled from its design size.
+            m_painter->save();
+            m_painter->translate(baseline + QPointF(x, 0));
+            m_painter->scale(scale, scale);
+            m_painter->setFont(drawFace.reference);
+            m_painter->drawText(QPointF(0, 0), QString::fromUcs4(&cp, 1));
+            m_painter->restore();
+        }
+        x += measure.advanceOf(cp) * emPx;
+    });
+    if (glyphs.isEmpty()) return;
+    QGlyphRun run;
+    run.setRawFont(sized);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    m_painter->drawGlyphRun(baseline, run);
+}
+
+void QtSurface::drawText(double x, double y, const QString& text) {
+    const double em = emMillimetres();
+    if (!m_painter || text.isEmpty() || em == 0) return;
+    const FamilyStyles styles = stylesOf(m_family);
+    const bool ownBold = m_bold && styles.bold;
+    const bool ownItalic = m_italic && styles.italic;
+    Face& drawFace = face(ownBold, ownItalic);
+    const double emPx = em * m_dotsPerMm;
+    const double scale = emPx / drawFace.unitsPerEm;
+    const QPointF origin = toDevice(x, y);
+    const QPointF baseline(origin.x(), origin.y() + fontAscent() * m_dotsPerMm);
+
+    // The painter's state is set, not saved and restored: every drawing call sets what it
+    // needs, and a save per character would cost more than the character.
+    m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    m_painter->setRenderHint(QPainter::Antialiasing, true);
+    m_painter->setRenderHint(QPainter::TextAntialiasing, true);
+    const QColor color = colorOf(m_color);
+    if (m_painter->pen().color() != color || m_painter->pen().style() != Qt::SolidLine)
+        m_painter->setPen(color);
+    const bool slant = m_italic && !ownItalic;
+    if (slant) {
+        // Slant about the baseline: the baseline stays where it is, the top leans right.
+        m_painter->setTransform(
+            QTransform(1, 0, -kSyntheticSlant, 1, kSyntheticSlant * baseline.y(), 0));
+    }
+    drawGlyphs(drawFace, text, baseline, scale);
+    if (m_bold && !ownBold)
+        drawGlyphs(drawFace, text, baseline + QPointF(kSyntheticBoldEm * emPx, 0), scale);
+    if (slant) m_painter->resetTransform();
+
+    if (m_underline || m_strikethru) {
+        Face& measure = currentFace();
+        const double width = textWidth(text) * m_dotsPerMm;
+        const double thickness =
+            std::max(measure.lineThicknessEm * emPx, m_device == Device::Raster ? 1.0 : 0.0);
+        m_painter->save();
+        m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        m_painter->setRenderHint(QPainter::Antialiasing, m_device == Device::Printer);
+        QPen pen(colorOf(m_color), thickness, Qt::SolidLine, Qt::FlatCap);
+        m_painter->setPen(pen);
+        if (m_underline) {
+            const double uy = baseline.y() + std::max(measure.underlineEm * emPx, thickness);
+            m_painter->drawLine(QPointF(baseline.x(), uy), QPointF(baseline.x() + width, uy));
+        }
+        if (m_strikethru) {
+            const double sy = baseline.y() - measure.strikeOutEm * emPx;
+            m_painter->drawLine(QPointF(baseline.x(), sy), QPointF(baseline.x() + width, sy));
+        }
+        m_painter->restore();
+    }
+}
+
+void QtSurface::prepareLinePen(std::uint32_t bgr, bool useMode) {
+    QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
+    if (useMode && m_device == Device::Raster) {
+        if (m_lineMode == LineMode::MaskPen) mode = QPainter::RasterOp_SourceAndDestination;
+        if (m_lineMode == LineMode::Invert) mode = QPainter::RasterOp_NotDestination;
+    }
+    m_painter->setCompositionMode(mode);
+    m_painter->setRenderHint(QPainter::Antialiasing, false);
+    const double width = m_device == Device::Raster ? 1.0 : kPrinterLineMillimetres * m_dotsPerMm;
+    QPen pen(colorOf(bgr), width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    m_painter->setPen(pen);
+    m_painter->setBrush(Qt::NoBrush);
+}
+
+void QtSurface::strokeLine(const QPointF& from, const QPointF& to, std::uint32_t, bool) {
+    if (m_lineStyle == LineStyle::Solid) {
+        m_painter->drawLine(from, to);
+        return;
+    }
+    // Dashes measured in millimetres along the line, not in device pixels: Qt's own dash
+    // pattern of a thin pen is a few device pixels and prints as a solid line at 1200 dpi.
+    const QPointF d = to - from;
+    const double length = std::hypot(d.x(), d.y());
+    const double dash = kDashMillimetres * m_dotsPerMm;
+    if (length == 0) return;
+    const int dashes = static_cast<int>(std::ceil(length / (2 * dash) - 1e-9));
+    for (int i = 0; i < dashes; ++i) {
+        const double start = 2 * dash * i;
+        const double end = std::min(start + dash, length);
+        m_painter->drawLine(from + d * (start / length), from + d * (end / length));
+    }
+}
+
+void QtSurface::drawLine(double x1, double y1, double x2, double y2, std::uint32_t bgr) {
+    if (!m_painter) return;
+    m_painter->save();
+    prepareLinePen(bgr, true);
+    strokeLine(toDevice(x1, y1), toDevice(x2, y2), bgr, true);
+    m_painter->restore();
+}
+
+void QtSurface::drawRect(double x1, double y1, double x2, double y2, std::uint32_t bgr) {
+    if (!m_painter) return;
+    m_painter->save();
+    prepareLinePen(bgr, true);
+    const QRectF r = QRectF(toDevice(x1, y1), toDevice(x2, y2)).normalized();
+    if (m_lineStyle == LineStyle::Solid) {
+        m_painter->drawRect(r);
+    } else {
+        // Every edge is dashed left to right or top to bottom, so that the shared edge of two
+        // touching frames gets the same dashes twice instead of filling each other's gaps.
+        strokeLine(r.topLeft(), r.topRight(), bgr, true);
+        strokeLine(r.bottomLeft(), r.bottomRight(), bgr, true);
+        strokeLine(r.topLeft(), r.bottomLeft(), bgr, true);
+        strokeLine(r.topRight(), r.bottomRight(), bgr, true);
+    }
+    m_painter->restore();
+}
+
+void QtSurface::drawPicture(const Picture& picture, double x, double y) {
+    const QSizeF natural = picture.naturalSize();
+    drawPicture(picture, x, y, natural.width(), natural.height());
+}
+
+void QtSurface::drawPicture(const Picture& picture, double x, double y, double width,
+                            double height) {
+    if (!m_painter || picture.isNull() || width == 0 || height == 0) return;
+    m_painter->save();
+    // Pictures always replace what lies beneath, whatever the line mode.
+    m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    m_painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    m_painter->setRenderHint(QPainter::Antialiasing, true);
+    m_painter->translate(toDevice(x, y));
+    m_painter->scale(width < 0 ? -1 : 1, height < 0 ? -1 : 1);
+    picture.paint(*m_painter,
+                  QRectF(0, 0, std::fabs(width) * m_dotsPerMm, std::fabs(height) * m_dotsPerMm));
+    m_painter->restore();
 }

@@ -6,15 +6,27 @@
 #include <QHash>
 #include <QRawFont>
 
+#include <array>
 #include <memory>
 
-// The drawing surface on Qt's fonts.
+class QPainter;
+
+// The drawing surface on Qt's fonts and painter.
 //
 // Characters are measured from the font's own design advances, scaled to the point size
 // (1 pt = 25.4 / 72 mm), never from a rasterised size: the screen, a printer at 1200 dpi and an
 // offscreen image all get the same millimetres, and no device rounding creeps into a line.
+//
+// A surface measures without a device. It draws once a painter is attached (an image surface,
+// a printer page): all mapping of millimetres and points to the device's units happens here,
+// and text is drawn at exactly the size it was measured at, each glyph where the measurement
+// put it.
 class QtSurface : public DrawingSurface {
 public:
+    // What the attached device is: line modes exist on raster devices only; a printer draws
+    // every line plainly, with lines of its own width.
+    enum class Device { Raster, Printer };
+
     QtSurface();
     ~QtSurface() override;
 
@@ -36,6 +48,24 @@ public:
     double textWidth(const QString& text) override;
     double textHeight(const QString& text) override;
 
+    void drawText(double x, double y, const QString& text) override;
+    void drawLine(double x1, double y1, double x2, double y2, std::uint32_t bgr) override;
+    void drawRect(double x1, double y1, double x2, double y2, std::uint32_t bgr) override;
+    void setLineMode(LineMode mode) override { m_lineMode = mode; }
+    LineMode lineMode() const override { return m_lineMode; }
+    void setLineStyle(LineStyle style) override { m_lineStyle = style; }
+    LineStyle lineStyle() const override { return m_lineStyle; }
+    void drawPicture(const Picture& picture, double x, double y) override;
+    void drawPicture(const Picture& picture, double x, double y, double width,
+                     double height) override;
+
+    // Draws from now on with `painter`, whose device has `dotsPerMillimetre` units per mm and
+    // whose (0, 0) is this surface's origin. The painter stays the caller's.
+    void attachPainter(QPainter* painter, double dotsPerMillimetre, Device device);
+    void detachPainter() { m_painter = nullptr; }
+    QPainter* painter() const { return m_painter; }
+    double dotsPerMillimetre() const { return m_dotsPerMm; }
+
     // Distance in mm from the top of the character cell to the baseline, in the current font.
     double fontAscent();
     // The installed family that draws the current font name.
@@ -43,9 +73,19 @@ public:
     // The em size in mm of the current font size; 0 for a size no font can have.
     double emMillimetres() const;
 
+    // The length of a dash and of the gap after it, in mm.
+    static constexpr double kDashMillimetres = 1.0;
+    // The width of a printer's lines, in mm; raster lines are one pixel wide.
+    static constexpr double kPrinterLineMillimetres = 0.1;
+
 private:
     struct Face;
     Face& currentFace();
+    Face& face(bool bold, bool italic);
+    QPointF toDevice(double x, double y) const;
+    void strokeLine(const QPointF& from, const QPointF& to, std::uint32_t bgr, bool useMode);
+    void prepareLinePen(std::uint32_t bgr, bool useMode);
+    void drawGlyphs(Face& face, const QString& text, const QPointF& baseline, double scale);
 
     QString m_fontName;
     QString m_family;
@@ -55,7 +95,15 @@ private:
     bool m_underline = false;
     bool m_strikethru = false;
     std::uint32_t m_color = 0;
+    LineMode m_lineMode = LineMode::Copy;
+    LineStyle m_lineStyle = LineStyle::Solid;
+
+    QPainter* m_painter = nullptr;
+    double m_dotsPerMm = 96 / 25.4;
+    Device m_device = Device::Raster;
 
     QHash<QString, QString> m_familyOfName;  // accepted and refused names, to ask fontconfig once
     QHash<QString, std::shared_ptr<Face>> m_faces;
+    QString m_cachedFamily;                // the family m_cachedFaces belong to
+    std::array<Face*, 4> m_cachedFaces{};  // by bold | italic << 1, owned by m_faces
 };

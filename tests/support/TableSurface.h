@@ -8,7 +8,7 @@
 
 // A deterministic measuring surface for tests: each character has the width the test gives it
 // (or `defaultWidth`), every text is `lineHeight` high, italic adds `italicExtra` to a width,
-// and the names in `refused` cannot be selected.
+// and the names in `refused` cannot be selected. It draws nothing (RecordingSurface records).
 class TableSurface : public DrawingSurface {
 public:
     QHash<QString, double> widths;
@@ -47,9 +47,21 @@ public:
     }
     double textHeight(const QString&) override { return lineHeight + (m_italic ? 0.5 : 0.0); }
 
+    void drawText(double, double, const QString&) override {}
+    void drawLine(double, double, double, double, std::uint32_t) override {}
+    void drawRect(double, double, double, double, std::uint32_t) override {}
+    void setLineMode(LineMode mode) override { m_mode = mode; }
+    LineMode lineMode() const override { return m_mode; }
+    void setLineStyle(LineStyle style) override { m_style = style; }
+    LineStyle lineStyle() const override { return m_style; }
+    void drawPicture(const Picture&, double, double) override {}
+    void drawPicture(const Picture&, double, double, double, double) override {}
+
 private:
     QString m_name = QStringLiteral("Start");
     double m_size = 9;
     bool m_bold = false, m_italic = false, m_underline = false, m_strike = false;
     std::uint32_t m_color = 0;
+    LineMode m_mode = LineMode::Copy;
+    LineStyle m_style = LineStyle::Solid;
 };

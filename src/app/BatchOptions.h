@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The command line of tavrin-print:
+//   tavrin-print [options] [CARD]
+//     --sheet N  --offset PX,PY  --pdf FILE  --printer NAME  --template  --calibration
+//     --export FILE  --dpi N  --help  --version
+// An option's value follows it as the next argument or after "=".
+struct BatchOptions {
+    enum class Task { PrintCard, PrintTemplate, PrintCalibration, Export };
+
+    Task task = Task::PrintCard;
+    QString cardFile;               // empty: the sample card
+    std::optional<int> sheetType;   // 1 ... 7
+    std::optional<double> offsetX;  // mm, a multiple of 0.5
+    std::optional<double> offsetY;
+    QString pdfFile;          // print into this PDF file
+    QString printerName;      // print on this printer; both empty: the default printer
+    QString exportFile;       // Task::Export: the picture file
+    QByteArray exportFormat;  // "BMP" or "PNG", from the file's extension
+    int dpi = 96;             // resolution of the exported picture
+    bool help = false;
+    bool version = false;
+
+    // Reads `arguments` (without the program name). On a usage error returns nothing and sets
+    // `error` to a one-line reason.
+    static std::optional<BatchOptions> parse(const QStringList& arguments, QString& error);
+
+    // The usage text --help prints.
+    static QString usage();
+};

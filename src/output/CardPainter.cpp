@@ -1,0 +1,164 @@
+#include "CardPainter.h"
+
+#include "CardDocument.h"
+#include "CharLayout.h"
+#include "DrawingSurface.h"
+#include "Picture.h"
+#include "PictureLoader.h"
+#include "Prompter.h"
+#include "StatusText.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+std::uint32_t colorOf(const Cell& cell) {
+    const double v = cell.value();
+    if (!std::isfinite(v)) return 0;
+    return static_cast<std::uint32_t>(static_cast<std::int64_t>(v)) & 0x00ffffffu;
+}
+
+}  // namespace
+
+CardPainter::CardPainter(const CardDocument& doc, const CharLayout& layout, DrawingSurface& surface,
+                         Prompter& prompter)
+    : m_doc(doc), m_layout(layout), m_surface(surface), m_prompter(prompter) {}
+
+const CardItem& CardPainter::itemAt(const Job& job, int slot) const {
+    if (job.order == Order::EditorCanvas && job.workItem && slot == job.workSlot)
+        return *job.workItem;
+    return m_doc.ItemTable[static_cast<std::size_t>(slot)];
+}
+
+void CardPainter::pendingEvents(const Job& job) {
+    if (job.processEvents) job.processEvents();
+}
+
+void CardPainter::paint(const Job& job) {
+    const int count = std::clamp<int>(m_doc.ItemCount, 0, CardDocument::kLastSlot);
+    const bool printing = job.order == Order::PrintedCell;
+
+    // The kinds each pass draws. The preview draws both kinds of picture in one pass, so a
+    // background listed after a placed picture covers it there; the editor and the printer
+    // keep every background beneath the placed pictures.
+    struct Pass {
+        bool pictures;
+        bool backgrounds;
+        bool text;
+    };
+    static constexpr Pass kPreview[] = {{true, true, false}, {false, false, true}};
+    static constexpr Pass kLayered[] = {
+        {false, true, false}, {true, false, false}, {false, false, true}};
+    const Pass* begin = job.order == Order::Preview ? std::begin(kPreview) : std::begin(kLayered);
+    const Pass* end = job.order == Order::Preview ? std::end(kPreview) : std::end(kLayered);
+
+    for (const Pass* pass = begin; pass != end; ++pass) {
+        for (int slot = 1; slot <= count; ++slot) {
+            if (printing) pendingEvents(job);
+            const CardItem& item = itemAt(job, slot);
+            if (pass->backgrounds && item.isBackground()) DrawBackgroundItem(job, slot, item);
+            if (pass->pictures && item.isPicture()) DrawPictureItem(job, slot, item);
+            if (pass->text && item.isText()) DrawTextItem(job, slot, item);
+        }
+    }
+
+    if (job.order == Order::Preview && job.status) {
+        for (int slot = 1; slot <= count; ++slot) {
+            const CardItem& item = itemAt(job, slot);
+            if (!item.isText() && !item.isPicture() && !item.isBackground())
+                job.status->printLine(QStringLiteral("attribute error!"));
+        }
+    }
+}
+
+void CardPainter::reportPicture(int slot) {
+    m_prompter.notify(QStringLiteral("画像ファイルが不正です。(") + QString::number(slot) +
+                      QStringLiteral(")\rスキップします。"));
+}
+
+// The whole card from its corner; the item's X, Y, Width and Height play no part.
+void CardPainter::DrawBackgroundItem(const Job& job, int slot, const CardItem& item) {
+    const Picture picture = PictureLoader::load(item.Text);
+    if (picture.isNull()) {
+        reportPicture(slot);
+        return;
+    }
+    m_surface.drawPicture(picture, job.originX, job.originY, job.cardWidth, job.cardHeight);
+}
+
+// At (X, Y), natural size when Width or Height is 0, else stretched (mirrored on an axis whose
+// extent is negative).
+void CardPainter::DrawPictureItem(const Job& job, int slot, const CardItem& item) {
+    const Picture picture = PictureLoader::load(item.Text);
+    if (picture.isNull()) {
+        reportPicture(slot);
+        return;
+    }
+    const double x = job.originX + item.X.value();
+    const double y = job.originY + item.Y.value();
+    const double w = item.Width().value();
+    const double h = item.Height.value();
+    if (w == 0 || h == 0)
+        m_surface.drawPicture(picture, x, y);
+    else
+        m_surface.drawPicture(picture, x, y, w, h);
+}
+
+// Every character by itself at X + its CharOffset; underline and strike-through as lines over
+// the whole run (the Spacing after the last character included), lengthened by the italic
+// overhang when the item is italic.
+void CardPainter::DrawTextItem(const Job& job, int slot, const CardItem& item) {
+    const bool printing = job.order == Order::PrintedCell;
+    const int row =
+        job.order == Order::EditorCanvas && slot == job.workSlot && job.workItem ? 0 : slot;
+    const std::uint32_t color = colorOf(item.Color);
+
+    if (printing) {
+        if (!m_surface.setFontName(item.FontName)) {
+            m_prompter.notify(QStringLiteral("このフォント(") + item.FontName +
+                              QStringLiteral(")では印字できません。(") + QString::number(slot) +
+                              QStringLiteral(")\rデフォルトフォント(") + job.defaultFontName +
+                              QStringLiteral(")で印字します。"));
+            m_surface.setFontName(job.defaultFontName);  // refused too: the current font stays
+        }
+        pendingEvents(job);
+        // The printer gets one blank at the page origin before the item's size and style.
+        m_surface.drawText(0, 0, QStringLiteral(" "));
+        m_surface.setFontUnderline(false);
+        m_surface.setFontStrikethru(false);
+        m_surface.setFontSize(item.FontSize.value());
+        m_surface.setFontBold(item.FontBold.isTrue());
+        m_surface.setFontItalic(item.FontItalic.isTrue());
+        m_surface.setTextColor(color);
+        pendingEvents(job);
+    } else {
+        // The layout has already replaced names the screen refuses; nothing is tested here.
+        m_surface.setFontName(item.FontName);
+        m_surface.setFontBold(item.FontBold.isTrue());
+        m_surface.setFontItalic(item.FontItalic.isTrue());
+        m_surface.setFontUnderline(false);
+        m_surface.setFontStrikethru(false);
+        m_surface.setFontSize(item.FontSize.value());
+        m_surface.setTextColor(color);
+    }
+
+    const CharLayout::Row& offset = m_layout.CharOffset[static_cast<std::size_t>(row)];
+    const CharLayout::Row& height = m_layout.CharHeight[static_cast<std::size_t>(row)];
+    const QStringList chars = TextCharacters(item.Text);
+    const int n = std::min<int>(static_cast<int>(chars.size()), CharLayout::kColumns - 2);
+    const double x = job.originX + item.X.value();
+    const double y = job.originY + item.Y.value();
+    for (int k = 1; k <= n; ++k)
+        m_surface.drawText(x + offset[static_cast<std::size_t>(k)], y, chars[k - 1]);
+
+    // An empty text has no run length in its row: it gets no lines.
+    if (n == 0) return;
+    double length = offset[static_cast<std::size_t>(n + 1)];
+    if (item.FontItalic.isTrue()) length += offset[0];
+    const double lineHeight = height[static_cast<std::size_t>(n + 1)];
+    if (item.FontUnderline.isTrue())
+        m_surface.drawLine(x, y + lineHeight, x + length, y + lineHeight, color);
+    if (item.FontStrikethru.isTrue())
+        m_surface.drawLine(x, y + 0.5 * lineHeight, x + length, y + 0.5 * lineHeight, color);
+}

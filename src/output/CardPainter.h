@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class DrawingSurface;
+class Prompter;
+class StatusText;
+struct CardDocument;
+struct CardItem;
+struct CharLayout;
+
+// Draws the card's items on a surface, in one of the three orders the program uses. Characters
+// stand where CharLayout put them; nothing is measured while drawing. Pictures are loaded from
+// their files at every drawing.
+class CardPainter {
+public:
+    enum class Order {
+        // The main window's preview: placed pictures and backgrounds in one pass in slot order
+        // (a background after a picture covers it), then text; an item of another kind adds an
+        // "attribute error!" line to the status area.
+        Preview,
+        // The item editor's canvas: backgrounds, then placed pictures, then text, with the
+        // working item standing in its slot and drawn from layout row 0.
+        EditorCanvas,
+        // One cell of a printed sheet: backgrounds, placed pictures, text, shifted to the cell
+        // origin; every font name is tried on the printer, with the default as a fallback.
+        PrintedCell,
+    };
+
+    struct Job {
+        Order order = Order::Preview;
+        // The card's top-left corner on the surface, in mm (a printed cell's origin).
+        double originX = 0;
+        double originY = 0;
+        // The card's size in mm: what a background picture fills.
+        double cardWidth = 0;
+        double cardHeight = 0;
+        // EditorCanvas: the slot that `workItem` stands in for (EditPointer).
+        int workSlot = 0;
+        const CardItem* workItem = nullptr;
+        // PrintedCell: the font used where the printer refuses an item's font.
+        QString defaultFontName;
+        // PrintedCell: lets the windows handle pending events, before every slot examined
+        // and twice in every text item.
+        std::function<void()> processEvents;
+        // Preview: where "attribute error!" lines go; none, none are written.
+        StatusText* status = nullptr;
+    };
+
+    CardPainter(const CardDocument& doc, const CharLayout& layout, DrawingSurface& surface,
+                Prompter& prompter);
+
+    // Draws slots 1 ... ItemCount as `job` says. An unreadable picture is reported with its
+    // slot number and skipped, once per item and call.
+    void paint(const Job& job);
+
+private:
+    const CardItem& itemAt(const Job& job, int slot) const;
+    void DrawBackgroundItem(const Job& job, int slot, const CardItem& item);
+    void DrawPictureItem(const Job& job, int slot, const CardItem& item);
+    void DrawTextItem(const Job& job, int slot, const CardItem& item);
+    void reportPicture(int slot);
+    void pendingEvents(const Job& job);
+
+    const CardDocument& m_doc;
+    const CharLayout& m_layout;
+    DrawingSurface& m_surface;
+    Prompter& m_prompter;
+};

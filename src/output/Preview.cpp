@@ -1,0 +1,62 @@
+#include "Preview.h"
+
+#include "CardDocument.h"
+#include "CardPainter.h"
+#include "DrawingSurface.h"
+#include "SheetLayout.h"
+#include "StatusText.h"
+
+#include <algorithm>
+#include <cmath>
+
+void RedrawPreview(const CardDocument& doc, const CharLayout& layout, const SheetLayout& sheet,
+                   DrawingSurface& preview, Prompter& prompter, StatusText& status) {
+    preview.clear();
+    preview.resize(sheet.CellWidth * kPreviewTwipsPerMillimetre,
+                   sheet.CellHeight * kPreviewTwipsPerMillimetre);
+    preview.setLineMode(DrawingSurface::LineMode::MaskPen);
+    if (doc.ItemCount == 0) return;
+    CardPainter::Job job;
+    job.order = CardPainter::Order::Preview;
+    job.cardWidth = sheet.CellWidth;
+    job.cardHeight = sheet.CellHeight;
+    job.status = &status;
+    CardPainter(doc, layout, preview, prompter).paint(job);
+}
+
+void ShowStatus(const CardDocument& doc, StatusText& status) {
+    const int e = std::clamp<int>(doc.EditPointer, 0, CardDocument::kLastSlot);
+    const CardItem& item = doc.ItemTable[static_cast<std::size_t>(e)];
+    status.clear();
+    status.print(QStringLiteral("ep=") + Cell::integer(static_cast<std::int16_t>(e)).statusText() +
+                 QStringLiteral(" x=") + item.X.statusText() + QStringLiteral("  y=") +
+                 item.Y.statusText());
+    const bool picture = item.isPicture() || item.isBackground();
+    if (item.isText()) {
+        status.print(QStringLiteral(" Font:") + item.FontName + QStringLiteral("(") +
+                     item.FontSize.statusText() + QStringLiteral(")"));
+        status.endLine();
+    } else if (picture) {
+        status.endLine();
+    }
+
+    const StatusText::Font own = status.font;
+    if (item.isText()) {
+        StatusText::Font f;
+        f.name = item.FontName;
+        f.size = item.FontSize.value();
+        f.bold = item.FontBold.isTrue();
+        f.italic = item.FontItalic.isTrue();
+        f.underline = item.FontUnderline.isTrue();
+        f.strikethru = item.FontStrikethru.isTrue();
+        const double c = item.Color.value();
+        f.color = std::isfinite(c)
+                      ? static_cast<std::uint32_t>(static_cast<std::int64_t>(c)) & 0x00ffffffu
+                      : 0;
+        status.font = f;
+        status.printLine(QStringLiteral("文字:") + item.Text);
+    } else if (picture) {
+        status.printLine(QStringLiteral("画像：") + item.Text);
+    }
+    status.font = own;
+}

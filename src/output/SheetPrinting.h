@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+class DrawingSurface;
+class Printer;
+class Prompter;
+struct CardDocument;
+struct CharLayout;
+struct PrinterOffset;
+struct SheetLayout;
+
+// Sheet printing: every run is one print document with one A4 page, in mm from the top-left
+// corner of the printer's printable area. A printer that cannot start or finish the page is
+// reported through `prompter` and the function returns false; true when the page was made.
+// `processEvents` lets the windows handle pending events while a sheet is built.
+
+// The card on every cell of the sheet, shifted by the printer offset: first the decorations of
+// all cells, then cell by cell (top row first, left before right) the backgrounds, the placed
+// pictures and the text. A picture that cannot be loaded and a font the printer refuses are
+// reported once per cell.
+bool PrintCardSheet(const CardDocument& doc, const CharLayout& layout, const SheetLayout& sheet,
+                    const PrinterOffset& offset, Printer& printer, Prompter& prompter,
+                    const std::function<void()>& processEvents = {});
+
+// Cut marks (CutMarks) and then dashed frames (FrameLines) around every cell, in the sheet's
+// mark colour. The line style is solid afterwards.
+void DrawCellDecorations(const SheetLayout& sheet, const PrinterOffset& offset,
+                         DrawingSurface& page);
+
+// Eight solid 3 mm strokes in `color`, two at each corner of the cell (x, y, w, h) running
+// outwards along its edges: top left, top right, bottom right, bottom left.
+void DrawCutMarks(DrawingSurface& page, double x, double y, double w, double h,
+                  std::uint32_t color);
+
+// The layout of the sheet: the "▲▲▲挿入方向▲▲▲" marker at 84 mm across (not shifted by the
+// offset), and the black outline of every cell where card printing puts it, with four
+// corner lines per cell on a sheet with TemplateCorners.
+bool PrintTemplateSheet(const SheetLayout& sheet, const PrinterOffset& offset, Printer& printer,
+                        Prompter& prompter);
+
+// The calibration sheet: lines that meet at P = (100, 100) mm of the printer's own origin and
+// the texts that tell how to measure it, between the two notices. Ignores the sheet and the
+// offset.
+bool PrintCalibrationSheet(Printer& printer, Prompter& prompter);

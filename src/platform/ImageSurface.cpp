@@ -1,0 +1,49 @@
+#include "ImageSurface.h"
+
+#include <cmath>
+
+namespace {
+int pixels(double length, double unitsPerInch, double dotsPerInch) {
+    const double px = std::round(length / unitsPerInch * dotsPerInch);
+    return px > 0 && px < 1e5 ? static_cast<int>(px) : 0;
+}
+}  // namespace
+
+ImageSurface::ImageSurface(double widthMm, double heightMm, double dotsPerInch)
+    : m_dotsPerInch(dotsPerInch > 0 ? dotsPerInch : 96) {
+    allocate(pixels(widthMm, 25.4, m_dotsPerInch), pixels(heightMm, 25.4, m_dotsPerInch));
+}
+
+ImageSurface::~ImageSurface() {
+    if (m_painter.isActive()) m_painter.end();
+}
+
+void ImageSurface::allocate(int widthPx, int heightPx) {
+    detachPainter();
+    if (m_painter.isActive()) m_painter.end();
+    m_image = QImage(std::max(widthPx, 1), std::max(heightPx, 1), QImage::Format_RGB32);
+    const int dotsPerMetre = static_cast<int>(std::lround(m_dotsPerInch / 0.0254));
+    m_image.setDotsPerMeterX(dotsPerMetre);
+    m_image.setDotsPerMeterY(dotsPerMetre);
+    m_image.fill(Qt::white);
+    m_painter.begin(&m_image);
+    attachPainter(&m_painter, m_dotsPerInch / 25.4, Device::Raster);
+}
+
+void ImageSurface::clear() { m_image.fill(Qt::white); }
+
+void ImageSurface::resize(double widthTwips, double heightTwips) {
+    const int w = pixels(widthTwips, 1440, m_dotsPerInch);
+    const int h = pixels(heightTwips, 1440, m_dotsPerInch);
+    if (w == m_image.width() && h == m_image.height()) {
+        clear();
+        return;
+    }
+    allocate(w, h);
+}
+
+bool ImageSurface::saveBmp(const QString& path) const { return save(path, "BMP"); }
+
+bool ImageSurface::save(const QString& path, const char* format) const {
+    return m_image.save(path, format);
+}

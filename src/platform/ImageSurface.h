@@ -1,0 +1,34 @@
+#pragma once
+
+#include "QtSurface.h"
+
+#include <QImage>
+#include <QPainter>
+
+// A drawing surface with a persistent image: the preview, the editor's card area, an offscreen
+// picture. What is drawn stays in the image until the next clear, and can be saved.
+class ImageSurface : public QtSurface {
+public:
+    // An empty white surface of `widthMm` x `heightMm` at `dotsPerInch` pixels per inch.
+    explicit ImageSurface(double widthMm = 0, double heightMm = 0, double dotsPerInch = 96);
+    ~ImageSurface() override;
+
+    void clear() override;
+    // The outer size in twips, at this surface's resolution; the image is cleared.
+    void resize(double widthTwips, double heightTwips) override;
+
+    const QImage& image() const { return m_image; }
+    double dotsPerInch() const { return m_dotsPerInch; }
+
+    // Saves the current image as a Windows bitmap. False when the file cannot be written.
+    bool saveBmp(const QString& path) const;
+    // Saves the current image in `format` ("BMP", "PNG"), recording this surface's resolution.
+    bool save(const QString& path, const char* format) const;
+
+private:
+    void allocate(int widthPx, int heightPx);
+
+    double m_dotsPerInch;
+    QImage m_image;
+    QPainter m_painter;
+};

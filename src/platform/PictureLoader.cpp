@@ -1,0 +1,41 @@
+#include "PictureLoader.h"
+
+#include "BitmapPicture.h"
+#include "SvgPicture.h"
+
+#include <QFile>
+
+#include <array>
+
+namespace {
+
+// Tried in this order; the first format that recognises the file's first bytes reads it.
+const std::array kFormats{
+    PictureLoader::Format{"bitmap", &BitmapPicture::recognises, &BitmapPicture::read},
+    PictureLoader::Format{"svg", &SvgPicture::recognises, &SvgPicture::read},
+};
+
+}  // namespace
+
+Picture PictureLoader::load(const QString& path, QString* error) {
+    QString why;
+    Picture picture;
+    QFile file(path);
+    if (path.isEmpty()) {
+        why = QStringLiteral("no file name");
+    } else if (!file.open(QIODevice::ReadOnly)) {
+        why = file.errorString();
+    } else {
+        const QByteArray head = file.read(kHeadBytes);
+        file.close();
+        why = QStringLiteral("not a picture of a known format");
+        for (const Format& format : kFormats) {
+            if (!format.recognises(head)) continue;
+            why.clear();
+            picture = Picture(format.read(path, why));
+            break;
+        }
+    }
+    if (error) *error = picture.isNull() ? why : QString();
+    return picture;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Picture.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Loads the pictures a card names. Each file format is one entry in the loader's table: a test
+// on the file's first bytes and a reader. Bitmaps (BMP, ICO, PNG, JPEG, GIF) and SVG are
+// there; a new format (a Windows metafile reader) is one more entry.
+class PictureLoader {
+public:
+    struct Format {
+        const char* name;
+        // True when `head`, the first bytes of a file, start a picture of this format.
+        bool (*recognises)(const QByteArray& head);
+        // Reads the file; a null content with `error` set when it cannot.
+        std::shared_ptr<const Picture::Content> (*read)(const QString& path, QString& error);
+    };
+
+    // The picture in file `path`. A null picture, with the reason in `error`, when the file is
+    // missing, unreadable, of no format in the table or damaged; the caller reports it.
+    static Picture load(const QString& path, QString* error = nullptr);
+
+    // How many bytes of a file the formats' tests see.
+    static constexpr int kHeadBytes = 512;
+};

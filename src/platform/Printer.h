@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+class DrawingSurface;
+
+// A print document of one A4 portrait page. The page is a drawing surface in mm from the
+// top-left corner of the printer's printable area (for a PDF file: of the paper).
+class Printer {
+public:
+    virtual ~Printer() = default;
+
+    // Starts the document. False, with errorText(), when there is no printer or it cannot
+    // start a page.
+    virtual bool beginDocument() = 0;
+    // The page of the document begun last.
+    virtual DrawingSurface& page() = 0;
+    // Ends the document and sends the page. False, with errorText(), when the page was
+    // refused or could not be written.
+    virtual bool endDocument() = 0;
+    virtual QString errorText() const = 0;
+};

@@ -1,0 +1,142 @@
+// The card sheet as it comes out of the PDF printer, read back with poppler and rendered with
+// pdftoppm.
+#include "AppPaths.h"
+#include "CardDocument.h"
+#include "CharLayout.h"
+#include "PdfPages.h"
+#include "QtPrinter.h"
+#include "QtSurface.h"
+#include "SampleCard.h"
+#include "ScriptedPrompter.h"
+#include "SheetLayout.h"
+#include "SheetPrinting.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+class PdfOutputTest : public ::testing::Test {
+protected:
+    CardDocument doc;
+    std::unique_ptr<CharLayout> layout = std::make_unique<CharLayout>();
+    QtSurface measuring;
+    ScriptedPrompter prompter;
+    QTemporaryDir dir;
+
+    PdfOutputTest() {
+        for (int s = 0; s <= CardDocument::kLastSlot; ++s) doc.ResetItem(s);
+        BuildSampleCard(doc, *layout, AppDir(), measuring, prompter);
+    }
+
+    QString print(int sheetType, PrinterOffset offset = {}) {
+        const QString pdf = dir.filePath(QStringLiteral("sheet%1.pdf").arg(sheetType));
+        QtPrinter printer(QtPrinter::Destination::PdfFile, pdf);
+        EXPECT_TRUE(
+            PrintCardSheet(doc, *layout, SheetLayoutOf(sheetType), offset, printer, prompter))
+            << prompter.texts().join(QLatin1Char('\n')).toStdString();
+        return pdf;
+    }
+};
+
+TEST_F(PdfOutputTest, EveryCharacterStandsAtItsCellOriginPlusXPlusItsOffset) {
+    const SheetLayout sheet = SheetLayoutOf(4);
+    const PdfPages pdf = PdfPages::read(print(4));
+    ASSERT_EQ(pdf.pages, 1);
+    EXPECT_NEAR(pdf.firstPageSize.width(), 210, 0.5);
+    EXPECT_NEAR(pdf.firstPageSize.height(), 297, 0.5);
+    EXPECT_TRUE(prompter.texts().isEmpty())
+        << prompter.texts().join(QLatin1Char('\n')).toStdString();
+
+    std::vector<bool> used(pdf.characters.size(), false);
+    int expected = 0;
+    for (int row = 0; row < sheet.Rows; ++row) {
+        for (int col = 0; col < sheet.Columns; ++col) {
+            const double ox = CellOriginX(sheet, col, {}), oy = CellOriginY(sheet, row, {});
+            for (int i = 1; i <= doc.ItemCount; ++i) {
+                const CardItem& item = doc.ItemTable[static_cast<std::size_t>(i)];
+                if (!item.isText()) continue;
+                measuring.setFontName(item.FontName);
+                measuring.setFontSize(item.FontSize.value());
+                const double em = measuring.emMillimetres();
+                const QStringList chars = TextCharacters(item.Text);
+                for (int k = 1; k <= chars.size(); ++k) {
+                    if (chars[k - 1].trimmed().isEmpty() || chars[k - 1] == QStringLiteral("　"))
+                        continue;
+                    ++expected;
+                    const double x = ox + item.X.value() + layout->CharOffset[i][k];
+                    const double y = oy + item.Y.value();
+                    // The nearest unused box of the same character on this line.
+                    int best = -1;
+                    for (std::size_t c = 0; c < pdf.characters.size(); ++c) {
+                        const PdfCharacter& pc = pdf.characters[c];
+                        if (used[c] || pc.text != chars[k - 1] || std::fabs(pc.box.top() - y) > 1)
+                            continue;
+                        if (best < 0 || std::fabs(pc.box.left() - x) <
+                                            std::fabs(pdf.characters[best].box.left() - x))
+                            best = static_cast<int>(c);
+                    }
+                    ASSERT_GE(best, 0)
+                        << "item " << i << " character " << k << " cell " << row << "," << col;
+                    used[best] = true;
+                    const QRectF& box = pdf.characters[best].box;
+                    EXPECT_NEAR(box.left(), x, 0.1) << "item " << i << " character " << k;
+                    EXPECT_NEAR(box.top(), y, 0.1) << "item " << i << " character " << k;
+                    // The glyphs are set at exactly the size they were measured at (poppler's
+                    // box is one em high): no rounding to whole device pixels at 1200 dpi.
+                    EXPECT_NEAR(box.height(), em, 0.005) << "item " << i;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(expected, static_cast<int>(pdf.characters.size()))
+        << "no character more or less than the card's";
+}
+
+TEST_F(PdfOutputTest, TheRenderedPageShowsTheMarksThePictureAndTheTextWhereTheyBelong) {
+    constexpr int dpi = 100;
+    struct Case {
+        int sheetType;
+        bool yellow;
+    };
+    for (const Case c : {Case{4, false}, Case{5, true}}) {
+        const SheetLayout sheet = SheetLayoutOf(c.sheetType);
+        const QImage page = RenderPdfPage(print(c.sheetType), dpi,
+                                          dir.filePath(QStringLiteral("page%1").arg(c.sheetType)));
+        ASSERT_FALSE(page.isNull()) << "pdftoppm";
+        EXPECT_EQ(page.size(), QSize(827, 1170));
+        for (int row = 0; row < sheet.Rows; ++row) {
+            for (int col = 0; col < sheet.Columns; ++col) {
+                const double x = CellOriginX(sheet, col, {}), y = CellOriginY(sheet, row, {});
+                const double w = sheet.CellWidth, h = sheet.CellHeight;
+                // Halfway along each of the eight 3 mm strokes.
+                const double marks[8][2] = {
+                    {x - 1.5, y},         {x, y - 1.5},         {x + w + 1.5, y}, {x + w, y - 1.5},
+                    {x + w + 1.5, y + h}, {x + w, y + h + 1.5}, {x - 1.5, y + h}, {x, y + h + 1.5}};
+                for (const auto& m : marks) {
+                    EXPECT_TRUE(InkNear(page, m[0], m[1], dpi, 1, c.yellow))
+                        << c.sheetType << " cell " << row << "," << col << " at " << m[0] << ","
+                        << m[1];
+                    if (c.yellow) {
+                        const QColor ink = page.pixelColor(static_cast<int>(m[0] / 25.4 * dpi),
+                                                           static_cast<int>(m[1] / 25.4 * dpi));
+                        EXPECT_GT(ink.red(), 200);
+                        EXPECT_GT(ink.green(), 200);
+                    }
+                }
+                // Inside the cell, 5 mm in from its corner: paper, not a mark.
+                EXPECT_FALSE(InkNear(page, x + 5, y + 5, dpi, 2, true));
+                // The sample picture's middle at (15, 9) + 2 mm is coloured.
+                EXPECT_TRUE(InkNear(page, x + 17, y + 11, dpi, 2, true));
+                // The stroke of "山" of the name line: ink in the top half of its cell.
+                EXPECT_TRUE(InkNear(page, x + 30 + 3.5, y + 20 + 3, dpi, 4));
+            }
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,259 @@
+#include "CardDocument.h"
+#include "CharLayout.h"
+#include "GTestPrinters.h"
+#include "PictureFiles.h"
+#include "RecordingSurface.h"
+#include "ScriptedPrompter.h"
+#include "SheetLayout.h"
+#include "SheetPrinting.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using Op = RecordingSurface::Op;
+using Style = DrawingSurface::LineStyle;
+constexpr std::uint32_t kYellow = 0x0000ffff;  // 255, 255, 0 as 0x00BBGGRR
+
+class SheetPrintingTest : public ::testing::Test {
+protected:
+    CardDocument doc;
+    std::unique_ptr<CharLayout> layout = std::make_unique<CharLayout>();
+    RecordingPrinter printer;
+    RecordingSurface& page = printer.surface;
+    ScriptedPrompter prompter;
+    PictureFiles files;
+
+    SheetPrintingTest() {
+        for (int s = 0; s <= CardDocument::kLastSlot; ++s) doc.ResetItem(s);
+    }
+    CardItem& add(int kind, double x, double y, const QString& text) {
+        doc.AppendItem();
+        CardItem& item = doc.ItemTable[static_cast<std::size_t>(doc.ItemCount)];
+        item.Kind = Cell::integer(static_cast<std::int16_t>(kind));
+        item.X = Cell::real(x);
+        item.Y = Cell::real(y);
+        item.Text = text;
+        return item;
+    }
+    bool printCard(int sheetType, PrinterOffset offset = {}) {
+        return PrintCardSheet(doc, *layout, SheetLayoutOf(sheetType), offset, printer, prompter);
+    }
+};
+
+TEST_F(SheetPrintingTest, CutMarksRunOutwardsFromEveryCornerInTheSheetsColour) {
+    struct Case {
+        int sheetType;
+        std::uint32_t color;
+        std::size_t cells;
+        double x, y;  // the first cell's corner
+    };
+    for (const Case c : {Case{4, 0, 8, 8, 20}, Case{5, kYellow, 10, 13, 10}}) {
+        page.calls.clear();
+        ASSERT_TRUE(printCard(c.sheetType));
+        const auto lines = page.of(Op::Line);
+        ASSERT_EQ(lines.size(), 8 * c.cells) << c.sheetType;
+        const double x = c.x, y = c.y, w = 92, h = 55;
+        const double expected[8][4] = {{x, y, x - 3, y},
+                                       {x, y, x, y - 3},
+                                       {x + w, y, x + w + 3, y},
+                                       {x + w, y, x + w, y - 3},
+                                       {x + w, y + h, x + w + 3, y + h},
+                                       {x + w, y + h, x + w, y + h + 3},
+                                       {x, y + h, x - 3, y + h},
+                                       {x, y + h, x, y + h + 3}};
+        for (int i = 0; i < 8; ++i) {
+            EXPECT_EQ((std::array{lines[i].x1, lines[i].y1, lines[i].x2, lines[i].y2}),
+                      (std::array{expected[i][0], expected[i][1], expected[i][2], expected[i][3]}))
+                << "sheet " << c.sheetType << " segment " << i + 1;
+        }
+        for (const auto& l : lines) {
+            EXPECT_EQ(l.color, c.color);
+            EXPECT_EQ(l.style, Style::Solid);
+        }
+        // The second cell of the first row starts one cell width and gap further right.
+        EXPECT_DOUBLE_EQ(lines[8].x1, x + 92 + (c.sheetType == 4 ? 10 : 0));
+        EXPECT_TRUE(page.of(Op::Rect).empty());
+    }
+}
+
+TEST_F(SheetPrintingTest, TypeThreeFramesEveryCellWithADashedOutline) {
+    ASSERT_TRUE(printCard(3));
+    const auto rects = page.of(Op::Rect);
+    ASSERT_EQ(rects.size(), 10u);
+    EXPECT_EQ((std::array{rects[0].x1, rects[0].y1, rects[0].x2, rects[0].y2}),
+              (std::array{13.0, 10.0, 105.0, 65.0}));
+    EXPECT_EQ((std::array{rects[9].x1, rects[9].y1}), (std::array{105.0, 230.0}));
+    for (const auto& r : rects) {
+        EXPECT_EQ(r.style, Style::Dashed);
+        EXPECT_EQ(r.color, 0u);
+    }
+    EXPECT_TRUE(page.of(Op::Line).empty());
+    EXPECT_EQ(page.lineStyle(), Style::Solid);
+}
+
+TEST_F(SheetPrintingTest, DecorationsLieUnderTheCardAndPlainSheetsGetNone) {
+    add(KindText, 5, 5, QStringLiteral("名"));
+    ASSERT_TRUE(printCard(4));
+    std::size_t lastLine = 0, firstText = page.calls.size();
+    for (std::size_t i = 0; i < page.calls.size(); ++i) {
+        if (page.calls[i].op == Op::Line) lastLine = i;
+        if (page.calls[i].op == Op::Text) firstText = std::min(firstText, i);
+    }
+    EXPECT_LT(lastLine, firstText);
+
+    doc.ClearForNew();
+    for (int type : {1, 2, 6, 7}) {
+        page.calls.clear();
+        ASSERT_TRUE(printCard(type));
+        EXPECT_TRUE(page.calls.empty()) << type;
+    }
+    EXPECT_EQ(printer.begun, printer.ended);
+}
+
+TEST_F(SheetPrintingTest, TheCellOriginTakesTheOffsetRoundedHalfToEven) {
+    add(KindText, 2.5, 3.25, QStringLiteral("字"));
+    struct Case {
+        double px, py;
+        double cellX, cellY;
+        double secondRowY;  // each cell is rounded by itself: 65 + 20 + 0.5 = 85.5 -> 86
+    };
+    for (const Case c :
+         {Case{0.5, 0.5, 8, 20, 86}, Case{1.5, -1.5, 10, 18, 84}, Case{-0.5, 0, 8, 20, 85}}) {
+        page.calls.clear();
+        ASSERT_TRUE(printCard(4, PrinterOffset{c.px, c.py}));
+        const auto lines = page.of(Op::Line);
+        EXPECT_DOUBLE_EQ(lines[0].x1, c.cellX) << c.px;
+        EXPECT_DOUBLE_EQ(lines[0].y1, c.cellY) << c.py;
+        QList<RecordingSurface::Call> chars;
+        for (const auto& t : page.of(Op::Text))
+            if (t.text != QLatin1String(" ")) chars.append(t);
+        ASSERT_EQ(chars.size(), 8);
+        EXPECT_DOUBLE_EQ(chars[0].x1, c.cellX + 2.5);
+        EXPECT_DOUBLE_EQ(chars[0].y1, c.cellY + 3.25);
+        EXPECT_DOUBLE_EQ(chars[1].x1, c.cellX + 102 + 2.5);  // right cell of the first row
+        EXPECT_DOUBLE_EQ(chars[2].y1, c.secondRowY + 3.25);
+    }
+}
+
+TEST_F(SheetPrintingTest, EveryCellReportsItsOwnPictureAndFontTrouble) {
+    add(KindPicture, 0, 0, files.missing("gone.png"));
+    CardItem& text = add(KindText, 0, 0, QStringLiteral("字"));
+    text.FontName = QStringLiteral("No Such Printer Font");
+    page.refused.insert(text.FontName);
+    ASSERT_TRUE(printCard(3));
+    const QString picture = QStringLiteral("画像ファイルが不正です。(1)\rスキップします。");
+    const QString font = QStringLiteral(
+        "このフォント(No Such Printer Font)では印字できません。(2)\r"
+        "デフォルトフォント(ＭＳ 明朝)で印字します。");
+    QStringList expected;
+    for (int cell = 0; cell < 10; ++cell) expected << picture << font;
+    EXPECT_EQ(prompter.texts(), expected);
+}
+
+TEST_F(SheetPrintingTest, APrinterThatFailsIsReportedAndTheRunSaysSo) {
+    add(KindText, 0, 0, QStringLiteral("字"));
+    printer.failBegin = true;
+    EXPECT_FALSE(printCard(4));
+    EXPECT_TRUE(page.calls.empty());
+    EXPECT_EQ(prompter.texts(),
+              QStringList{QStringLiteral("印刷できません。\rtest printer error")});
+
+    prompter.clear();
+    printer.failBegin = false;
+    printer.failEnd = true;
+    EXPECT_FALSE(printCard(4));
+    EXPECT_EQ(prompter.texts(),
+              QStringList{QStringLiteral("印刷できませんでした。\rtest printer error")});
+
+    prompter.clear();
+    EXPECT_FALSE(PrintTemplateSheet(SheetLayoutOf(1), {}, printer, prompter));
+    EXPECT_FALSE(PrintCalibrationSheet(printer, prompter));
+    // The calibration sheet's closing request is not made for a page that did not come out.
+    EXPECT_FALSE(prompter.texts().contains(QStringLiteral("Ｐｘ，Ｐｙを測定し入力してください")));
+}
+
+TEST_F(SheetPrintingTest, TheTemplateOutlinesEveryCellWithCornersOnTypeOne) {
+    struct Case {
+        int sheetType;
+        PrinterOffset offset;
+        std::size_t cells;
+        double x, y, markerY;
+        bool corners;
+    };
+    const Case cases[] = {
+        {1, {0, 0}, 8, 8, 20, 2.0, true},
+        {1, {2.5, 0}, 8, 10, 20, 2.0, true},  // 10.5 rounds to 10; the marker stays
+        {3, {0, 0}, 10, 13, 10, 1.0, false},
+        {2, {0, 0}, 10, 15, 8, 0.8, false},
+    };
+    for (const Case& c : cases) {
+        page.calls.clear();
+        ASSERT_TRUE(PrintTemplateSheet(SheetLayoutOf(c.sheetType), c.offset, printer, prompter));
+        const auto texts = page.of(Op::Text);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].text, QStringLiteral("▲▲▲挿入方向▲▲▲"));
+        EXPECT_DOUBLE_EQ(texts[0].x1, 84);
+        EXPECT_DOUBLE_EQ(texts[0].y1, c.markerY);
+
+        const auto rects = page.of(Op::Rect);
+        ASSERT_EQ(rects.size(), c.cells);
+        const double w = c.sheetType == 2 ? 90 : 92, h = c.sheetType == 2 ? 53 : 55;
+        EXPECT_EQ((std::array{rects[0].x1, rects[0].y1, rects[0].x2, rects[0].y2}),
+                  (std::array{c.x, c.y, c.x + w, c.y + h}));
+        for (const auto& r : rects) {
+            EXPECT_EQ(r.style, Style::Solid);
+            EXPECT_EQ(r.color, 0u);
+        }
+        const auto lines = page.of(Op::Line);
+        ASSERT_EQ(lines.size(), c.corners ? 4 * c.cells : 0u);
+        if (!c.corners) continue;
+        const double x = c.x, y = c.y;
+        const double expected[4][4] = {{x, y + 10, x + 10, y},
+                                       {x + w - 10, y, x + w, y + 10},
+                                       {x, y + h - 10, x + 10, y + h},
+                                       {x + w, y + h - 10, x + w - 10, y + h}};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ((std::array{lines[i].x1, lines[i].y1, lines[i].x2, lines[i].y2}),
+                      (std::array{expected[i][0], expected[i][1], expected[i][2], expected[i][3]}))
+                << "corner " << i + 1;
+    }
+}
+
+TEST_F(SheetPrintingTest, TheCalibrationSheetMeetsAtPointP) {
+    ASSERT_TRUE(PrintCalibrationSheet(printer, prompter));
+    EXPECT_EQ(prompter.texts(),
+              (QStringList{QStringLiteral("位置設定用紙を印字します。"),
+                           QStringLiteral("Ｐｘ，Ｐｙを測定し入力してください")}));
+    const auto lines = page.of(Op::Line);
+    ASSERT_EQ(lines.size(), 4u);
+    const double expected[4][4] = {
+        {0, 100, 100, 100}, {100, 0, 100, 100}, {95, 105, 105, 95}, {95, 95, 100, 100}};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ((std::array{lines[i].x1, lines[i].y1, lines[i].x2, lines[i].y2}),
+                  (std::array{expected[i][0], expected[i][1], expected[i][2], expected[i][3]}));
+    struct Text {
+        double x, y;
+        const char* text;
+    };
+    const double next = 150 + page.lineHeight;
+    const Text texts[] = {
+        {10, 10, "プリンタ設定シート　ｆｏｒ タヴリン"},
+        {105, 95, "点Ｐ"},
+        {50, 120, "Ｐｘ＝（　　　）ｍｍ"},
+        {120, 50, "Ｐｙ＝（　　　）ｍｍ"},
+        {0, 150, "※使用法"},
+        {0, next, "　紙の端から点Ｐまでの長さを定規等を用いて測定してください。"},
+    };
+    const auto drawn = page.of(Op::Text);
+    ASSERT_EQ(drawn.size(), std::size(texts));
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        EXPECT_EQ(drawn[i].text, QString::fromUtf8(texts[i].text));
+        EXPECT_DOUBLE_EQ(drawn[i].x1, texts[i].x);
+        EXPECT_DOUBLE_EQ(drawn[i].y1, texts[i].y);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+#include "PictureLoader.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr double kMmPerPx = 25.4 / 96;
+
+void write(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+TEST(PictureLoader, ReadsEveryBitmapFormatAtNinetySixPixelsPerInch) {
+    QTemporaryDir dir;
+    QImage image(30, 20, QImage::Format_ARGB32);
+    image.fill(Qt::darkGreen);
+    // A recorded resolution changes nothing: the natural size is always 96 pixels per inch.
+    image.setDotsPerMeterX(11811);
+    image.setDotsPerMeterY(11811);
+    for (const char* format : {"BMP", "PNG", "JPG", "ICO"}) {
+        const QString path = dir.filePath(QStringLiteral("pic.") + QLatin1String(format));
+        ASSERT_TRUE(image.save(path, format)) << format;
+        QString error = QStringLiteral("stale");
+        const Picture picture = PictureLoader::load(path, &error);
+        ASSERT_FALSE(picture.isNull()) << format << ": " << error.toStdString();
+        EXPECT_TRUE(error.isEmpty());
+        EXPECT_NEAR(picture.naturalSize().width(), 30 * kMmPerPx, 1e-9) << format;
+        EXPECT_NEAR(picture.naturalSize().height(), 20 * kMmPerPx, 1e-9) << format;
+    }
+    // Qt writes no GIF: a 1 x 1 one by hand.
+    const QString gif = dir.filePath(QStringLiteral("dot.gif"));
+    write(gif, QByteArray::fromBase64("R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7"));
+    const Picture dot = PictureLoader::load(gif);
+    ASSERT_FALSE(dot.isNull());
+    EXPECT_NEAR(dot.naturalSize().width(), kMmPerPx, 1e-9);
+
+    // The format is told by the contents, not by the name.
+    const QString misnamed = dir.filePath(QStringLiteral("really-a-png.bmp"));
+    ASSERT_TRUE(image.save(misnamed, "PNG"));
+    EXPECT_FALSE(PictureLoader::load(misnamed).isNull());
+}
+
+TEST(PictureLoader, AnSvgHasTheSizeItDeclares) {
+    QTemporaryDir dir;
+    struct Case {
+        const char* attributes;
+        double width, height;
+    };
+    const Case cases[] = {
+        {R"(width="30mm" height="20mm" viewBox="0 0 3 2")", 30, 20},
+        {R"(width="2in" height="1in" viewBox="0 0 2 1")", 50.8, 25.4},
+        {R"(width="72pt" height="2cm")", 25.4, 20},
+        {R"(viewBox="0 0 96 48")", 25.4, 12.7},
+        {R"(width="40mm" viewBox="0 0 96 48")", 40, 20},
+        {R"(width="96" height="48")", 25.4, 12.7},
+    };
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QStringLiteral("p.svg"));
+        write(path,
+              QByteArray("<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" ") +
+                  c.attributes + "><rect width=\"100%\" height=\"100%\" fill=\"blue\"/></svg>");
+        QString error;
+        const Picture picture = PictureLoader::load(path, &error);
+        ASSERT_FALSE(picture.isNull()) << c.attributes << ": " << error.toStdString();
+        EXPECT_NEAR(picture.naturalSize().width(), c.width, 1e-6) << c.attributes;
+        EXPECT_NEAR(picture.naturalSize().height(), c.height, 1e-6) << c.attributes;
+    }
+}
+
+TEST(PictureLoader, WhatIsNoPictureFailsWithAReason) {
+    QTemporaryDir dir;
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QString png = dir.filePath(QStringLiteral("ok.png"));
+    ASSERT_TRUE(image.save(png, "PNG"));
+    QFile f(png);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray pngBytes = f.readAll();
+
+    write(dir.filePath(QStringLiteral("text.bmp")), "just some words\r\n");
+    write(dir.filePath(QStringLiteral("empty.png")), "");
+    write(dir.filePath(QStringLiteral("cut.png")), pngBytes.left(24));
+    write(dir.filePath(QStringLiteral("bad.bmp")), QByteArray("BM") + QByteArray(60, '\x7f'));
+    write(dir.filePath(QStringLiteral("bad.svg")),
+          "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect");
+    write(dir.filePath(QStringLiteral("metafile.wmf")),
+          QByteArray("\xd7\xcd\xc6\x9a", 4) + QByteArray(40, '\0'));
+    for (const QString& name :
+         {QStringLiteral("missing.png"), QStringLiteral("text.bmp"), QStringLiteral("empty.png"),
+          QStringLiteral("cut.png"), QStringLiteral("bad.bmp"), QStringLiteral("bad.svg"),
+          QStringLiteral("metafile.wmf"), QString()}) {
+        QString error;
+        const QString path = name.isEmpty() ? QString() : dir.filePath(name);
+        EXPECT_TRUE(PictureLoader::load(path, &error).isNull()) << name.toStdString();
+        EXPECT_FALSE(error.isEmpty()) << name.toStdString();
+    }
+    EXPECT_TRUE(PictureLoader::load(dir.path()).isNull()) << "a folder";
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+#include "PdfPages.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include <poppler-document.h>
+#include <poppler-page.h>
+
+#include <memory>
+
+namespace {
+constexpr double kMmPerPoint = 25.4 / 72;
+QRectF toMm(const poppler::rectf& r) {
+    return QRectF(r.x() * kMmPerPoint, r.y() * kMmPerPoint, r.width() * kMmPerPoint,
+                  r.height() * kMmPerPoint);
+}
+}  // namespace
+
+PdfPages PdfPages::read(const QString& path) {
+    PdfPages out;
+    std::unique_ptr<poppler::document> doc(
+        poppler::document::load_from_file(QFile::encodeName(path).toStdString()));
+    if (!doc) return out;
+    out.pages = doc->pages();
+    if (out.pages < 1) return out;
+    std::unique_ptr<poppler::page> page(doc->create_page(0));
+    if (!page) return out;
+    out.firstPageSize = toMm(page->page_rect()).size();
+    for (const poppler::text_box& word : page->text_list()) {
+        const poppler::byte_array utf8 = word.text().to_utf8();
+        const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+        const QList<uint> chars = text.toUcs4();
+        for (qsizetype i = 0; i < chars.size(); ++i) {
+            const char32_t cp = chars[i];
+            out.characters.push_back(
+                {QString::fromUcs4(&cp, 1), toMm(word.char_bbox(static_cast<std::size_t>(i)))});
+        }
+    }
+    return out;
+}
+
+QImage RenderPdfPage(const QString& pdf, int dpi, const QString& pngBase) {
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-q"), QStringLiteral("-r"), QString::number(dpi),
+             QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, pngBase});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
+    return QImage(pngBase + QStringLiteral(".png"));
+}
+
+bool InkNear(const QImage& page, double xMm, double yMm, int dpi, int radius, bool anyInk) {
+    const int cx = static_cast<int>(xMm / 25.4 * dpi);
+    const int cy = static_cast<int>(yMm / 25.4 * dpi);
+    for (int y = cy - radius; y <= cy + radius; ++y) {
+        for (int x = cx - radius; x <= cx + radius; ++x) {
+            if (!page.valid(x, y)) continue;
+            const QColor c = page.pixelColor(x, y);
+            if (c.red() < 160 && c.green() < 160 && c.blue() < 160) return true;
+            if (anyInk && (c.red() < 200 || c.green() < 200 || c.blue() < 200)) return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QImage>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+#include <vector>
+
+// Reading back a PDF page the program printed: its characters through poppler, and its
+// picture rendered by pdftoppm, as a user would look at it.
+struct PdfCharacter {
+    QString text;  // one character
+    QRectF box;    // mm from the paper's top-left edge
+};
+
+struct PdfPages {
+    int pages = 0;                         // 0 when the file is no PDF
+    QSizeF firstPageSize;                  // mm
+    std::vector<PdfCharacter> characters;  // of the first page, blanks left out
+
+    static PdfPages read(const QString& path);
+};
+
+// The first page of `pdf` rendered at `dpi` by pdftoppm; a null image when it fails.
+QImage RenderPdfPage(const QString& pdf, int dpi, const QString& pngBase);
+
+// Whether a pixel within `radius` px of (xMm, yMm) is dark (each channel below 160, or a
+// clearly coloured one when `anyInk`).
+bool InkNear(const QImage& page, double xMm, double yMm, int dpi, int radius = 1,
+             bool anyInk = false);
