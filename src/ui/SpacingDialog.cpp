@@ -1,0 +1,139 @@
+#include "SpacingDialog.h"
+
+#include "CardItem.h"
+#include "Cell.h"
+#include "PictureBox.h"
+#include "Twips.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kMaximumTenths = 200;
+
+// Places in twips: left, top, width, height.
+struct Place {
+    int left, top, width, height;
+};
+
+QRect pixels(const Place& p) {
+    return {TwipsToPixels(p.left), TwipsToPixels(p.top), TwipsToPixels(p.width),
+            TwipsToPixels(p.height)};
+}
+
+}  // namespace
+
+int SpacingDialog::sliderValue(double spacingMm) {
+    const double tenths = std::nearbyint(spacingMm * 10.0);
+    if (!(tenths > 0)) return 0;  // negative, and a value that is no number
+    if (tenths >= kMaximumTenths) return kMaximumTenths;
+    return static_cast<int>(tenths);
+}
+
+QString SpacingDialog::labelText(int tenths) {
+    return QStringLiteral("文字間隔：") + Cell::shortestDecimal(tenths * 0.1, 15) +
+           QStringLiteral("mm");
+}
+
+SpacingDialog::SpacingDialog(CardItem& workItem, std::int16_t& keepWorkItem, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      m_workItem(workItem),
+      m_keepWorkItem(keepWorkItem),
+      m_surface(0, 0, 96) {
+    setObjectName(QStringLiteral("MojKan"));
+    setWindowTitle(QStringLiteral("文字間隔設定"));
+    // The controls stand at their places inside a 2748 x 3000 twip area.
+    setFixedSize(TwipsToPixels(2748), TwipsToPixels(3000));
+
+    m_picture = new PictureBox(this);
+    m_picture->setObjectName(QStringLiteral("Picture1"));
+    m_picture->move(TwipsToPixels(120), TwipsToPixels(120));
+    m_picture->setOuterSizeTwips(2532, 1092);
+    // The surface covers the box's drawable area pixel for pixel.
+    const QSize inside = m_picture->image().size();
+    m_surface.resize(inside.width() * kTwipsPerPixel, inside.height() * kTwipsPerPixel);
+
+    m_label = new QLabel(this);
+    m_label->setObjectName(QStringLiteral("Label1"));
+    m_label->setGeometry(pixels({120, 1320, 2532, 372}));
+
+    m_scroll = new QScrollBar(Qt::Horizontal, this);
+    m_scroll->setObjectName(QStringLiteral("HScroll1"));
+    m_scroll->setGeometry(pixels({120, 1920, 2532, 264}));
+    m_scroll->setRange(0, kMaximumTenths);
+    m_scroll->setSingleStep(1);
+    m_scroll->setPageStep(10);
+    connect(m_scroll, &QScrollBar::valueChanged, this, &SpacingDialog::drawPreview);
+
+    auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
+    cancel->setObjectName(QStringLiteral("Command1"));
+    cancel->setGeometry(pixels({120, 2400, 1212, 492}));
+    auto* store = new QPushButton(QStringLiteral("決定"), this);
+    store->setObjectName(QStringLiteral("Command2"));
+    store->setGeometry(pixels({1440, 2400, 1212, 492}));
+    for (QPushButton* b : {cancel, store}) b->setAutoDefault(false);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(store, &QPushButton::clicked, this, &SpacingDialog::accept);
+
+    drawPreview();
+}
+
+void SpacingDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    {
+        const QSignalBlocker blocker(m_scroll);
+        m_scroll->setValue(sliderValue(m_workItem.Spacing.value()));
+    }
+    drawPreview();
+}
+
+void SpacingDialog::drawPreview() {
+    const int tenths = m_scroll->value();
+    m_label->setText(labelText(tenths));
+
+    const CardItem& item = m_workItem;
+    m_surface.clear();
+    // A name no installed font can draw falls back to the surface's own font.
+    if (!m_surface.setFontName(item.FontName)) m_surface.setFontName(QStringLiteral("System"));
+    m_surface.setFontSize(item.FontSize.value());
+    m_surface.setFontBold(item.FontBold.isTrue());
+    m_surface.setFontItalic(item.FontItalic.isTrue());
+    m_surface.setFontUnderline(item.FontUnderline.isTrue());
+    m_surface.setFontStrikethru(item.FontStrikethru.isTrue());
+    m_surface.setTextColor(static_cast<std::uint32_t>(item.Color.value()));
+
+    // One character at a time, each followed by the spacing; what runs past the box is cut off.
+    const double spacing = tenths * 0.1;
+    const QString& text = item.Text;
+    double x = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length =
+            text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()
+                ? 2
+                : 1;
+        const QString character = text.mid(i, length);
+        const double w = m_surface.textWidth(character);
+        m_surface.drawText(x, 0, character);
+        x += w + spacing;
+        i += length;
+    }
+
+    m_picture->image() = m_surface.image().copy();
+    m_picture->update();
+}
+
+void SpacingDialog::accept() {
+    m_workItem.Spacing = Cell::real(m_scroll->value() * 0.1);
+    QDialog::accept();
+}
+
+void SpacingDialog::done(int result) {
+    m_keepWorkItem = 1;
+    QDialog::done(result);
+}
