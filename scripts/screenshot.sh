@@ -5,6 +5,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:?usage: screenshot.sh OUT.png [SECONDS]}
 wait_s=${2:-3}
+# A first start asks for the defaults in two dialogs before the window shows; a screenshot
+# starts from the initial defaults instead.
+if [ ! -f build/bin/tavrin.cfg ]; then
+  python3 - <<'PY'
+lines = ["", " 0            0 ", " 1 ", " 0 ", " 10 ", " 0 ", " 0 ", " 0 ", " 0 ", " 0 ", " 0 ",
+         " 0 ", " .2 ", " 0 ", "ＭＳ 明朝", "", ""]
+open("build/bin/tavrin.cfg", "wb").write("\r\n".join(lines).encode("cp932") + b"\r\n")
+PY
+fi
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c "
   build/bin/tavrin & pid=\$!
   sleep $wait_s

@@ -1,18 +1,16 @@
 #include "AppPaths.h"
 #include "AppState.h"
-#include "CardDocument.h"
 #include "CommandPalette.h"
+#include "ConfigLocation.h"
 #include "DocumentOpener.h"
 #include "MainWindow.h"
+#include "QtCommonDialogs.h"
 #include "QtPrompter.h"
-#include "QtSurface.h"
-#include "SampleCard.h"
 
 #include <QApplication>
 #include <QDir>
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -33,24 +31,19 @@ int main(int argc, char** argv) {
         return 2;
     }
     QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);  // only a confirmed quit ends the program
 
     AppState state;
     state.StartDir = WithTrailingSlash(QDir::currentPath());
     state.AppDirectory = AppDir();
-    state.Document.ItemDefaults = CardDocument::InitialItemDefaults();
+    state.ConfigDirectory = ConfigDir();
 
     QtPrompter prompter;
-    QtSurface preview;
-    for (int slot = 0; slot <= CardDocument::kLastSlot; ++slot) state.Document.ResetItem(slot);
-    BuildSampleCard(state.Document, *state.Layout, state.AppDirectory, preview, prompter);
-    ApplySheetLayout(state.SheetType, state.Sheet, prompter);
-    state.Document.Modified = 0;
-    state.Document.EditPointer = state.Document.ItemCount;
-
+    QtCommonDialogs dialogs(nullptr);
     DesktopOpener opener;
-    MainWindow window(state, prompter, opener);
+    MainWindow window(state, prompter, dialogs, opener);
     CommandPalette palette(window);
-    palette.show();
+    window.StartUp(palette);
     window.show();
     const int rc = app.exec();
     QDir::setCurrent(state.StartDir);

@@ -2,6 +2,10 @@
 
 #include "FontChoice.h"
 
+#include <QString>
+
+#include <optional>
+
 // The common dialogs every window uses: each is modal, is preset by the caller and hands back
 // what the user chose. Cancelling hands back what it was given.
 class CommonDialogs {
@@ -11,4 +15,19 @@ public:
     // The font dialog, preset with `font`. On OK `font` holds the seven values chosen and the
     // result is true; on cancel `font` is left exactly as it was and the result is false.
     virtual bool showFont(FontChoice& font) = 0;
+
+    // What the save-file dialog is preset with.
+    struct SaveRequest {
+        QString title;
+        QString fileName;    // the initial name, "Noname.BMP"
+        QString filter;      // one entry: its description and its pattern, "(*.BMP)|*.BMP"
+        QString defaultExt;  // appended to a name typed without an extension, "BMP"
+    };
+    // The save-file dialog: the complete path chosen, or nothing when the user cancelled. The
+    // dialog asks before it names an existing file.
+    virtual std::optional<QString> showSave(const SaveRequest& request) = 0;
+
+    // The printer setup dialog, preset with the printer later runs use (empty: the system's
+    // default). On OK `printerName` holds the printer chosen and the result is true.
+    virtual bool showPrinterSetup(QString& printerName) = 0;
 };

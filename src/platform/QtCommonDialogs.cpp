@@ -2,10 +2,51 @@
 
 #include "FontDialog.h"
 
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
 bool QtCommonDialogs::showFont(FontChoice& font) {
     FontDialog dialog(m_parent);
     dialog.setChoice(font);
     if (dialog.exec() != QDialog::Accepted) return false;
     font = dialog.choice();
+    return true;
+}
+
+QString QtCommonDialogs::qtFilter(const QString& filter) {
+    const qsizetype bar = filter.indexOf(QLatin1Char('|'));
+    if (bar < 0) return filter;
+    return filter.left(bar) + QStringLiteral(" (") +
+           filter.mid(bar + 1).replace(QLatin1Char(';'), QLatin1Char(' ')) + QLatin1Char(')');
+}
+
+QString QtCommonDialogs::withDefaultExtension(const QString& name, const QString& ext) {
+    if (ext.isEmpty() || !QFileInfo(name).suffix().isEmpty()) return name;
+    return name + QLatin1Char('.') + ext;
+}
+
+std::optional<QString> QtCommonDialogs::showSave(const SaveRequest& request) {
+    QFileDialog dialog(m_parent, request.title);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(qtFilter(request.filter));
+    dialog.setDefaultSuffix(request.defaultExt);
+    dialog.selectFile(request.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return withDefaultExtension(dialog.selectedFiles().constFirst(), request.defaultExt);
+}
+
+bool QtCommonDialogs::showPrinterSetup(QString& printerName) {
+    const QPrinterInfo chosen = printerName.isEmpty() ? QPrinterInfo::defaultPrinter()
+                                                      : QPrinterInfo::printerInfo(printerName);
+    QPrinter printer(chosen.isNull() ? QPrinterInfo::defaultPrinter() : chosen);
+    QPrintDialog dialog(&printer, m_parent);
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintCollateCopies);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    printerName =
+        printer.outputFormat() == QPrinter::NativeFormat ? printer.printerName() : QString();
     return true;
 }

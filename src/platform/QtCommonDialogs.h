@@ -11,6 +11,13 @@ public:
     explicit QtCommonDialogs(QWidget* parent = nullptr) : m_parent(parent) {}
 
     bool showFont(FontChoice& font) override;
+    std::optional<QString> showSave(const SaveRequest& request) override;
+    bool showPrinterSetup(QString& printerName) override;
+
+    // "(*.BMP)|*.BMP" as a file dialog filter: "(*.BMP) (*.BMP)".
+    static QString qtFilter(const QString& filter);
+    // `name` with ".ext" appended when it has no extension.
+    static QString withDefaultExtension(const QString& name, const QString& ext);
 
 private:
     QWidget* m_parent;

@@ -22,6 +22,8 @@ struct AppState {
     std::int16_t SheetType = 1;
     SheetLayout Sheet = SheetLayoutOf(1);
     PrinterOffset Offset;
+    // The printer chosen in the printer setup; empty: the system's default printer.
+    QString PrinterName;
 
     // Hand-over between the main window and the item editor.
     CardItem WorkItem;
@@ -36,8 +38,8 @@ struct AppState {
     // The card file dialog's and the file picker's shared state.
     FileDialogState FileDialogs;
 
-    QString StartDir;         // the current directory at start-up, ending in "/"
-    QString AppDirectory;     // the program's own files, ending in "/"
+    QString StartDir;      // the current directory at start-up, ending in "/"
+    QString AppDirectory;  // the program's own files, ending in "/"
     // The address of the newest-version pages, up to the version digits.
     QString UpdatePageBase = QStringLiteral("https://tavrin.example.jp/update/tavrin");
     QString ConfigDirectory;  // where "tavrin.cfg" and "Tavrin.Pos" live, ending in "/"

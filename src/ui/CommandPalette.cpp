@@ -12,9 +12,9 @@ namespace {
 
 struct PaletteButton {
     const char* control;
-    const char* caption;  // UTF-8
+    const char* caption;           // UTF-8
     int left, top, width, height;  // twips
-    const char* command;  // the main window's menu entry
+    const char* command;           // the main window's menu entry
 };
 
 constexpr PaletteButton kButtons[] = {

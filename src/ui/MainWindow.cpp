@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "PictureBox.h"
+#include "Preview.h"
 #include "Prompter.h"
 #include "Twips.h"
 
@@ -23,18 +24,22 @@ struct ToolbarButton {
 };
 
 constexpr ToolbarButton kToolbar[] = {
-    {"Picture3", 120, "quit", "FileEnd"},      {"Picture4", 540, "file", "File_RW"},
-    {"Picture5", 1100, "add", "EditAdd"},      {"Picture6", 1520, "next", "EditPlus"},
+    {"Picture3", 120, "quit", "FileEnd"},        {"Picture4", 540, "file", "File_RW"},
+    {"Picture5", 1100, "add", "EditAdd"},        {"Picture6", 1520, "next", "EditPlus"},
     {"Picture7", 1940, "previous", "EditMinas"}, {"Picture8", 2360, "modify", "EditEdit"},
-    {"Picture9", 2780, "delete", "EditDel"},   {"Picture10", 3320, "print", "prtTavrin"},
-    {"Picture11", 3720, "template", "prtKata"}, {"Picture12", 4356, "help", "etcHelp"},
+    {"Picture9", 2780, "delete", "EditDel"},     {"Picture10", 3320, "print", "prtTavrin"},
+    {"Picture11", 3720, "template", "prtKata"},  {"Picture12", 4356, "help", "etcHelp"},
 };
 
 }  // namespace
 
-MainWindow::MainWindow(AppState& state, Prompter& prompter, DocumentOpener& opener,
-                       QWidget* parent)
-    : QMainWindow(parent), m_state(state), m_prompter(prompter), m_opener(opener) {
+MainWindow::MainWindow(AppState& state, Prompter& prompter, CommonDialogs& dialogs,
+                       DocumentOpener& opener, QWidget* parent)
+    : QMainWindow(parent),
+      m_state(state),
+      m_prompter(prompter),
+      m_opener(opener),
+      m_dialogs(dialogs) {
     setObjectName(QStringLiteral("tavrin"));
     setWindowTitle(QStringLiteral("タヴリン"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -50,29 +55,28 @@ MainWindow::MainWindow(AppState& state, Prompter& prompter, DocumentOpener& open
 
     auto* central = new QWidget(this);
     // The client area of a 5544 x 5148 twip window, down to the status area's bottom edge.
-    central->setFixedSize(TwipsToPixels(5544 - 120), TwipsToPixels(3840 + 1212 + 90));
+    central->setFixedSize(TwipsToPixels(5544), TwipsToPixels(3840 + 1212 + 120));
     setCentralWidget(central);
 
     buildMenus();
     buildToolbar(central);
 
-    m_preview = new PictureBox(central);
+    m_previewSurface.resize(5292, 3252);
+    m_preview = new PictureBox(m_previewSurface, central);
     m_preview->setObjectName(QStringLiteral("Picture1"));
     m_preview->move(TwipsToPixels(120), TwipsToPixels(480));
-    m_preview->setOuterSizeTwips(5292, 3252);
     connect(m_preview, &PictureBox::pressed, this, &MainWindow::PickAt);
 
-    m_status = new PictureBox(central);
+    m_statusSurface.resize(5292, 1212);
+    m_status = new PictureBox(m_statusSurface, central);
     m_status->setObjectName(QStringLiteral("Picture2"));
     m_status->move(TwipsToPixels(120), TwipsToPixels(3840));
-    m_status->setOuterSizeTwips(5292, 1212);
 
     setFixedSize(sizeHint());
+    m_positions.attach(PlacedWindow::tavrin, this);
 }
 
-QAction* MainWindow::command(const QString& name) const {
-    return findChild<QAction*>(name);
-}
+QAction* MainWindow::command(const QString& name) const { return findChild<QAction*>(name); }
 
 QAction* MainWindow::addCommand(QMenu* menu, const QString& name, const QString& caption,
                                 void (MainWindow::*run)()) {
@@ -94,9 +98,10 @@ void MainWindow::buildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
     file->setObjectName(QStringLiteral("mnuFile"));
     addCommand(file, QStringLiteral("File_RW"), QStringLiteral("ファイル(&F)"), nullptr);
-    addCommand(file, QStringLiteral("FileNew"), QStringLiteral("新規作成(&N)"), &MainWindow::FileNew);
+    addCommand(file, QStringLiteral("FileNew"), QStringLiteral("新規作成(&N)"),
+               &MainWindow::FileNew);
     addSeparator(file, QStringLiteral("FileSpace"));
-    addCommand(file, QStringLiteral("FileOut"), QStringLiteral("画像出力"), nullptr);
+    addCommand(file, QStringLiteral("FileOut"), QStringLiteral("画像出力"), &MainWindow::FileOut);
     addSeparator(file, QStringLiteral("FileSepa"));
     addCommand(file, QStringLiteral("FileEnd"), QStringLiteral("終了(&E)"), &MainWindow::FileEnd);
 
@@ -110,16 +115,22 @@ void MainWindow::buildMenus() {
                &MainWindow::EditPlus);
     addCommand(edit, QStringLiteral("EditDel"), QStringLiteral("削除(&D)"), &MainWindow::EditDel);
     addSeparator(edit, QStringLiteral("MenuSepa"));
-    addCommand(edit, QStringLiteral("EditDef"), QStringLiteral("デフォルト値の設定(&S)"), nullptr);
+    addCommand(edit, QStringLiteral("EditDef"), QStringLiteral("デフォルト値の設定(&S)"),
+               &MainWindow::EditDef);
 
     QMenu* print = menuBar()->addMenu(QStringLiteral("印刷(&P)"));
     print->setObjectName(QStringLiteral("mnuPrt"));
-    addCommand(print, QStringLiteral("prtTavrin"), QStringLiteral("ベルノ(&P)"), nullptr);
-    addCommand(print, QStringLiteral("prtKata"), QStringLiteral("型紙印刷(&K)"), nullptr);
+    addCommand(print, QStringLiteral("prtTavrin"), QStringLiteral("ベルノ(&P)"),
+               &MainWindow::prtTavrin);
+    addCommand(print, QStringLiteral("prtKata"), QStringLiteral("型紙印刷(&K)"),
+               &MainWindow::prtKata);
     addSeparator(print, QStringLiteral("PrtSepa"));
-    addCommand(print, QStringLiteral("prtSeet"), QStringLiteral("シート選択(&S)"), nullptr);
-    addCommand(print, QStringLiteral("prtSet"), QStringLiteral("プリンター設定(&M)"), nullptr);
-    addCommand(print, QStringLiteral("prtPos"), QStringLiteral("印字位置調整(&I)"), nullptr);
+    addCommand(print, QStringLiteral("prtSeet"), QStringLiteral("シート選択(&S)"),
+               &MainWindow::prtSeet);
+    addCommand(print, QStringLiteral("prtSet"), QStringLiteral("プリンター設定(&M)"),
+               &MainWindow::prtSet);
+    addCommand(print, QStringLiteral("prtPos"), QStringLiteral("印字位置調整(&I)"),
+               &MainWindow::prtPos);
 
     QMenu* etc = menuBar()->addMenu(QStringLiteral("その他(&H)"));
     etc->setObjectName(QStringLiteral("mnuEtc"));
@@ -157,8 +168,10 @@ void MainWindow::EndBusy() {
 }
 
 void MainWindow::RedrawPreview() {
-    m_preview->setOuterSizeTwips(m_state.Sheet.CellWidth * kTwipsPerMillimetre,
-                                 m_state.Sheet.CellHeight * kTwipsPerMillimetre);
+    ::RedrawPreview(m_state.Document, *m_state.Layout, m_state.Sheet, m_previewSurface, m_prompter,
+                    m_statusText);
+    m_preview->refresh();
+    paintStatus();  // an item of an unknown kind added a line there
     unsetCursor();
 }
 
@@ -166,7 +179,16 @@ void MainWindow::relayout() {
     LayoutItems(m_state.Document, *m_state.Layout, m_previewSurface, m_prompter);
 }
 
-void MainWindow::ShowStatus() { m_status->clear(); }
+void MainWindow::ShowStatus() {
+    ::ShowStatus(m_state.Document, m_statusText);
+    paintStatus();
+}
+
+void MainWindow::paintStatus() {
+    m_statusSurface.clear();
+    m_statusText.paint(m_statusSurface);
+    m_status->refresh();
+}
 
 bool MainWindow::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) {
@@ -194,7 +216,7 @@ void MainWindow::FileNew() {
 }
 
 bool MainWindow::askQuit() {
-    if (m_beforeQuit) m_beforeQuit();
+    writePositions();
     const Prompter::Answer answer =
         m_state.Document.Modified == 1
             ? m_prompter.ask(

@@ -2,12 +2,17 @@
 
 #include <QMainWindow>
 
-#include "QtSurface.h"
+#include "ImageSurface.h"
+#include "StatusText.h"
+#include "WindowPositions.h"
 
 #include <functional>
+#include <memory>
 
 class PictureBox;
+class CommonDialogs;
 class DocumentOpener;
+class Printer;
 class Prompter;
 class QAction;
 class QMenu;
@@ -20,7 +25,7 @@ struct AppState;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    MainWindow(AppState& state, Prompter& prompter, DocumentOpener& opener,
+    MainWindow(AppState& state, Prompter& prompter, CommonDialogs& dialogs, DocumentOpener& opener,
                QWidget* parent = nullptr);
 
     static constexpr int kVersionMajor = 1;
@@ -29,8 +34,20 @@ public:
     // The command of a menu entry name ("FileNew", "EditDel", ...), or null.
     QAction* command(const QString& name) const;
 
-    // Called on every quit request before the question: writes the window positions.
-    void setBeforeQuit(std::function<void()> hook) { m_beforeQuit = std::move(hook); }
+    // The start-up sequence, before the window is first shown: settings (with the defaults
+    // command when the file is missing or invalid), window places, the sample card, the sheet,
+    // the preview, then the palette.
+    void StartUp(QWidget& palette);
+
+    // Replaces the settings file and the position file from the present values.
+    void writeSettings();
+    void writePositions();
+    WindowPositions& positions() { return m_positions; }
+    // Where the print commands print (tests give a PDF file); by default the printer chosen in
+    // the printer setup, else the system's default, else a PDF file the user names.
+    void setPrinterFactory(std::function<std::unique_ptr<Printer>()> factory) {
+        m_printerFactory = std::move(factory);
+    }
     // How the program ends once quit is confirmed (tests replace it).
     void setEndProgram(std::function<void()> hook) { m_endProgram = std::move(hook); }
 
@@ -41,14 +58,24 @@ public:
     void RedrawPreview();
     // Rewrites the status area for the item at EditPointer.
     void ShowStatus();
+    // What the status area shows, line by line.
+    const StatusText& statusText() const { return m_statusText; }
+    const ImageSurface& previewSurface() const { return m_previewSurface; }
 
     // The commands, as the menu entries, buttons and palette run them.
+    void EditDef();
     void FileNew();
     void FileEnd();  // returns after No; ends the program after Yes
     void EditDel();
     void EditPlus();
     void EditMinas();
     void PickAt(Qt::MouseButton button, double xMm, double yMm);
+    void FileOut();
+    void prtTavrin();
+    void prtKata();
+    void prtSet();
+    void prtPos();
+    void prtSeet();
     void etcHelp();
     void etcNewVer();
     // The newest-version page of this version.
@@ -65,16 +92,25 @@ private:
     void buildMenus();
     void buildToolbar(QWidget* central);
     bool askQuit();
+    std::unique_ptr<Printer> makePrinter();
+    // Shows the spacing dialog on WorkItem, modally.
+    void runSpacingDialog();
+    // Draws the status lines onto the status area.
+    void paintStatus();
     // LayoutItems on the preview's surface.
     void relayout();
 
     AppState& m_state;
     Prompter& m_prompter;
     DocumentOpener& m_opener;
+    ImageSurface m_previewSurface;  // the card at real size; also measures its characters
+    ImageSurface m_statusSurface;
+    StatusText m_statusText;
     PictureBox* m_preview = nullptr;
     PictureBox* m_status = nullptr;
-    QtSurface m_previewSurface;  // measures the card's characters
-    std::function<void()> m_beforeQuit;
+    CommonDialogs& m_dialogs;
+    WindowPositions m_positions;
     std::function<void()> m_endProgram;
+    std::function<std::unique_ptr<Printer>()> m_printerFactory;
     bool m_ending = false;
 };

@@ -35,8 +35,9 @@ void MainWindow::PickAt(Qt::MouseButton button, double xMm, double yMm) {
         return;
     }
     BeginBusy();
-    m_state.Document.EditPointer = static_cast<std::int16_t>(PickItem(
-        m_state.Pick, m_state.Document, xMm, yMm, m_state.Sheet.CellWidth, m_state.Sheet.CellHeight));
+    m_state.Document.EditPointer =
+        static_cast<std::int16_t>(PickItem(m_state.Pick, m_state.Document, xMm, yMm,
+                                           m_state.Sheet.CellWidth, m_state.Sheet.CellHeight));
     RedrawPreview();
     ShowStatus();
     EndBusy();

@@ -10,6 +10,8 @@ QString MainWindow::newestVersionAddress() const {
            QString::number(kVersionMinor) + QStringLiteral(".html");
 }
 
-void MainWindow::etcHelp() { m_opener.open(m_state.AppDirectory + QStringLiteral("help/index.html")); }
+void MainWindow::etcHelp() {
+    m_opener.open(m_state.AppDirectory + QStringLiteral("help/index.html"));
+}
 
 void MainWindow::etcNewVer() { m_opener.open(newestVersionAddress()); }

@@ -1,36 +1,33 @@
 #include "PictureBox.h"
 
-#include "Twips.h"
+#include "ImageSurface.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
-PictureBox::PictureBox(QWidget* parent) : QFrame(parent) {
+PictureBox::PictureBox(ImageSurface& surface, QWidget* parent)
+    : QFrame(parent), m_surface(surface) {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(2);
+    refresh();
 }
 
-void PictureBox::setOuterSizeTwips(double width, double height) {
-    const QSize outer(TwipsToPixels(width), TwipsToPixels(height));
+void PictureBox::refresh() {
+    // The border lies around the image, so that the whole card stays visible.
+    const int border = 2 * frameWidth();
+    const QSize outer = m_surface.image().size() + QSize(border, border);
     if (size() != outer) setFixedSize(outer);
-    const QSize inner = contentsRect().size().expandedTo(QSize(1, 1));
-    if (m_image.size() != inner) m_image = QImage(inner, QImage::Format_RGB32);
-    clear();
-}
-
-void PictureBox::clear() {
-    m_image.fill(Qt::white);
     update();
 }
 
 void PictureBox::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
     QPainter p(this);
-    p.drawImage(contentsRect().topLeft(), m_image);
+    p.drawImage(contentsRect().topLeft(), m_surface.image());
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event) {
     const QPointF inside = event->position() - contentsRect().topLeft();
-    emit pressed(event->button(), inside.x() / kPixelsPerMillimetre,
-                 inside.y() / kPixelsPerMillimetre);
+    const double pxPerMm = m_surface.dotsPerInch() / 25.4;
+    emit pressed(event->button(), inside.x() / pxPerMm, inside.y() / pxPerMm);
 }

@@ -2,6 +2,7 @@
 
 #include "CardItem.h"
 #include "Cell.h"
+#include "CharLayout.h"
 #include "PictureBox.h"
 #include "Twips.h"
 
@@ -51,13 +52,11 @@ SpacingDialog::SpacingDialog(CardItem& workItem, std::int16_t& keepWorkItem, QWi
     // The controls stand at their places inside a 2748 x 3000 twip area.
     setFixedSize(TwipsToPixels(2748), TwipsToPixels(3000));
 
-    m_picture = new PictureBox(this);
+    // The box is 2532 x 1092 twips with its 2-pixel sunken border; the surface is its inside.
+    m_surface.resize(2532 - 4 * kTwipsPerPixel, 1092 - 4 * kTwipsPerPixel);
+    m_picture = new PictureBox(m_surface, this);
     m_picture->setObjectName(QStringLiteral("Picture1"));
     m_picture->move(TwipsToPixels(120), TwipsToPixels(120));
-    m_picture->setOuterSizeTwips(2532, 1092);
-    // The surface covers the box's drawable area pixel for pixel.
-    const QSize inside = m_picture->image().size();
-    m_surface.resize(inside.width() * kTwipsPerPixel, inside.height() * kTwipsPerPixel);
 
     m_label = new QLabel(this);
     m_label->setObjectName(QStringLiteral("Label1"));
@@ -106,26 +105,21 @@ void SpacingDialog::drawPreview() {
     m_surface.setFontItalic(item.FontItalic.isTrue());
     m_surface.setFontUnderline(item.FontUnderline.isTrue());
     m_surface.setFontStrikethru(item.FontStrikethru.isTrue());
-    m_surface.setTextColor(static_cast<std::uint32_t>(item.Color.value()));
+    const double color = item.Color.value();
+    m_surface.setTextColor(std::isfinite(color)
+                               ? static_cast<std::uint32_t>(static_cast<std::int64_t>(color)) &
+                                     0x00ffffffu
+                               : 0);
 
     // One character at a time, each followed by the spacing; what runs past the box is cut off.
     const double spacing = tenths * 0.1;
-    const QString& text = item.Text;
     double x = 0;
-    for (qsizetype i = 0; i < text.size();) {
-        const qsizetype length =
-            text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()
-                ? 2
-                : 1;
-        const QString character = text.mid(i, length);
+    for (const QString& character : TextCharacters(item.Text)) {
         const double w = m_surface.textWidth(character);
         m_surface.drawText(x, 0, character);
         x += w + spacing;
-        i += length;
     }
-
-    m_picture->image() = m_surface.image().copy();
-    m_picture->update();
+    m_picture->refresh();
 }
 
 void SpacingDialog::accept() {

@@ -21,6 +21,11 @@ void WindowPositions::attach(PlacedWindow w, QWidget* window) {
     show(w);
 }
 
+void WindowPositions::detach(PlacedWindow w) {
+    m_stored[index(w)] = windowPosition(w);
+    m_windows[index(w)] = nullptr;
+}
+
 TwipsPoint WindowPositions::windowPosition(PlacedWindow w) {
     if (QWidget* window = m_windows[index(w)]) {
         const QPoint p = window->pos();

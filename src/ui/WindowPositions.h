@@ -16,6 +16,8 @@ public:
 
     // `window` is `w` from now on; it moves to the place stored for it.
     void attach(PlacedWindow w, QWidget* window);
+    // `w` is closed for good: its last place is kept for the next showing.
+    void detach(PlacedWindow w);
 
     TwipsPoint windowPosition(PlacedWindow w) override;
     void moveWindow(PlacedWindow w, TwipsPoint p) override;

@@ -14,3 +14,26 @@ bool ScriptedCommonDialogs::showFont(FontChoice& font) {
     font = *answer;
     return true;
 }
+
+std::optional<QString> ScriptedCommonDialogs::showSave(const SaveRequest& request) {
+    m_saveRequests.push_back(request);
+    if (m_saves.empty()) {
+        ADD_FAILURE() << "unscripted save dialog for " << request.fileName.toStdString();
+        return std::nullopt;
+    }
+    const std::optional<QString> answer = m_saves.front();
+    m_saves.pop_front();
+    return answer;
+}
+
+bool ScriptedCommonDialogs::showPrinterSetup(QString& printerName) {
+    if (m_printers.empty()) {
+        ADD_FAILURE() << "unscripted printer setup dialog";
+        return false;
+    }
+    const std::optional<QString> answer = m_printers.front();
+    m_printers.pop_front();
+    if (!answer) return false;
+    printerName = *answer;
+    return true;
+}

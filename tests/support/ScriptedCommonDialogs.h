@@ -11,6 +11,16 @@
 class ScriptedCommonDialogs : public CommonDialogs {
 public:
     bool showFont(FontChoice& font) override;
+    std::optional<QString> showSave(const SaveRequest& request) override;
+    bool showPrinterSetup(QString& printerName) override;
+
+    // The next save-file dialog names `path`, or is cancelled.
+    void chooseSavePath(const QString& path) { m_saves.push_back(path); }
+    void cancelSave() { m_saves.push_back(std::nullopt); }
+    const std::vector<SaveRequest>& saveRequests() const { return m_saveRequests; }
+    // The next printer setup dialog chooses `printerName`, or is cancelled.
+    void choosePrinter(const QString& printerName) { m_printers.push_back(printerName); }
+    void cancelPrinterSetup() { m_printers.push_back(std::nullopt); }
 
     // The next font dialog is confirmed with `chosen`.
     void chooseFont(const FontChoice& chosen) { m_fonts.push_back(chosen); }
@@ -23,4 +33,7 @@ public:
 private:
     std::deque<std::optional<FontChoice>> m_fonts;
     std::vector<FontChoice> m_fontPresets;
+    std::deque<std::optional<QString>> m_saves;
+    std::vector<SaveRequest> m_saveRequests;
+    std::deque<std::optional<QString>> m_printers;
 };

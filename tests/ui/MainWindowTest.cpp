@@ -1,3 +1,4 @@
+#include "AppPaths.h"
 #include "AppState.h"
 #include "CommandPalette.h"
 #include "GTestPrinters.h"
@@ -6,13 +7,16 @@
 #include "QtSurface.h"
 #include "RecordingOpener.h"
 #include "SampleCard.h"
+#include "ScriptedCommonDialogs.h"
 #include "ScriptedPrompter.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -24,13 +28,13 @@ using Answer = Prompter::Answer;
 class MainWindowTest : public ::testing::Test {
 protected:
     MainWindowTest() {
-        state.AppDirectory = QStringLiteral("/nonexistent/");
+        state.AppDirectory = AppDir();  // the sample picture lies beside the tests
         for (int s = 0; s <= CardDocument::kLastSlot; ++s) state.Document.ResetItem(s);
         QtSurface surface;
         BuildSampleCard(state.Document, *state.Layout, state.AppDirectory, surface, prompter);
         state.Document.EditPointer = state.Document.ItemCount;
-        window = std::make_unique<MainWindow>(state, prompter, opener);
-        window->setBeforeQuit([this] { ++positionWrites; });
+        state.ConfigDirectory = config.path() + "/";
+        window = std::make_unique<MainWindow>(state, prompter, dialogs, opener);
         window->setEndProgram([this] { ++programEnds; });
     }
 
@@ -38,11 +42,20 @@ protected:
     void run(const char* command) { window->command(QString::fromLatin1(command))->trigger(); }
 
     AppState state;
+    QTemporaryDir config;
     ScriptedPrompter prompter;
+    ScriptedCommonDialogs dialogs;
     RecordingOpener opener;
     std::unique_ptr<MainWindow> window;
-    int positionWrites = 0;
     int programEnds = 0;
+
+    QString positionFile() const { return config.path() + "/Tavrin.Pos"; }
+    // Whether the position file has been written since the last call.
+    bool positionsWritten() {
+        const bool written = QFile::exists(positionFile());
+        QFile::remove(positionFile());
+        return written;
+    }
 };
 
 TEST_F(MainWindowTest, MenusCarryTheirNamesAndCaptions) {
@@ -52,16 +65,30 @@ TEST_F(MainWindowTest, MenusCarryTheirNamesAndCaptions) {
         std::vector<std::pair<const char*, const char*>> items;  // name, caption ("-": line)
     };
     const Entry menus[] = {
-        {"mnuFile", "ファイル(&F)",
-         {{"File_RW", "ファイル(&F)"}, {"FileNew", "新規作成(&N)"}, {"FileSpace", "-"},
-          {"FileOut", "画像出力"}, {"FileSepa", "-"}, {"FileEnd", "終了(&E)"}}},
-        {"mnuEdit", "編集(&E)",
-         {{"EditAdd", "入力(&I)"}, {"EditMinas", "編集ポインタ(ー)(&B)"}, {"EditEdit", "修正(&E)"},
-          {"EditPlus", "編集ポインタ(＋)(&N)"}, {"EditDel", "削除(&D)"}, {"MenuSepa", "-"},
+        {"mnuFile",
+         "ファイル(&F)",
+         {{"File_RW", "ファイル(&F)"},
+          {"FileNew", "新規作成(&N)"},
+          {"FileSpace", "-"},
+          {"FileOut", "画像出力"},
+          {"FileSepa", "-"},
+          {"FileEnd", "終了(&E)"}}},
+        {"mnuEdit",
+         "編集(&E)",
+         {{"EditAdd", "入力(&I)"},
+          {"EditMinas", "編集ポインタ(ー)(&B)"},
+          {"EditEdit", "修正(&E)"},
+          {"EditPlus", "編集ポインタ(＋)(&N)"},
+          {"EditDel", "削除(&D)"},
+          {"MenuSepa", "-"},
           {"EditDef", "デフォルト値の設定(&S)"}}},
-        {"mnuPrt", "印刷(&P)",
-         {{"prtTavrin", "ベルノ(&P)"}, {"prtKata", "型紙印刷(&K)"}, {"PrtSepa", "-"},
-          {"prtSeet", "シート選択(&S)"}, {"prtSet", "プリンター設定(&M)"},
+        {"mnuPrt",
+         "印刷(&P)",
+         {{"prtTavrin", "ベルノ(&P)"},
+          {"prtKata", "型紙印刷(&K)"},
+          {"PrtSepa", "-"},
+          {"prtSeet", "シート選択(&S)"},
+          {"prtSet", "プリンター設定(&M)"},
           {"prtPos", "印字位置調整(&I)"}}},
         {"mnuEtc", "その他(&H)", {{"etcHelp", "ヘルプ"}, {"etcNewVer", "最新バージョンを検索"}}},
     };
@@ -140,14 +167,13 @@ TEST_F(MainWindowTest, QuitAsksAndWritesPositionsEveryTime) {
     for (const Case& c : cases) {
         prompter.clear();
         state.Document.Modified = static_cast<std::int16_t>(c.modified);
-        const int writesBefore = positionWrites;
         prompter.answer(Answer::No);
         run("FileEnd");
         ASSERT_EQ(prompter.messages().size(), 1u);
         EXPECT_EQ(prompter.messages()[0].text, QString::fromUtf8(c.question));
         EXPECT_EQ(prompter.messages()[0].title, QStringLiteral("終了"));
         EXPECT_EQ(prompter.messages()[0].preselected, c.preselected);
-        EXPECT_EQ(positionWrites, writesBefore + 1);
+        EXPECT_TRUE(positionsWritten());
         EXPECT_EQ(programEnds, 0);
     }
 }
@@ -157,12 +183,12 @@ TEST_F(MainWindowTest, ClosingTheWindowIsAQuitRequest) {
     prompter.answer(Answer::No);
     EXPECT_FALSE(window->close());
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(positionWrites, 1);
+    EXPECT_TRUE(positionsWritten());
     EXPECT_EQ(programEnds, 0);
 
     prompter.answer(Answer::Yes);
     EXPECT_TRUE(window->close());
-    EXPECT_EQ(positionWrites, 2);
+    EXPECT_TRUE(positionsWritten());
     EXPECT_EQ(programEnds, 1);
 }
 

@@ -1,5 +1,6 @@
 #include "CardDocument.h"
 #include "GTestPrinters.h"
+#include "ImageSurface.h"
 #include "PictureBox.h"
 #include "SpacingDialog.h"
 
@@ -76,13 +77,13 @@ struct SpacingFixture : ::testing::Test {
     const QImage& reshow() {
         dialog.hide();
         dialog.show();
-        return picture->image();
+        return picture->surface().image();
     }
     // The preview drawn for a slider position.
     QImage previewAt(int tenths) {
         if (!dialog.isVisible()) dialog.show();
         scroll->setValue(tenths);
-        return picture->image();
+        return picture->surface().image();
     }
 };
 
@@ -257,7 +258,7 @@ TEST_F(SpacingFixture, PreviewSetsEveryCharacterApartBySpacing) {
     // What runs past the box is cut off: at 20 mm only the first two characters show.
     const QRect wide = inkBounds(previewAt(200));
     EXPECT_GT(wide.right(), 20 * kPixelsPerMm);
-    EXPECT_LT(wide.right(), picture->image().width());
+    EXPECT_LT(wide.right(), picture->surface().image().width());
 }
 
 TEST_F(SpacingFixture, PreviewUsesTheItemsFontSizeStyleAndColour) {
@@ -269,13 +270,13 @@ TEST_F(SpacingFixture, PreviewUsesTheItemsFontSizeStyleAndColour) {
 
     item.FontSize = Cell::integer(20);
     reshow();
-    EXPECT_NEAR(inkBounds(picture->image()).height(), 2.0 * plainInk.height(), 3);
-    EXPECT_NEAR(inkBounds(picture->image()).width(), 2.0 * plainInk.width(), 4);
+    EXPECT_NEAR(inkBounds(picture->surface().image()).height(), 2.0 * plainInk.height(), 3);
+    EXPECT_NEAR(inkBounds(picture->surface().image()).width(), 2.0 * plainInk.width(), 4);
     item.FontSize = Cell::integer(10);
 
     item.Color = Cell::longInteger(0x0000FF);  // red
     reshow();
-    const QImage red = picture->image();
+    const QImage red = picture->surface().image();
     EXPECT_NEAR(inkCount(red), inkCount(plain), inkCount(plain) / 20);
     for (int y = 0; y < red.height(); ++y)
         for (int x = 0; x < red.width(); ++x)
@@ -287,27 +288,27 @@ TEST_F(SpacingFixture, PreviewUsesTheItemsFontSizeStyleAndColour) {
 
     item.FontBold = Cell::boolean(true);
     reshow();
-    EXPECT_GT(inkCount(picture->image()), inkCount(plain) * 11 / 10);
+    EXPECT_GT(inkCount(picture->surface().image()), inkCount(plain) * 11 / 10);
     item.FontBold = Cell::boolean(false);
 
     item.FontItalic = Cell::boolean(true);
     reshow();
-    EXPECT_NE(picture->image(), plain);
-    EXPECT_EQ(inkBounds(picture->image()).height(), plainInk.height());
+    EXPECT_NE(picture->surface().image(), plain);
+    EXPECT_EQ(inkBounds(picture->surface().image()).height(), plainInk.height());
     item.FontItalic = Cell::boolean(false);
 
     // The font's own underline and strike-through run through the characters, which touch at a
     // spacing of 0: one line across the whole text, the underline below the strike-through.
     item.FontUnderline = Cell::boolean(true);
     reshow();
-    const auto [underline, underlineRow] = longestRun(picture->image());
+    const auto [underline, underlineRow] = longestRun(picture->surface().image());
     EXPECT_GE(underline, plainInk.width() - 2);
     EXPECT_GT(underlineRow, plainInk.center().y());
     item.FontUnderline = Cell::boolean(false);
 
     item.FontStrikethru = Cell::boolean(true);
     reshow();
-    const auto [strike, strikeRow] = longestRun(picture->image());
+    const auto [strike, strikeRow] = longestRun(picture->surface().image());
     EXPECT_GE(strike, plainInk.width() - 2);
     EXPECT_GT(strikeRow, plainInk.top());
     EXPECT_LT(strikeRow, underlineRow);
@@ -317,14 +318,14 @@ TEST_F(SpacingFixture, EmptyTextShowsOnlyTheLabelAndAnUnknownFontStillDraws) {
     item.Text.clear();
     item.Spacing = Cell::real(1.5);
     dialog.show();
-    EXPECT_TRUE(inkBounds(picture->image()).isNull());
+    EXPECT_TRUE(inkBounds(picture->surface().image()).isNull());
     EXPECT_EQ(label->text(), QStringLiteral("文字間隔：1.5mm"));
     dialog.hide();
 
     item.Text = QStringLiteral("ABC");
     item.FontName = QStringLiteral("No Such Font 123");
     dialog.show();
-    EXPECT_FALSE(inkBounds(picture->image()).isNull());
+    EXPECT_FALSE(inkBounds(picture->surface().image()).isNull());
 }
 
 // What the user sees: the picture box shows the preview image inside its border. Set
@@ -334,8 +335,8 @@ TEST_F(SpacingFixture, TheWindowShowsThePreview) {
     dialog.show();
     const QImage shot = dialog.grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QRect inside = picture->contentsRect().translated(picture->pos());
-    EXPECT_EQ(shot.copy(inside), picture->image().convertToFormat(QImage::Format_RGB32));
-    EXPECT_FALSE(inkBounds(picture->image()).isNull());
+    EXPECT_EQ(shot.copy(inside), picture->surface().image().convertToFormat(QImage::Format_RGB32));
+    EXPECT_FALSE(inkBounds(picture->surface().image()).isNull());
     if (const QString dir = qEnvironmentVariable("TAVRIN_SCREENSHOT_DIR"); !dir.isEmpty()) {
         EXPECT_TRUE(shot.save(QDir(dir).filePath(QStringLiteral("MojKan.png"))));
     }

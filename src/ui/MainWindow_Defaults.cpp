@@ -1,0 +1,51 @@
+// The defaults command: the font and spacing that new text items start with.
+#include "MainWindow.h"
+
+#include "AppState.h"
+#include "CommonDialogs.h"
+#include "SpacingDialog.h"
+
+void MainWindow::EditDef() {
+    if (m_state.DialogBusy == 1) return;
+    BeginBusy();
+    CardDocument& doc = m_state.Document;
+    CardItem& work = m_state.WorkItem;
+    for (int c = 0; c < CardItem::kNumberColumns; ++c) work.number(c) = doc.ItemDefaults.number(c);
+    work.FontName = doc.ItemDefaults.FontName;
+    work.Text = QStringLiteral("文字間隔ABC");  // the sample the spacing dialog shows
+
+    FontChoice font;
+    font.FontName = work.FontName;
+    font.FontSize = static_cast<float>(work.FontSize.value());
+    font.FontBold = work.FontBold.isTrue();
+    font.FontItalic = work.FontItalic.isTrue();
+    font.FontUnderline = work.FontUnderline.isTrue();
+    font.FontStrikethru = work.FontStrikethru.isTrue();
+    font.Color =
+        static_cast<std::uint32_t>(static_cast<std::int64_t>(work.Color.value())) & 0x00ffffffu;
+    // A cancelled dialog changes nothing, not even how the values are typed.
+    if (m_dialogs.showFont(font)) {
+        work.FontName = font.FontName;
+        work.FontSize = Cell::single(font.FontSize);
+        work.FontBold = Cell::boolean(font.FontBold);
+        work.FontItalic = Cell::boolean(font.FontItalic);
+        work.FontUnderline = Cell::boolean(font.FontUnderline);
+        work.FontStrikethru = Cell::boolean(font.FontStrikethru);
+        work.Color = Cell::longInteger(static_cast<std::int32_t>(font.Color));
+    }
+    for (int c = 0; c < CardItem::kNumberColumns; ++c) doc.ItemDefaults.number(c) = work.number(c);
+    doc.ItemDefaults.FontName = work.FontName;
+
+    runSpacingDialog();
+    BeginBusy();
+    doc.ItemDefaults.Spacing = work.Spacing;
+    writeSettings();
+    EndBusy();
+}
+
+void MainWindow::runSpacingDialog() {
+    SpacingDialog dialog(m_state.WorkItem, m_state.KeepWorkItem, this);
+    m_positions.attach(PlacedWindow::MojKan, &dialog);
+    dialog.exec();
+    m_positions.detach(PlacedWindow::MojKan);
+}

@@ -1,0 +1,74 @@
+// Printing, the printer and the sheet: card sheet, template, printer setup, printer position,
+// sheet selection.
+#include "MainWindow.h"
+
+#include "AppState.h"
+#include "CommonDialogs.h"
+#include "PrinterPositionDialog.h"
+#include "Prompter.h"
+#include "QtPrinter.h"
+#include "SheetPrinting.h"
+#include "SheetSelectDialog.h"
+
+#include <QCoreApplication>
+#include <QPrinterInfo>
+
+std::unique_ptr<Printer> MainWindow::makePrinter() {
+    if (m_printerFactory) return m_printerFactory();
+    const QString& chosen = m_state.PrinterName;
+    if (!chosen.isEmpty() && !QPrinterInfo::printerInfo(chosen).isNull())
+        return std::make_unique<QtPrinter>(QtPrinter::Destination::NamedPrinter, chosen);
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        return std::make_unique<QtPrinter>(QtPrinter::Destination::DefaultPrinter);
+
+    // No printer at all: the page can still go to a PDF file.
+    const auto answer = m_prompter.ask(
+        QStringLiteral("使用できるプリンターがありません。\rPDFファイルに印刷しますか？"),
+        QStringLiteral("印刷"), Prompter::Answer::Yes);
+    if (answer != Prompter::Answer::Yes) return nullptr;
+    const std::optional<QString> path =
+        m_dialogs.showSave({QStringLiteral("PDFファイルに印刷"), QStringLiteral("tavrin.pdf"),
+                            QStringLiteral("PDF (*.pdf)|*.pdf"), QStringLiteral("pdf")});
+    if (!path) return nullptr;
+    return std::make_unique<QtPrinter>(QtPrinter::Destination::PdfFile, *path);
+}
+
+void MainWindow::prtTavrin() {
+    std::unique_ptr<Printer> printer = makePrinter();
+    if (!printer) return;
+    PrintCardSheet(m_state.Document, *m_state.Layout, m_state.Sheet, m_state.Offset, *printer,
+                   m_prompter, [] { QCoreApplication::processEvents(); });
+}
+
+void MainWindow::prtKata() {
+    std::unique_ptr<Printer> printer = makePrinter();
+    if (!printer) return;
+    PrintTemplateSheet(m_state.Sheet, m_state.Offset, *printer, m_prompter);
+}
+
+void MainWindow::prtSet() { m_dialogs.showPrinterSetup(m_state.PrinterName); }
+
+void MainWindow::prtPos() {
+    PrinterPositionDialog dialog(
+        m_state.Offset, m_state.Sheet,
+        [this] {
+            if (std::unique_ptr<Printer> printer = makePrinter())
+                PrintCalibrationSheet(*printer, m_prompter);
+        },
+        this);
+    m_positions.attach(PlacedWindow::PrinterPos, &dialog);
+    dialog.exec();
+    m_positions.detach(PlacedWindow::PrinterPos);
+    writeSettings();  // after every use, changed or not
+}
+
+void MainWindow::prtSeet() {
+    SheetSelectDialog dialog(m_state.SheetType, m_prompter, this);
+    m_positions.attach(PlacedWindow::SeetSelect, &dialog);
+    dialog.exec();
+    m_positions.detach(PlacedWindow::SeetSelect);
+    // Cancelled or not: the layout, the settings file and the preview follow the type.
+    ApplySheetLayout(m_state.SheetType, m_state.Sheet, m_prompter);
+    writeSettings();
+    RedrawPreview();
+}

@@ -1,0 +1,52 @@
+// Start-up, and the settings and position files the main window keeps.
+#include "MainWindow.h"
+
+#include "AppState.h"
+#include "PositionFile.h"
+#include "SampleCard.h"
+#include "SettingsFile.h"
+
+namespace {
+
+SettingsValues settingsOf(AppState& s) {
+    return {s.Offset.Px, s.Offset.Py, s.SheetType, s.Document.ItemDefaults};
+}
+
+}  // namespace
+
+void MainWindow::writeSettings() {
+    WriteSettings(m_state.ConfigDirectory + QString::fromLatin1(kSettingsFileName),
+                  settingsOf(m_state), m_prompter, m_state.SettingsWriteFailureReported);
+}
+
+void MainWindow::writePositions() {
+    WritePositions(m_state.ConfigDirectory + QString::fromLatin1(kPositionFileName), m_positions);
+}
+
+void MainWindow::StartUp(QWidget& palette) {
+    m_positions.attach(PlacedWindow::palet, &palette);
+
+    CardDocument& doc = m_state.Document;
+    m_state.SheetType = 1;
+    m_state.Offset = PrinterOffset{};
+    doc.ItemDefaults = CardDocument::InitialItemDefaults();
+
+    // A missing or invalid settings file asks for the defaults before the window shows.
+    ReadSettings(
+        m_state.ConfigDirectory + QString::fromLatin1(kSettingsFileName), settingsOf(m_state),
+        m_prompter, [this] { EditDef(); }, m_state.SettingsWriteFailureReported);
+    ReadPositions(m_state.ConfigDirectory + QString::fromLatin1(kPositionFileName), m_positions,
+                  m_state.WorkItem, doc.ItemDefaults.FontName, m_prompter);
+
+    m_previewSurface.clear();
+    m_statusSurface.clear();
+    m_statusText.clear();
+    for (int slot = 0; slot <= CardDocument::kLastSlot; ++slot) doc.ResetItem(slot);
+    BuildSampleCard(doc, *m_state.Layout, m_state.AppDirectory, m_previewSurface, m_prompter);
+    ApplySheetLayout(m_state.SheetType, m_state.Sheet, m_prompter);
+    doc.Modified = 0;
+    RedrawPreview();
+    doc.EditPointer = doc.ItemCount;
+    palette.show();
+    ShowStatus();
+}

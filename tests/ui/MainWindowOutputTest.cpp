@@ -1,0 +1,197 @@
+// The main window's output commands: printing, the printer, the sheet and the bitmap export.
+#include "AppPaths.h"
+#include "AppState.h"
+#include "GTestPrinters.h"
+#include "MainWindow.h"
+#include "PdfPages.h"
+#include "PrinterPositionDialog.h"
+#include "QtPrinter.h"
+#include "QtSurface.h"
+#include "RecordingOpener.h"
+#include "SampleCard.h"
+#include "ScriptedCommonDialogs.h"
+#include "ScriptedPrompter.h"
+#include "SheetSelectDialog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Answer = Prompter::Answer;
+
+// Runs `act` on the modal dialog named `name` as soon as it is shown.
+template <typename Dialog>
+void whenShown(const char* name, std::function<void(Dialog&)> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, name, act] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* d = qobject_cast<Dialog*>(w);
+            if (d && d->objectName() == QLatin1String(name) && d->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                act(*d);
+                return;
+            }
+        }
+    });
+    timer->start();
+}
+
+class OutputCommands : public ::testing::Test {
+protected:
+    OutputCommands() {
+        state.AppDirectory = AppDir();
+        state.ConfigDirectory = dir.path() + "/";
+        for (int s = 0; s <= CardDocument::kLastSlot; ++s) state.Document.ResetItem(s);
+        QtSurface surface;
+        BuildSampleCard(state.Document, *state.Layout, state.AppDirectory, surface, prompter);
+        state.Document.EditPointer = state.Document.ItemCount;
+        window = std::make_unique<MainWindow>(state, prompter, dialogs, opener);
+        window->setPrinterFactory(
+            [this] { return std::make_unique<QtPrinter>(QtPrinter::Destination::PdfFile, pdf()); });
+    }
+
+    QString pdf() const { return dir.path() + "/page.pdf"; }
+    QString settingsFile() const { return dir.path() + "/tavrin.cfg"; }
+    void run(const char* command) { window->command(QString::fromLatin1(command))->trigger(); }
+
+    QTemporaryDir dir;
+    AppState state;
+    ScriptedPrompter prompter;
+    ScriptedCommonDialogs dialogs;
+    RecordingOpener opener;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(OutputCommands, PrintsTheCardOnEveryCellOfTheSheet) {
+    state.SheetType = 4;
+    state.Sheet = SheetLayoutOf(4);
+    run("prtTavrin");
+    const PdfPages page = PdfPages::read(pdf());
+    ASSERT_EQ(page.pages, 1);
+    // "ベルノ" of the sample card stands once in each of the 8 cells.
+    int be = 0;
+    for (const PdfCharacter& c : page.characters) be += c.text == QStringLiteral("ベ");
+    EXPECT_EQ(be, 8);
+    EXPECT_TRUE(prompter.messages().empty());
+}
+
+TEST_F(OutputCommands, PrintsTheTemplateWithTheOffset) {
+    state.Offset = {1.5, 0};
+    run("prtKata");
+    const QImage page = RenderPdfPage(pdf(), 100, dir.path() + "/kata");
+    ASSERT_FALSE(page.isNull());
+    // Type 1's first cell outline starts at 8 + 1.5 = 9.5, printed at 10 mm.
+    EXPECT_TRUE(InkNear(page, 10, 40, 100, 1));
+    EXPECT_FALSE(InkNear(page, 8, 40, 100, 1));
+}
+
+TEST_F(OutputCommands, PrinterSetupKeepsTheChosenPrinter) {
+    dialogs.choosePrinter(QStringLiteral("Office"));
+    run("prtSet");
+    EXPECT_EQ(state.PrinterName, QStringLiteral("Office"));
+    dialogs.cancelPrinterSetup();
+    run("prtSet");
+    EXPECT_EQ(state.PrinterName, QStringLiteral("Office"));
+}
+
+TEST_F(OutputCommands, SheetSelectionAppliesStoresAndRedraws) {
+    whenShown<SheetSelectDialog>("SeetSelect", [](SheetSelectDialog& d) {
+        QTest::mouseClick(d.findChild<QRadioButton*>("Option2"), Qt::LeftButton);
+    });
+    run("prtSeet");
+    EXPECT_EQ(state.SheetType, 2);
+    EXPECT_EQ(state.Sheet.CellHeight, 53);
+    // The preview is 90 x 53 mm at once, at 96 dpi.
+    EXPECT_EQ(window->previewSurface().image().width(), qRound(90 * 56.7 / 15));
+    EXPECT_EQ(window->previewSurface().image().height(), qRound(53 * 56.7 / 15));
+    ASSERT_TRUE(QFile::exists(settingsFile()));
+
+    // Cancelled: the type stays, and the settings file is written all the same.
+    QFile::remove(settingsFile());
+    whenShown<SheetSelectDialog>("SeetSelect", [](SheetSelectDialog& d) {
+        QTest::mouseClick(d.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+    });
+    run("prtSeet");
+    EXPECT_EQ(state.SheetType, 2);
+    EXPECT_TRUE(QFile::exists(settingsFile()));
+}
+
+TEST_F(OutputCommands, PrinterPositionStoresTheOffsetAndPrintsTheCalibrationSheet) {
+    whenShown<PrinterPositionDialog>("PrinterPos", [](PrinterPositionDialog& d) {
+        d.findChild<QScrollBar*>("HScroll1")->setValue(209);
+        QTest::mouseClick(d.findChild<QPushButton*>("Command3"), Qt::LeftButton);
+        QTest::mouseClick(d.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+    });
+    run("prtPos");
+    EXPECT_EQ(state.Offset.Px, -4.5);
+    EXPECT_EQ(state.Offset.Py, 0);
+    EXPECT_EQ(prompter.texts(),
+              (QStringList{QStringLiteral("位置設定用紙を印字します。"),
+                           QStringLiteral("Ｐｘ，Ｐｙを測定し入力してください")}));
+    EXPECT_EQ(PdfPages::read(pdf()).pages, 1);
+    EXPECT_TRUE(QFile::exists(settingsFile()));
+}
+
+TEST_F(OutputCommands, ExportSavesThePreviewAsABitmap) {
+    const QString target = dir.path() + "/card.BMP";
+    // Cancelled: a notice, nothing written.
+    dialogs.cancelSave();
+    run("FileOut");
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Cancel")});
+    ASSERT_EQ(dialogs.saveRequests().size(), 1u);
+    EXPECT_EQ(dialogs.saveRequests()[0].fileName, QStringLiteral("Noname.BMP"));
+    EXPECT_EQ(dialogs.saveRequests()[0].filter, QStringLiteral("(*.BMP)|*.BMP"));
+    EXPECT_EQ(dialogs.saveRequests()[0].defaultExt, QStringLiteral("BMP"));
+
+    struct Case {
+        int type;
+        int widthMm, heightMm;
+    };
+    for (const Case& c : {Case{1, 92, 55}, Case{2, 90, 53}, Case{6, 90, 55}, Case{7, 91, 55}}) {
+        state.SheetType = static_cast<std::int16_t>(c.type);
+        state.Sheet = SheetLayoutOf(c.type);
+        window->RedrawPreview();
+        QFile::remove(target);
+        prompter.clear();
+        dialogs.chooseSavePath(target);
+        run("FileOut");
+        EXPECT_EQ(prompter.texts(), QStringList{target}) << c.type;
+        const QImage saved(target, "BMP");
+        ASSERT_FALSE(saved.isNull()) << c.type;
+        EXPECT_NEAR(saved.width() / double(saved.height()), c.widthMm / double(c.heightMm), 0.01)
+            << c.type;
+    }
+
+    // An existing file: the question, and No leaves it untouched.
+    QFile(target).resize(10);
+    prompter.clear();
+    dialogs.chooseSavePath(target);
+    prompter.answer(Answer::No);
+    run("FileOut");
+    ASSERT_EQ(prompter.messages().size(), 2u);
+    EXPECT_EQ(prompter.messages()[1].text,
+              QStringLiteral("同名のファイルが存在します。\r上書きしてもいいのですか？"));
+    EXPECT_EQ(prompter.messages()[1].title, QStringLiteral("書き込み"));
+    EXPECT_EQ(QFileInfo(target).size(), 10);
+
+    // Busy: nothing at all.
+    state.DialogBusy = 1;
+    prompter.clear();
+    run("FileOut");
+    EXPECT_TRUE(prompter.messages().empty());
+}
+
+}  // namespace

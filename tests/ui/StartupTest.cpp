@@ -1,0 +1,152 @@
+// Start-up and the defaults command.
+#include "AppPaths.h"
+#include "AppState.h"
+#include "CommandPalette.h"
+#include "GTestPrinters.h"
+#include "MainWindow.h"
+#include "RecordingOpener.h"
+#include "ScriptedCommonDialogs.h"
+#include "ScriptedPrompter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Answers the next spacing dialog: moves its slider to `tenths` (or leaves it) and confirms or
+// cancels.
+void answerSpacingDialog(int tenths, bool confirm) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, tenths, confirm] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() != QLatin1String("MojKan") || !w->isVisible()) continue;
+            timer->stop();
+            timer->deleteLater();
+            if (tenths >= 0) w->findChild<QScrollBar*>("HScroll1")->setValue(tenths);
+            QTest::mouseClick(w->findChild<QPushButton*>(confirm ? "Command2" : "Command1"),
+                              Qt::LeftButton);
+            return;
+        }
+    });
+    timer->start();
+}
+
+class Startup : public ::testing::Test {
+protected:
+    Startup() {
+        state.AppDirectory = AppDir();
+        state.ConfigDirectory = dir.path() + "/";
+        window = std::make_unique<MainWindow>(state, prompter, dialogs, opener);
+        palette = std::make_unique<CommandPalette>(*window);
+    }
+    QString settingsFile() const { return dir.path() + "/tavrin.cfg"; }
+    CardItem& slot(int s) { return state.Document.ItemTable[static_cast<std::size_t>(s)]; }
+
+    QTemporaryDir dir;
+    AppState state;
+    ScriptedPrompter prompter;
+    ScriptedCommonDialogs dialogs;
+    RecordingOpener opener;
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<CommandPalette> palette;
+};
+
+TEST_F(Startup, FirstStartAsksForTheDefaultsThenShowsTheSampleCard) {
+    FontChoice chosen{QStringLiteral("ＭＳ ゴシック"), 12, false, true, false, false, 0x0000FF};
+    dialogs.chooseFont(chosen);
+    answerSpacingDialog(15, true);
+
+    window->StartUp(*palette);
+
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("tavrin.cfg ファイルを作成します。")});
+    ASSERT_EQ(dialogs.fontPresets().size(), 1u);
+    EXPECT_EQ(dialogs.fontPresets()[0].FontName, QStringLiteral("ＭＳ 明朝"));
+    EXPECT_EQ(dialogs.fontPresets()[0].FontSize, 10.0f);
+    ASSERT_TRUE(QFile::exists(settingsFile()));
+
+    const CardItem& d = state.Document.ItemDefaults;
+    EXPECT_EQ(d.FontName, QStringLiteral("ＭＳ ゴシック"));
+    EXPECT_EQ(d.FontSize, Cell::single(12));
+    EXPECT_EQ(d.FontItalic, Cell::boolean(true));
+    EXPECT_EQ(d.Color.value(), 0x0000FF);
+    EXPECT_EQ(d.Spacing.generalText(), QStringLiteral("1.5"));
+
+    EXPECT_EQ(state.Document.ItemCount, 7);
+    EXPECT_EQ(state.Document.EditPointer, 7);
+    EXPECT_EQ(state.Document.Modified, 0);
+    EXPECT_TRUE(palette->isVisible());
+    EXPECT_EQ(window->statusText().lineText(0), QStringLiteral("ep= 7  x= 15   y= 9 "));
+    EXPECT_EQ(window->statusText().lineText(1),
+              QStringLiteral("画像：") + AppDir() + QStringLiteral("tavrin1.bmp"));
+
+    // The next start reads the file and asks nothing.
+    AppState second;
+    second.AppDirectory = AppDir();
+    second.ConfigDirectory = state.ConfigDirectory;
+    ScriptedPrompter quiet;
+    MainWindow again(second, quiet, dialogs, opener);
+    CommandPalette againPalette(again);
+    again.StartUp(againPalette);
+    EXPECT_TRUE(quiet.messages().empty());
+    EXPECT_EQ(second.Document.ItemDefaults.FontName, QStringLiteral("ＭＳ ゴシック"));
+    EXPECT_EQ(second.Document.ItemDefaults.Spacing.value(), 1.5);
+    // The sample card takes the stored defaults: upright no more, italic red Gothic.
+    EXPECT_TRUE(second.Document.ItemTable[1].FontItalic.isTrue());
+}
+
+TEST_F(Startup, DefaultsApplyToNewItemsOnly) {
+    dialogs.cancelFont();  // the first start asks for the defaults; keep the initial ones
+    answerSpacingDialog(-1, false);
+    window->StartUp(*palette);
+    prompter.clear();
+
+    const CardItem before = slot(1);
+    dialogs.chooseFont(FontChoice{QStringLiteral("ＭＳ 明朝"), 12, true, true, false, false, 0xFF});
+    answerSpacingDialog(15, true);
+    window->command(QStringLiteral("EditDef"))->trigger();
+
+    EXPECT_EQ(slot(1), before);  // items already on the card keep their look
+    ASSERT_TRUE(state.Document.AppendItem());
+    const CardItem& added = slot(state.Document.ItemCount);
+    EXPECT_EQ(added.FontSize.value(), 12);
+    EXPECT_TRUE(added.FontItalic.isTrue());
+    EXPECT_EQ(added.Color.value(), 0xFF);
+    EXPECT_EQ(added.Spacing.value(), 1.5);
+    EXPECT_FALSE(added.FontBold.isTrue());  // bold is stored but never given to a new item
+    EXPECT_TRUE(state.Document.ItemDefaults.FontBold.isTrue());
+    QFile file(settingsFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("True"));
+}
+
+TEST_F(Startup, CancellingBothDialogsChangesNoDefault) {
+    dialogs.cancelFont();
+    answerSpacingDialog(-1, false);
+    window->StartUp(*palette);
+    const CardItem before = state.Document.ItemDefaults;
+    QFile::remove(settingsFile());
+
+    dialogs.cancelFont();
+    answerSpacingDialog(90, false);
+    window->command(QStringLiteral("EditDef"))->trigger();
+
+    EXPECT_EQ(state.Document.ItemDefaults, before);
+    EXPECT_TRUE(QFile::exists(settingsFile()));  // written all the same
+    EXPECT_EQ(state.DialogBusy, 0);
+
+    // While another command runs, nothing happens.
+    state.DialogBusy = 1;
+    window->command(QStringLiteral("EditDef"))->trigger();
+    EXPECT_EQ(dialogs.fontPresets().size(), 2u);
+}
+
+}  // namespace
