@@ -1,0 +1,77 @@
+// Saves a picture of every window of the program, as a user sees it, into a folder:
+//   grab-windows OUTDIR
+// For looking at the forms after a change; runs on the offscreen platform.
+#include "AppPaths.h"
+#include "AppState.h"
+#include "CommandPalette.h"
+#include "DocumentOpener.h"
+#include "FontDialog.h"
+#include "MainWindow.h"
+#include "PrinterPositionDialog.h"
+#include "QtCommonDialogs.h"
+#include "QtPrompter.h"
+#include "QtSurface.h"
+#include "SampleCard.h"
+#include "SheetSelectDialog.h"
+#include "SpacingDialog.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+
+#include <cstdio>
+
+namespace {
+
+void save(QWidget& w, const QString& dir, const char* name) {
+    w.show();
+    QApplication::processEvents();
+    const QString path = dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png");
+    if (!w.grab().save(path)) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    w.hide();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fputs("usage: grab-windows OUTDIR\n", stderr);
+        return 2;
+    }
+    const QString dir = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(dir);
+
+    AppState state;
+    state.AppDirectory = AppDir();
+    state.ConfigDirectory = QDir::tempPath() + QStringLiteral("/");
+    QtPrompter prompter;
+    QtCommonDialogs dialogs;
+    DesktopOpener opener;
+    for (int s = 0; s <= CardDocument::kLastSlot; ++s) state.Document.ResetItem(s);
+    QtSurface measure;
+    BuildSampleCard(state.Document, *state.Layout, state.AppDirectory, measure, prompter);
+    state.Document.EditPointer = 1;
+
+    MainWindow window(state, prompter, dialogs, opener);
+    window.RedrawPreview();
+    window.ShowStatus();
+    save(window, dir, "tavrin");
+    CommandPalette palette(window);
+    save(palette, dir, "palet");
+
+    SheetSelectDialog sheets(state.SheetType, prompter);
+    save(sheets, dir, "SeetSelect");
+    PrinterPositionDialog position(state.Offset, state.Sheet, {});
+    save(position, dir, "PrinterPos");
+    state.WorkItem = state.Document.ItemDefaults;
+    state.WorkItem.Text = QStringLiteral("文字間隔ABC");
+    state.WorkItem.Spacing = Cell::real(1);
+    SpacingDialog spacing(state.WorkItem, state.KeepWorkItem);
+    save(spacing, dir, "MojKan");
+    FontDialog font;
+    font.setChoice({QStringLiteral("ＭＳ 明朝"), 12, true, false, true, false, 0x0000C0});
+    save(font, dir, "font");
+    return 0;
+}
