@@ -1,7 +1,9 @@
 // Drawing and printing a full card: the preview on an offscreen image, the card sheet into a
-// PDF file, and the whole tavrin-print run.
+// PDF file, and the whole tavrin-print run for the sample card and for the full card read from
+// its card data file.
 #include "AppPaths.h"
 #include "CardDocument.h"
+#include "CardFileFormat.h"
 #include "CharLayout.h"
 #include "ImageSurface.h"
 #include "Preview.h"
@@ -12,6 +14,7 @@
 #include "SheetPrinting.h"
 #include "StatusText.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -89,19 +92,38 @@ void BM_PrintCardSheetStressCardPdf(benchmark::State& state) {
 }
 BENCHMARK(BM_PrintCardSheetStressCardPdf)->Unit(benchmark::kMillisecond);
 
-// The whole tool, start to exit, for a 10-up PDF of the sample card.
-void BM_BatchToolSampleCardPdf(benchmark::State& state) {
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("sample.pdf"));
+// The whole tool, start to exit, for a 10-up PDF; `card` empty: the sample card.
+void runBatchTool(benchmark::State& state, const QString& pdf, const QString& card) {
+    QStringList args{QStringLiteral("--sheet"), QStringLiteral("3"), QStringLiteral("--pdf"), pdf};
+    if (!card.isEmpty()) args << card;
     for (auto _ : state) {
         QProcess p;
-        p.start(QStringLiteral(TAVRIN_PRINT), {QStringLiteral("--sheet"), QStringLiteral("3"),
-                                               QStringLiteral("--pdf"), pdf});
+        p.start(QStringLiteral(TAVRIN_PRINT), args);
         if (!p.waitForFinished(30000) || p.exitCode() != 0)
             state.SkipWithError("tavrin-print failed");
     }
 }
+
+void BM_BatchToolSampleCardPdf(benchmark::State& state) {
+    QTemporaryDir dir;
+    runBatchTool(state, dir.filePath(QStringLiteral("sample.pdf")), QString());
+}
 BENCHMARK(BM_BatchToolSampleCardPdf)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BatchToolStressCardPdf(benchmark::State& state) {
+    QTemporaryDir dir;
+    StressCard card;
+    const QString path = dir.filePath(QStringLiteral("stress.tvr"));
+    QFile file(path);
+    if (FindUnstorableText(card.doc) || !file.open(QIODevice::WriteOnly) ||
+        file.write(CardFileBytes(card.doc)) < 0) {
+        state.SkipWithError("the stress card was not written");
+        return;
+    }
+    file.close();
+    runBatchTool(state, dir.filePath(QStringLiteral("stress.pdf")), path);
+}
+BENCHMARK(BM_BatchToolStressCardPdf)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -3,17 +3,24 @@
 #include "AppPaths.h"
 #include "BatchOptions.h"
 #include "CardDocument.h"
+#include "CardFileFormat.h"
+#include "CardFileOperations.h"
 #include "CharLayout.h"
+#include "ConfigLocation.h"
+#include "FileDialogState.h"
 #include "ImageSurface.h"
 #include "Preview.h"
 #include "QtPrinter.h"
 #include "QtSurface.h"
 #include "SampleCard.h"
+#include "SettingsFile.h"
 #include "SheetLayout.h"
 #include "SheetPrinting.h"
 #include "StatusText.h"
 #include "StderrPrompter.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -40,6 +47,50 @@ std::unique_ptr<QtPrinter> printerFor(const BatchOptions& o) {
     if (!o.printerName.isEmpty())
         return std::make_unique<QtPrinter>(QtPrinter::Destination::NamedPrinter, o.printerName);
     return std::make_unique<QtPrinter>(QtPrinter::Destination::DefaultPrinter);
+}
+
+// The user's settings file where the program keeps it. The tool only reads it: a file that is
+// missing leaves the initial values silently; one that cannot be read whole leaves them too,
+// with a note, and the defaults command that the program would run is not for a script.
+void readSettings(double& px, double& py, std::int16_t& sheetType, CardItem& itemDefaults) {
+    const QString path = ConfigDir() + QLatin1String(kSettingsFileName);
+    if (!QFileInfo::exists(path)) return;
+    QFile file(path);
+    bool complete = false;
+    double readPx = px, readPy = py;
+    std::int16_t readSheetType = sheetType;
+    CardItem readDefaults = itemDefaults;
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = file.read(1024 * 1024);
+        complete = ParseSettings(bytes, {readPx, readPy, readSheetType, readDefaults}) ==
+                   SettingsParse::Complete;
+    }
+    if (!complete) {
+        say(stderr, QStringLiteral("tavrin-print: %1 is not a complete settings file; the "
+                                   "initial values are used\n")
+                        .arg(path));
+        return;
+    }
+    px = readPx;
+    py = readPy;
+    sheetType = readSheetType;
+    itemDefaults = readDefaults;
+}
+
+// Replaces the card in `doc` by the card data file `path`, as the program's read does. False,
+// after saying why, when there is no card to print.
+bool readCard(const QString& path, CardDocument& doc, Prompter& prompter) {
+    QFile file(path);
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+        say(stderr, QStringLiteral("tavrin-print: cannot read %1\n").arg(path));
+        return false;
+    }
+    const QByteArray bytes = file.read(kCardFileReadLimit);
+    const QFileInfo info(path);
+    doc.DataDir = WithTrailingSlash(info.absolutePath());
+    doc.DataFileName = info.fileName();
+    FileDialogState dialog;
+    return ReadCardBytes(bytes, doc, dialog, prompter);
 }
 
 }  // namespace
@@ -69,24 +120,24 @@ int main(int argc, char** argv) {
     StderrPrompter prompter;
     CardDocument doc;
     auto layout = std::make_unique<CharLayout>();
+    // The program's initial values, then what the settings file keeps, then the options.
     std::int16_t sheetType = 1;
     PrinterOffset offset;
     doc.ItemDefaults = CardDocument::InitialItemDefaults();
-
-    if (!options.cardFile.isEmpty()) {
-        say(stderr, QStringLiteral("tavrin-print: reading card data files is not available in "
-                                   "this build yet; only the sample card can be printed (%1)\n")
-                        .arg(options.cardFile));
-        return kFailed;
-    }
+    readSettings(offset.Px, offset.Py, sheetType, doc.ItemDefaults);
+    if (options.sheetType) sheetType = static_cast<std::int16_t>(*options.sheetType);
+    if (options.offsetX) offset = PrinterOffset{*options.offsetX, *options.offsetY};
 
     QtSurface measuring;
     for (int slot = 0; slot <= CardDocument::kLastSlot; ++slot) doc.ResetItem(slot);
-    BuildSampleCard(doc, *layout, AppDir(), measuring, prompter);
-    doc.EditPointer = doc.ItemCount;
+    if (options.cardFile.isEmpty()) {
+        BuildSampleCard(doc, *layout, AppDir(), measuring, prompter);
+        doc.EditPointer = doc.ItemCount;
+    } else {
+        if (!readCard(options.cardFile, doc, prompter)) return kFailed;
+        LayoutItems(doc, *layout, measuring, prompter);
+    }
 
-    if (options.sheetType) sheetType = static_cast<std::int16_t>(*options.sheetType);
-    if (options.offsetX) offset = PrinterOffset{*options.offsetX, *options.offsetY};
     SheetLayout sheet;
     ApplySheetLayout(sheetType, sheet, prompter);
 

@@ -149,8 +149,9 @@ void CardPainter::DrawTextItem(const Job& job, int slot, const CardItem& item) {
     const int n = std::min<int>(static_cast<int>(chars.size()), CharLayout::kColumns - 2);
     const double x = job.originX + item.X.value();
     const double y = job.originY + item.Y.value();
-    for (int k = 1; k <= n; ++k)
-        m_surface.drawText(x + offset[static_cast<std::size_t>(k)], y, chars[k - 1]);
+    m_surface.drawCharacters(
+        x, y, n == chars.size() ? chars : chars.mid(0, n),
+        std::span<const double>(offset.data() + 1, static_cast<std::size_t>(n)));
 
     // An empty text has no run length in its row: it gets no lines.
     if (n == 0) return;

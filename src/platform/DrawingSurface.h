@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
+#include <algorithm>
 #include <cstdint>
+#include <span>
 
 class Picture;
 
@@ -64,6 +67,16 @@ public:
     // cell at (x, y) mm: the baseline lies the font's ascent below y. Characters follow each
     // other by their measured widths.
     virtual void drawText(double x, double y, const QString& text) = 0;
+    // Draws each of `characters` as drawText would, the cell of character k at
+    // (x + offsets[k], y) mm: a line of text whose places were measured beforehand. A surface
+    // may draw the whole line in one go; what comes out is the same.
+    virtual void drawCharacters(double x, double y, const QStringList& characters,
+                                std::span<const double> offsets) {
+        const std::size_t n =
+            std::min<std::size_t>(static_cast<std::size_t>(characters.size()), offsets.size());
+        for (std::size_t k = 0; k < n; ++k)
+            drawText(x + offsets[k], y, characters[static_cast<qsizetype>(k)]);
+    }
     // A straight line from (x1, y1) to (x2, y2) mm in colour `bgr`, in the current line mode
     // and style.
     virtual void drawLine(double x1, double y1, double x2, double y2, std::uint32_t bgr) = 0;

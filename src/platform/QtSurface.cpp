@@ -221,51 +221,36 @@ QPointF QtSurface::toDevice(double x, double y) const {
     return QPointF(x * m_dotsPerMm, y * m_dotsPerMm);
 }
 
-void QtSurface::drawGlyphs(Face& drawFace, const QString& text, const QPointF& baseline,
-                           double scale) {
-    // Glyph positions come from the measuring face, so a string drawn here is exactly as wide
-    // as textWidth said; the drawing face may be a real bold or italic one.
-    Face& measure = currentFace();
-    const double emPx = emMillimetres() * m_dotsPerMm;
-    const QRawFont& sized = drawFace.rawAt(emPx);
+// What drawing text in the current font needs, set up once per call.
+struct QtSurface::TextSetup {
+    Face* drawFace;  // the face whose glyphs are drawn: a real bold or italic one if any
+    Face* measure;   // the face the characters were measured with
+    double emPx;     // device units per em
+    double scale;    // design units of drawFace to device units
+    double baselineY;
+    double boldShift;  // > 0: bold drawn from the regular face, a second time this far right
+    bool slant;
+};
+
+// Glyphs collected for one glyph run, positions relative to `originX` on the baseline.
+struct QtSurface::GlyphBatch {
     QList<quint32> glyphs;
     QList<QPointF> positions;
-    double x = 0;
-    forEachCodePoint(text, [&](char32_t cp) {
-        const quint32 g = drawFace.glyph(cp);
-        if (g != 0) {
-            glyphs.append(g);
-            positions.append(QPointF(x, 0));
-        } else {
-            // A character the face lacks: Qt's fallback font, scaled from its design size.
-            m_painter->save();
-            m_painter->translate(baseline + QPointF(x, 0));
-            m_painter->scale(scale, scale);
-            m_painter->setFont(drawFace.reference);
-            m_painter->drawText(QPointF(0, 0), QString::fromUcs4(&cp, 1));
-            m_painter->restore();
-        }
-        x += measure.advanceOf(cp) * emPx;
-    });
-    if (glyphs.isEmpty()) return;
-    QGlyphRun run;
-    run.setRawFont(sized);
-    run.setGlyphIndexes(glyphs);
-    run.setPositions(positions);
-    m_painter->drawGlyphRun(baseline, run);
-}
+    double originX = 0;
+};
 
-void QtSurface::drawText(double x, double y, const QString& text) {
-    const double em = emMillimetres();
-    if (!m_painter || text.isEmpty() || em == 0) return;
+QtSurface::TextSetup QtSurface::beginText(double y) {
     const FamilyStyles styles = stylesOf(m_family);
     const bool ownBold = m_bold && styles.bold;
     const bool ownItalic = m_italic && styles.italic;
-    Face& drawFace = face(ownBold, ownItalic);
-    const double emPx = em * m_dotsPerMm;
-    const double scale = emPx / drawFace.unitsPerEm;
-    const QPointF origin = toDevice(x, y);
-    const QPointF baseline(origin.x(), origin.y() + fontAscent() * m_dotsPerMm);
+    TextSetup t;
+    t.drawFace = &face(ownBold, ownItalic);
+    t.measure = &currentFace();
+    t.emPx = emMillimetres() * m_dotsPerMm;
+    t.scale = t.emPx / t.drawFace->unitsPerEm;
+    t.baselineY = toDevice(0, y).y() + fontAscent() * m_dotsPerMm;
+    t.boldShift = m_bold && !ownBold ? kSyntheticBoldEm * t.emPx : 0;
+    t.slant = m_italic && !ownItalic;
 
     // The painter's state is set, not saved and restored: every drawing call sets what it
     // needs, and a save per character would cost more than the character.
@@ -275,19 +260,71 @@ void QtSurface::drawText(double x, double y, const QString& text) {
     const QColor color = colorOf(m_color);
     if (m_painter->pen().color() != color || m_painter->pen().style() != Qt::SolidLine)
         m_painter->setPen(color);
-    const bool slant = m_italic && !ownItalic;
-    if (slant) {
+    if (t.slant) {
         // Slant about the baseline: the baseline stays where it is, the top leans right.
         m_painter->setTransform(
-            QTransform(1, 0, -kSyntheticSlant, 1, kSyntheticSlant * baseline.y(), 0));
+            QTransform(1, 0, -kSyntheticSlant, 1, kSyntheticSlant * t.baselineY, 0));
     }
-    drawGlyphs(drawFace, text, baseline, scale);
-    if (m_bold && !ownBold)
-        drawGlyphs(drawFace, text, baseline + QPointF(kSyntheticBoldEm * emPx, 0), scale);
-    if (slant) m_painter->resetTransform();
+    return t;
+}
+
+void QtSurface::endText(const TextSetup& t) {
+    if (t.slant) m_painter->resetTransform();
+}
+
+// Adds the glyphs of `text` whose first character starts at device x `x`, moved right by
+// `shift` (the second stroke of a bold drawn from the regular face). A character the face
+// lacks is drawn at once in Qt's fallback font, scaled from its design size.
+void QtSurface::addGlyphs(const TextSetup& t, GlyphBatch& batch, const QString& text, double x,
+                          double shift) {
+    forEachCodePoint(text, [&](char32_t cp) {
+        const quint32 g = t.drawFace->glyph(cp);
+        if (g != 0) {
+            batch.glyphs.append(g);
+            batch.positions.append(QPointF(x + shift - batch.originX, 0));
+        } else {
+            m_painter->save();
+            m_painter->translate(QPointF(x + shift, t.baselineY));
+            m_painter->scale(t.scale, t.scale);
+            m_painter->setFont(t.drawFace->reference);
+            m_painter->drawText(QPointF(0, 0), QString::fromUcs4(&cp, 1));
+            m_painter->restore();
+        }
+        // Glyph positions come from the measuring face, so a string drawn here is exactly as
+        // wide as textWidth said.
+        x += t.measure->advanceOf(cp) * t.emPx;
+    });
+}
+
+void QtSurface::drawBatch(const TextSetup& t, GlyphBatch& batch) {
+    if (batch.glyphs.isEmpty()) return;
+    QGlyphRun run;
+    run.setRawFont(t.drawFace->rawAt(t.emPx));
+    run.setGlyphIndexes(batch.glyphs);
+    run.setPositions(batch.positions);
+    m_painter->drawGlyphRun(QPointF(batch.originX, t.baselineY), run);
+    batch.glyphs.clear();
+    batch.positions.clear();
+}
+
+void QtSurface::drawText(double x, double y, const QString& text) {
+    const double em = emMillimetres();
+    if (!m_painter || text.isEmpty() || em == 0) return;
+    const TextSetup t = beginText(y);
+    const double emPx = t.emPx;
+    const QPointF baseline(toDevice(x, y).x(), t.baselineY);
+    GlyphBatch batch;
+    batch.originX = baseline.x();
+    addGlyphs(t, batch, text, baseline.x(), 0);
+    drawBatch(t, batch);
+    if (t.boldShift > 0) {
+        addGlyphs(t, batch, text, baseline.x(), t.boldShift);
+        drawBatch(t, batch);
+    }
+    endText(t);
 
     if (m_underline || m_strikethru) {
-        Face& measure = currentFace();
+        const Face& measure = *t.measure;
         const double width = textWidth(text) * m_dotsPerMm;
         const double thickness =
             std::max(measure.lineThicknessEm * emPx, m_device == Device::Raster ? 1.0 : 0.0);
@@ -306,6 +343,35 @@ void QtSurface::drawText(double x, double y, const QString& text) {
         }
         m_painter->restore();
     }
+}
+
+void QtSurface::drawCharacters(double x, double y, const QStringList& characters,
+                               std::span<const double> offsets) {
+    // The font's own lines belong to each drawText call; cards draw theirs over the whole run.
+    if (m_underline || m_strikethru) {
+        DrawingSurface::drawCharacters(x, y, characters, offsets);
+        return;
+    }
+    const std::size_t n =
+        std::min<std::size_t>(static_cast<std::size_t>(characters.size()), offsets.size());
+    if (!m_painter || n == 0 || emMillimetres() == 0) return;
+    const TextSetup t = beginText(y);
+    GlyphBatch batch;
+    batch.originX = toDevice(x + offsets[0], y).x();
+    for (std::size_t k = 0; k < n; ++k)
+        addGlyphs(t, batch, characters[static_cast<qsizetype>(k)], toDevice(x + offsets[k], y).x(),
+                  0);
+    drawBatch(t, batch);
+    // The second stroke of a bold drawn from the regular face is a run of its own: in one run
+    // with the first, a large glyph filled as an outline would be filled once where the two
+    // overlap, not twice as a character drawn by itself is.
+    if (t.boldShift > 0) {
+        for (std::size_t k = 0; k < n; ++k)
+            addGlyphs(t, batch, characters[static_cast<qsizetype>(k)],
+                      toDevice(x + offsets[k], y).x(), t.boldShift);
+        drawBatch(t, batch);
+    }
+    endText(t);
 }
 
 void QtSurface::prepareLinePen(std::uint32_t bgr, bool useMode) {

@@ -49,6 +49,10 @@ public:
     double textHeight(const QString& text) override;
 
     void drawText(double x, double y, const QString& text) override;
+    // One glyph run for the whole line, so that a line costs one text object on a PDF page
+    // instead of one per character; glyph for glyph the same places and the same order.
+    void drawCharacters(double x, double y, const QStringList& characters,
+                        std::span<const double> offsets) override;
     void drawLine(double x1, double y1, double x2, double y2, std::uint32_t bgr) override;
     void drawRect(double x1, double y1, double x2, double y2, std::uint32_t bgr) override;
     void setLineMode(LineMode mode) override { m_lineMode = mode; }
@@ -85,7 +89,13 @@ private:
     QPointF toDevice(double x, double y) const;
     void strokeLine(const QPointF& from, const QPointF& to, std::uint32_t bgr, bool useMode);
     void prepareLinePen(std::uint32_t bgr, bool useMode);
-    void drawGlyphs(Face& face, const QString& text, const QPointF& baseline, double scale);
+    struct TextSetup;
+    struct GlyphBatch;
+    TextSetup beginText(double y);
+    void endText(const TextSetup& setup);
+    void addGlyphs(const TextSetup& setup, GlyphBatch& batch, const QString& text, double x,
+                   double shift);
+    void drawBatch(const TextSetup& setup, GlyphBatch& batch);
 
     QString m_fontName;
     QString m_family;

@@ -1,6 +1,10 @@
+#include "AppPaths.h"
 #include "BatchOptions.h"
+#include "CardDocument.h"
 #include "PdfPages.h"
+#include "SettingsFile.h"
 
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -71,17 +75,62 @@ struct ToolRun {
     QString out, err;
 };
 
+// A copy of the tool with the sample picture in a folder of its own, as a portable install:
+// the settings file it finds there is the one a test puts there, never one left in the build
+// tree by a run of the program.
+class PortableTool {
+public:
+    PortableTool() {
+        EXPECT_TRUE(QFile::copy(QStringLiteral(TAVRIN_PRINT), m_dir.filePath("tavrin-print")));
+        EXPECT_TRUE(QFile::copy(AppDir() + "tavrin1.bmp", m_dir.filePath("tavrin1.bmp")));
+    }
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    void writeFile(const QString& name, const QByteArray& bytes) const {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    ToolRun run(const QStringList& args) const {
+        QProcess p;
+        p.setProgram(path("tavrin-print"));
+        p.setArguments(args);
+        p.start();
+        ToolRun r;
+        if (!p.waitForFinished(60000)) return r;
+        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.out = QString::fromUtf8(p.readAllStandardOutput());
+        r.err = QString::fromUtf8(p.readAllStandardError());
+        return r;
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// The tool without a settings file.
 ToolRun tool(const QStringList& args) {
-    QProcess p;
-    p.setProgram(QStringLiteral(TAVRIN_PRINT));
-    p.setArguments(args);
-    p.start();
-    ToolRun r;
-    if (!p.waitForFinished(60000)) return r;
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    static const PortableTool bare;
+    return bare.run(args);
+}
+
+const PdfCharacter* firstOf(const PdfPages& pages, const QString& text) {
+    for (const PdfCharacter& c : pages.characters)
+        if (c.text == text) return &c;
+    return nullptr;
+}
+
+int countOf(const PdfPages& pages, const QString& text) {
+    int n = 0;
+    for (const PdfCharacter& c : pages.characters) n += c.text == text;
+    return n;
+}
+
+QByteArray fixture(const char* name) {
+    QFile f(QStringLiteral(TAVRIN_TEST_DATA "/") + QString::fromUtf8(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 TEST(BatchTool, PrintsTheSampleCardIntoAPdf) {
@@ -92,9 +141,7 @@ TEST(BatchTool, PrintsTheSampleCardIntoAPdf) {
     const PdfPages pages = PdfPages::read(pdf);
     EXPECT_EQ(pages.pages, 1);
     // Ten cards of the sample card: its name line once per cell.
-    int names = 0;
-    for (const PdfCharacter& c : pages.characters) names += c.text == QStringLiteral("花");
-    EXPECT_EQ(names, 10);
+    EXPECT_EQ(countOf(pages, QStringLiteral("花")), 10);
     // Offset 0.5, 1: the first cell lies at 13.5 -> 14 (half to even), 10 + 1 = 11.
     for (const PdfCharacter& c : pages.characters) {
         if (c.text != QStringLiteral("ベ")) continue;
@@ -167,6 +214,112 @@ TEST(BatchTool, ExitStatusTellsUsageErrorsFromFailures) {
 
     r = tool({"--export", dir.filePath(QStringLiteral("no/such/folder/x.png"))});
     EXPECT_EQ(r.exitCode, 1);
+}
+
+TEST(BatchTool, PrintsTheCardOfACardFile) {
+    PortableTool t;
+    const QString card = t.path("example.tvr");
+    t.writeFile("example.tvr", fixture("example.tvr"));
+    const QString pdf = t.path("card.pdf");
+    const ToolRun r = t.run({"--sheet", "3", "--pdf", pdf, card});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const PdfPages pages = PdfPages::read(pdf);
+    // The file's text item "ベルノ" (X 22, Y 10) on every cell, the sample card nowhere.
+    EXPECT_EQ(countOf(pages, QStringLiteral("ル")), 10);
+    EXPECT_EQ(countOf(pages, QStringLiteral("花")), 0);
+    const PdfCharacter* first = firstOf(pages, QStringLiteral("ベ"));
+    ASSERT_TRUE(first);
+    EXPECT_NEAR(first->box.left(), 13 + 22, 0.1);
+    EXPECT_NEAR(first->box.top(), 10 + 10, 0.1);
+    // Its picture names a Windows path: the program's message for it, once per cell, as lines.
+    EXPECT_EQ(r.err.count(QStringLiteral("画像ファイルが不正です。(2)\nスキップします。\n")), 10)
+        << r.err.toStdString();
+}
+
+TEST(BatchTool, ACardFileItCannotReadEndsWithStatus1AndTheReason) {
+    QByteArray pointerTooFar = fixture("example.tvr");
+    ASSERT_TRUE(pointerTooFar.contains(",2,2\r\n"));
+    pointerTooFar.replace(",2,2\r\n", ",2,5\r\n");
+    struct Case {
+        const char* name;
+        QByteArray bytes;  // null: no such file
+        QString message;
+    };
+    const Case cases[] = {
+        {"pointer.tvr", pointerTooFar, QStringLiteral("編集ポインタが異常です\n")},
+        {"notes.tvr", "\"shopping\"\r\nmilk\r\n",
+         QStringLiteral("ヘッダに異常が見つかりました (shopping)\nデータが不正です！\n")},
+        {"missing.tvr", QByteArray(), QStringLiteral("missing.tvr\n")},
+    };
+    PortableTool t;
+    for (const Case& c : cases) {
+        const QString card = t.path(QString::fromUtf8(c.name));
+        if (!c.bytes.isNull()) t.writeFile(QString::fromUtf8(c.name), c.bytes);
+        const QString pdf = t.path(QStringLiteral("out.pdf"));
+        const ToolRun r = t.run({"--pdf", pdf, card});
+        EXPECT_EQ(r.exitCode, 1) << c.name;
+        EXPECT_TRUE(r.err.endsWith(c.message)) << c.name << ": " << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(pdf)) << c.name;
+    }
+}
+
+// The sheet type, offset and item defaults come from the settings file unless the options give
+// them; a settings file that cannot be read whole counts as none, and the tool says so.
+TEST(BatchTool, SettingsFileGivesWhatTheOptionsDoNot) {
+    double px = 2, py = -1;
+    std::int16_t sheetType = 3;
+    CardItem defaults = CardDocument::InitialItemDefaults();
+    defaults.Spacing = Cell::real(2);
+    const QByteArray settings = SettingsBytes({px, py, sheetType, defaults});
+    QByteArray badMarker = settings;
+    const QList<QByteArray> lines = settings.split('\n');
+    ASSERT_EQ(lines.value(3), QByteArray(" 0 \r"));
+    badMarker.replace(lines[0].size() + lines[1].size() + lines[2].size() + 3, 3, " 7 ");
+
+    struct Case {
+        const char* name;
+        QByteArray settings;  // null: no settings file
+        QStringList options;
+        int cells;
+        QPointF firstCell;  // mm
+        double spacing;     // mm, the sample card's Spacing: the default item's
+        bool note;
+    };
+    const Case cases[] = {
+        {"no settings file", QByteArray(), {}, 8, {8, 20}, 0.2, false},
+        {"from the settings file", settings, {}, 10, {13 + 2, 10 - 1}, 2, false},
+        {"options given", settings, {"--sheet", "4", "--offset", "0,0"}, 8, {8, 20}, 2, false},
+        {"bad marker", badMarker, {}, 8, {8, 20}, 0.2, true},
+        {"ends before line 4", "\r\n 2            -1 \r\n 3 \r\n", {}, 8, {8, 20}, 0.2, true},
+    };
+    double nameWidth = 0;  // of 山, from the first case
+    for (const Case& c : cases) {
+        PortableTool t;
+        if (!c.settings.isNull()) t.writeFile(QString::fromLatin1(kSettingsFileName), c.settings);
+        const QString pdf = t.path(QStringLiteral("out.pdf"));
+        const ToolRun r = t.run(QStringList{"--pdf", pdf} + c.options);
+        ASSERT_EQ(r.exitCode, 0) << c.name << r.err.toStdString();
+        EXPECT_EQ(r.err.contains(QStringLiteral("tavrin.cfg")), c.note)
+            << c.name << ": " << r.err.toStdString();
+        const PdfPages pages = PdfPages::read(pdf);
+        EXPECT_EQ(countOf(pages, QStringLiteral("花")), c.cells) << c.name;
+        const PdfCharacter* yama = firstOf(pages, QStringLiteral("山"));
+        const PdfCharacter* ta = firstOf(pages, QStringLiteral("田"));
+        ASSERT_TRUE(yama && ta) << c.name;
+        // The name line stands at 30, 20 on the card.
+        EXPECT_NEAR(yama->box.left(), c.firstCell.x() + 30, 0.1) << c.name;
+        EXPECT_NEAR(yama->box.top(), c.firstCell.y() + 20, 0.1) << c.name;
+        // 田 follows 山 by its width and the Spacing.
+        const double width = ta->box.left() - yama->box.left() - c.spacing;
+        if (&c == &cases[0]) nameWidth = width;
+        EXPECT_NEAR(width, nameWidth, 0.05) << c.name;
+        // The tool only reads the settings file.
+        if (!c.settings.isNull()) {
+            QFile f(t.path(QString::fromLatin1(kSettingsFileName)));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), c.settings) << c.name;
+        }
+    }
 }
 
 }  // namespace

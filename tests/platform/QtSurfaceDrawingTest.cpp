@@ -246,3 +246,45 @@ TEST_F(DrawingTest, TheFontsOwnUnderlineRunsUnderTheWholeString) {
 }
 
 }  // namespace
+
+// A line drawn in one go comes out pixel for pixel as its characters drawn one by one, in every
+// style the card's text takes, with glyphs the face lacks among them.
+TEST(DrawCharacters, SameAsEachCharacterByItself) {
+    struct Case {
+        const char* name;
+        const char* font;
+        double size;
+        bool bold, italic, underline;
+        double spacing;  // mm
+    };
+    const Case cases[] = {
+        {"plain", "ＭＳ 明朝", 10, false, false, false, 0.2},
+        {"large bold, tight", "ＭＳ 明朝", 40, true, false, false, -1},
+        {"bold italic", "ＭＳ ゴシック", 14, true, true, false, 0.5},
+        {"the font's own underline", "ＭＳ Ｐ明朝", 12, false, true, true, 1},
+    };
+    const QStringList chars = {"山", "田", "B", "o", "ｄ", "①", "\u0E01", "〒", "x"};
+    for (const Case& c : cases) {
+        for (double dpi : {96.0, 600.0}) {
+            ImageSurface single(120, 30, dpi), line(120, 30, dpi);
+            std::vector<double> offsets;
+            double x = 0;
+            for (ImageSurface* s : {&single, &line}) {
+                ASSERT_TRUE(s->setFontName(QString::fromUtf8(c.font)));
+                s->setFontSize(c.size);
+                s->setFontBold(c.bold);
+                s->setFontItalic(c.italic);
+                s->setFontUnderline(c.underline);
+                s->setTextColor(0x0000ff);
+            }
+            for (const QString& ch : chars) {
+                offsets.push_back(x);
+                single.drawText(3 + x, 4, ch);
+                x += single.textWidth(ch) + c.spacing;
+            }
+            line.drawCharacters(3, 4, chars, offsets);
+            EXPECT_NE(inkOf(line.image()), QRect()) << c.name;
+            EXPECT_EQ(line.image(), single.image()) << c.name << " at " << dpi << " dpi";
+        }
+    }
+}
