@@ -24,7 +24,7 @@ CardDocument fullCard() {
         "Fax (03)0000-0001 info@example.co.jp ﾀｳﾞﾘﾝ ①Ⅱ ABCDEFGHIJKLMNOPQRSTUVWXYZ "
         "abcdefghijklmnopq");
     CardDocument doc;
-    for (int s = 0; s <= CardDocument::kLastSlot; ++s) doc.ResetItem(s);
+    doc.ResetAllItems();
     for (int i = 1; i <= 100; ++i) {
         doc.AppendItem();
         CardItem& item = doc.ItemTable[static_cast<std::size_t>(i)];

@@ -42,7 +42,7 @@ struct StressCard {
             "株式会社サンプル　営業部　〒100-0001 東京都千代田区千代田1-1 Tel (03)0000-0000 "
             "Fax (03)0000-0001 info@example.co.jp ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopq");
         const char* fonts[] = {"ＭＳ 明朝", "ＭＳ Ｐ明朝", "ＭＳ ゴシック", "ＭＳ Ｐゴシック"};
-        for (int s = 0; s <= CardDocument::kLastSlot; ++s) doc.ResetItem(s);
+        doc.ResetAllItems();
         doc.AppendItem();
         CardItem& picture = doc.ItemTable[1];
         picture.Kind = Cell::integer(KindPicture);

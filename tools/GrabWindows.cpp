@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     QtPrompter prompter;
     QtCommonDialogs dialogs;
     DesktopOpener opener;
-    for (int s = 0; s <= CardDocument::kLastSlot; ++s) state.Document.ResetItem(s);
+    state.Document.ResetAllItems();
     QtSurface measure;
     BuildSampleCard(state.Document, *state.Layout, state.AppDirectory, measure, prompter);
     state.Document.EditPointer = 1;

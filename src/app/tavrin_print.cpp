@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
     if (options.offsetX) offset = PrinterOffset{*options.offsetX, *options.offsetY};
 
     QtSurface measuring;
-    for (int slot = 0; slot <= CardDocument::kLastSlot; ++slot) doc.ResetItem(slot);
+    doc.ResetAllItems();
     if (options.cardFile.isEmpty()) {
         BuildSampleCard(doc, *layout, AppDir(), measuring, prompter);
         doc.EditPointer = doc.ItemCount;

@@ -27,6 +27,10 @@ void CardDocument::ResetItem(int slot) {
     item.FontBold = Cell::integer(0);
 }
 
+void CardDocument::ResetAllItems() {
+    for (int slot = 0; slot <= kLastSlot; ++slot) ResetItem(slot);
+}
+
 bool CardDocument::AppendItem() {
     if (ItemCount >= kLastSlot || ItemCount < 0) return false;
     ++ItemCount;

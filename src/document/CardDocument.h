@@ -33,6 +33,9 @@ struct CardDocument {
     // bold: a default bold style applies to the sample card but never to a newly added line.
     void ResetItem(int slot);
 
+    // ResetItem for every slot 0 ... 100, as at start-up.
+    void ResetAllItems();
+
     // Appends a reset slot after the last item and makes it current. False, with nothing
     // changed, when the table is full.
     bool AppendItem();

@@ -41,7 +41,7 @@ void MainWindow::StartUp(QWidget& palette) {
     m_previewSurface.clear();
     m_statusSurface.clear();
     m_statusText.clear();
-    for (int slot = 0; slot <= CardDocument::kLastSlot; ++slot) doc.ResetItem(slot);
+    doc.ResetAllItems();
     BuildSampleCard(doc, *m_state.Layout, m_state.AppDirectory, m_previewSurface, m_prompter);
     ApplySheetLayout(m_state.SheetType, m_state.Sheet, m_prompter);
     doc.Modified = 0;

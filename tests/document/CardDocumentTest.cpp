@@ -16,7 +16,7 @@ CardItem& slot(CardDocument& d, int s) { return d.ItemTable[static_cast<std::siz
 // A document with `n` items whose Text is "1", "2", ...
 CardDocument numbered(int n) {
     CardDocument d;
-    for (int s = 0; s <= CardDocument::kLastSlot; ++s) d.ResetItem(s);
+    d.ResetAllItems();
     for (int i = 1; i <= n; ++i) {
         EXPECT_TRUE(d.AppendItem());
         slot(d, i).Text = QString::number(i);
@@ -75,7 +75,7 @@ TEST(CardDocument, SampleCardTakesEveryDefaultNumberIncludingBold) {
     TableSurface surface;
     ScriptedPrompter prompter;
     doc.ItemDefaults.FontBold = Cell::boolean(true);
-    for (int s = 0; s <= CardDocument::kLastSlot; ++s) doc.ResetItem(s);
+    doc.ResetAllItems();
     doc.DataFileName = QStringLiteral("other.tvr");
 
     BuildSampleCard(doc, layout, QStringLiteral("/opt/tavrin/"), surface, prompter);

@@ -14,7 +14,7 @@ CardItem& slot(CardDocument& d, int s) { return d.ItemTable[static_cast<std::siz
 
 CardDocument withTexts(const QStringList& textsOfItems) {
     CardDocument doc;
-    for (int s = 0; s <= CardDocument::kLastSlot; ++s) doc.ResetItem(s);
+    doc.ResetAllItems();
     for (const QString& t : textsOfItems) {
         doc.AppendItem();
         slot(doc, doc.ItemCount).Text = t;

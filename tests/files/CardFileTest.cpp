@@ -81,7 +81,7 @@ QString describe(int count, int editPointer, int lastNumberColumn = 10) {
 // A document of `count` distinct items, with something unsaved.
 CardDocument documentOf(int count) {
     CardDocument doc;
-    for (int s = 0; s <= CardDocument::kLastSlot; ++s) doc.ResetItem(s);
+    doc.ResetAllItems();
     for (int i = 0; i < count; ++i) {
         doc.AppendItem();
         doc.ItemTable[static_cast<std::size_t>(doc.ItemCount)].Text =

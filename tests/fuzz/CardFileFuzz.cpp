@@ -12,7 +12,7 @@ namespace {
 
 CardDocument startingDocument() {
     CardDocument doc;
-    for (int s = 0; s <= CardDocument::kLastSlot; ++s) doc.ResetItem(s);
+    doc.ResetAllItems();
     for (int i = 0; i < 40; ++i) doc.AppendItem();
     doc.EditPointer = 7;
     doc.Modified = 1;

@@ -7,6 +7,8 @@
 #include "ScriptedPrompter.h"
 #include "StatusText.h"
 
+#include "TestCards.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -25,17 +27,11 @@ protected:
     PictureFiles files;
 
     CardPainterTest() {
-        for (int s = 0; s <= CardDocument::kLastSlot; ++s) doc.ResetItem(s);
+        doc.ResetAllItems();
     }
 
     CardItem& add(int kind, double x, double y, const QString& text) {
-        doc.AppendItem();
-        CardItem& item = doc.ItemTable[static_cast<std::size_t>(doc.ItemCount)];
-        item.Kind = Cell::integer(static_cast<std::int16_t>(kind));
-        item.X = Cell::real(x);
-        item.Y = Cell::real(y);
-        item.Text = text;
-        return item;
+        return AddTestItem(doc, kind, x, y, text);
     }
     CardItem& addPicture(double x, double y, const QString& path, double w = 0, double h = 0) {
         CardItem& item = add(KindPicture, x, y, path);

@@ -72,7 +72,7 @@ TEST(CupsPrint, ASheetThroughTheDefaultPrinterComesOutAsOnePageWithItsMarks) {
     auto layout = std::make_unique<CharLayout>();
     QtSurface measuring;
     ScriptedPrompter prompter;
-    for (int s = 0; s <= CardDocument::kLastSlot; ++s) doc.ResetItem(s);
+    doc.ResetAllItems();
     BuildSampleCard(doc, *layout, AppDir(), measuring, prompter);
 
     const QString title = QStringLiteral("tavrin_cups_test_%1_%2")

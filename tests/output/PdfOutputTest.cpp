@@ -29,7 +29,7 @@ protected:
     QTemporaryDir dir;
 
     PdfOutputTest() {
-        for (int s = 0; s <= CardDocument::kLastSlot; ++s) doc.ResetItem(s);
+        doc.ResetAllItems();
         BuildSampleCard(doc, *layout, AppDir(), measuring, prompter);
     }
 

@@ -26,7 +26,7 @@ protected:
     StatusText status;
 
     PreviewTest() {
-        for (int s = 0; s <= CardDocument::kLastSlot; ++s) doc.ResetItem(s);
+        doc.ResetAllItems();
         BuildSampleCard(doc, *layout, QStringLiteral("/opt/tavrin/"), measuring, prompter);
         doc.EditPointer = doc.ItemCount;
     }

@@ -7,6 +7,8 @@
 #include "SheetLayout.h"
 #include "SheetPrinting.h"
 
+#include "TestCards.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -27,16 +29,10 @@ protected:
     PictureFiles files;
 
     SheetPrintingTest() {
-        for (int s = 0; s <= CardDocument::kLastSlot; ++s) doc.ResetItem(s);
+        doc.ResetAllItems();
     }
     CardItem& add(int kind, double x, double y, const QString& text) {
-        doc.AppendItem();
-        CardItem& item = doc.ItemTable[static_cast<std::size_t>(doc.ItemCount)];
-        item.Kind = Cell::integer(static_cast<std::int16_t>(kind));
-        item.X = Cell::real(x);
-        item.Y = Cell::real(y);
-        item.Text = text;
-        return item;
+        return AddTestItem(doc, kind, x, y, text);
     }
     bool printCard(int sheetType, PrinterOffset offset = {}) {
         return PrintCardSheet(doc, *layout, SheetLayoutOf(sheetType), offset, printer, prompter);

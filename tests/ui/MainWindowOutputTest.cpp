@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "GTestPrinters.h"
 #include "MainWindow.h"
+#include "ModalDialogs.h"
 #include "PdfPages.h"
 #include "PrinterPositionDialog.h"
 #include "QtPrinter.h"
@@ -14,7 +15,6 @@
 #include "SheetSelectDialog.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QFile>
 #include <QImage>
 #include <QPushButton>
@@ -22,7 +22,6 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -30,31 +29,12 @@ namespace {
 
 using Answer = Prompter::Answer;
 
-// Runs `act` on the modal dialog named `name` as soon as it is shown.
-template <typename Dialog>
-void whenShown(const char* name, std::function<void(Dialog&)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, name, act] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* d = qobject_cast<Dialog*>(w);
-            if (d && d->objectName() == QLatin1String(name) && d->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                act(*d);
-                return;
-            }
-        }
-    });
-    timer->start();
-}
-
 class OutputCommands : public ::testing::Test {
 protected:
     OutputCommands() {
         state.AppDirectory = AppDir();
         state.ConfigDirectory = dir.path() + "/";
-        for (int s = 0; s <= CardDocument::kLastSlot; ++s) state.Document.ResetItem(s);
+        state.Document.ResetAllItems();
         QtSurface surface;
         BuildSampleCard(state.Document, *state.Layout, state.AppDirectory, surface, prompter);
         state.Document.EditPointer = state.Document.ItemCount;
@@ -108,7 +88,7 @@ TEST_F(OutputCommands, PrinterSetupKeepsTheChosenPrinter) {
 }
 
 TEST_F(OutputCommands, SheetSelectionAppliesStoresAndRedraws) {
-    whenShown<SheetSelectDialog>("SeetSelect", [](SheetSelectDialog& d) {
+    WhenShown<SheetSelectDialog>("SeetSelect", [](SheetSelectDialog& d) {
         QTest::mouseClick(d.findChild<QRadioButton*>("Option2"), Qt::LeftButton);
     });
     run("prtSeet");
@@ -121,7 +101,7 @@ TEST_F(OutputCommands, SheetSelectionAppliesStoresAndRedraws) {
 
     // Cancelled: the type stays, and the settings file is written all the same.
     QFile::remove(settingsFile());
-    whenShown<SheetSelectDialog>("SeetSelect", [](SheetSelectDialog& d) {
+    WhenShown<SheetSelectDialog>("SeetSelect", [](SheetSelectDialog& d) {
         QTest::mouseClick(d.findChild<QPushButton*>("Command1"), Qt::LeftButton);
     });
     run("prtSeet");
@@ -130,7 +110,7 @@ TEST_F(OutputCommands, SheetSelectionAppliesStoresAndRedraws) {
 }
 
 TEST_F(OutputCommands, PrinterPositionStoresTheOffsetAndPrintsTheCalibrationSheet) {
-    whenShown<PrinterPositionDialog>("PrinterPos", [](PrinterPositionDialog& d) {
+    WhenShown<PrinterPositionDialog>("PrinterPos", [](PrinterPositionDialog& d) {
         d.findChild<QScrollBar*>("HScroll1")->setValue(209);
         QTest::mouseClick(d.findChild<QPushButton*>("Command3"), Qt::LeftButton);
         QTest::mouseClick(d.findChild<QPushButton*>("Command1"), Qt::LeftButton);

@@ -29,7 +29,7 @@ class MainWindowTest : public ::testing::Test {
 protected:
     MainWindowTest() {
         state.AppDirectory = AppDir();  // the sample picture lies beside the tests
-        for (int s = 0; s <= CardDocument::kLastSlot; ++s) state.Document.ResetItem(s);
+        state.Document.ResetAllItems();
         QtSurface surface;
         BuildSampleCard(state.Document, *state.Layout, state.AppDirectory, surface, prompter);
         state.Document.EditPointer = state.Document.ItemCount;

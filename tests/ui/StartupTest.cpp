@@ -4,18 +4,17 @@
 #include "CommandPalette.h"
 #include "GTestPrinters.h"
 #include "MainWindow.h"
+#include "ModalDialogs.h"
 #include "RecordingOpener.h"
 #include "ScriptedCommonDialogs.h"
 #include "ScriptedPrompter.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QFile>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -24,20 +23,11 @@ namespace {
 // Answers the next spacing dialog: moves its slider to `tenths` (or leaves it) and confirms or
 // cancels.
 void answerSpacingDialog(int tenths, bool confirm) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, tenths, confirm] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->objectName() != QLatin1String("MojKan") || !w->isVisible()) continue;
-            timer->stop();
-            timer->deleteLater();
-            if (tenths >= 0) w->findChild<QScrollBar*>("HScroll1")->setValue(tenths);
-            QTest::mouseClick(w->findChild<QPushButton*>(confirm ? "Command2" : "Command1"),
-                              Qt::LeftButton);
-            return;
-        }
+    WhenShown<QWidget>("MojKan", [tenths, confirm](QWidget& w) {
+        if (tenths >= 0) w.findChild<QScrollBar*>("HScroll1")->setValue(tenths);
+        QTest::mouseClick(w.findChild<QPushButton*>(confirm ? "Command2" : "Command1"),
+                          Qt::LeftButton);
     });
-    timer->start();
 }
 
 class Startup : public ::testing::Test {
