@@ -78,6 +78,32 @@ TEST_F(OutputCommands, PrintsTheTemplateWithTheOffset) {
     EXPECT_FALSE(InkNear(page, 8, 40, 100, 1));
 }
 
+TEST_F(OutputCommands, WithoutAnyPrinterThePageCanGoToAPdfFile) {
+    // A print server that is not there: the system offers no printer at all.
+    const QByteArray saved = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", QFile::encodeName(dir.path() + "/no-cups.sock"));
+    window->setPrinterFactory({});
+    const QString chosen = dir.path() + "/card.pdf";
+    prompter.answer(Answer::Yes);
+    dialogs.chooseSavePath(chosen);
+    run("prtTavrin");
+    prompter.answer(Answer::No);
+    run("prtKata");
+    if (saved.isNull())
+        qunsetenv("CUPS_SERVER");
+    else
+        qputenv("CUPS_SERVER", saved);
+
+    ASSERT_EQ(prompter.messages().size(), 2u);
+    for (const auto& m : prompter.messages()) {
+        EXPECT_EQ(m.text, QStringLiteral(
+                              "使用できるプリンターがありません。\rPDFファイルに印刷しますか？"));
+        EXPECT_EQ(m.title, QStringLiteral("印刷"));
+    }
+    EXPECT_EQ(PdfPages::read(chosen).pages, 1);
+    EXPECT_EQ(dialogs.saveRequests().size(), 1u);  // declined: nothing printed, nothing asked
+}
+
 TEST_F(OutputCommands, PrinterSetupKeepsTheChosenPrinter) {
     dialogs.choosePrinter(QStringLiteral("Office"));
     run("prtSet");
