@@ -5,7 +5,6 @@
 #include "Prompter.h"
 #include "QtSurface.h"
 
-#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -60,12 +59,3 @@ void BM_LayoutItemsFreshSurface(benchmark::State& state) {
 BENCHMARK(BM_LayoutItemsFreshSurface)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
