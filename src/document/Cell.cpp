@@ -16,6 +16,11 @@ int significantDigits(Cell::Type t) { return t == Cell::Type::Single ? 7 : 15; }
 
 }  // namespace
 
+std::uint32_t Cell::colorValue() const {
+    if (!std::isfinite(m_value) || m_value < -2147483648.0 || m_value > 4294967295.0) return 0;
+    return static_cast<std::uint32_t>(static_cast<std::int64_t>(m_value)) & 0x00ffffffu;
+}
+
 QString Cell::generalText() const {
     switch (m_type) {
         case Type::Empty:

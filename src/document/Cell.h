@@ -27,6 +27,10 @@ public:
     // Any non-zero value counts as true.
     constexpr bool isTrue() const { return m_value != 0; }
 
+    // The value as a colour 0x00BBGGRR (red in the lowest byte): the low 24 bits of the whole
+    // number held; 0 for a value no 32-bit colour can have (not finite, out of range).
+    std::uint32_t colorValue() const;
+
     // The status line form: a blank or "-" for the sign, the shortest decimal form without a
     // leading zero (".2"), and one trailing blank. A boolean is "True"/"False", an empty cell
     // writes nothing.

@@ -11,16 +11,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-std::uint32_t colorOf(const Cell& cell) {
-    const double v = cell.value();
-    if (!std::isfinite(v)) return 0;
-    return static_cast<std::uint32_t>(static_cast<std::int64_t>(v)) & 0x00ffffffu;
-}
-
-}  // namespace
-
 CardPainter::CardPainter(const CardDocument& doc, const CharLayout& layout, DrawingSurface& surface,
                          Prompter& prompter)
     : m_doc(doc), m_layout(layout), m_surface(surface), m_prompter(prompter) {}
@@ -112,7 +102,7 @@ void CardPainter::DrawTextItem(const Job& job, int slot, const CardItem& item) {
     const bool printing = job.order == Order::PrintedCell;
     const int row =
         job.order == Order::EditorCanvas && slot == job.workSlot && job.workItem ? 0 : slot;
-    const std::uint32_t color = colorOf(item.Color);
+    const std::uint32_t color = item.Color.colorValue();
 
     if (printing) {
         if (!m_surface.setFontName(item.FontName)) {

@@ -49,10 +49,7 @@ void ShowStatus(const CardDocument& doc, StatusText& status) {
         f.italic = item.FontItalic.isTrue();
         f.underline = item.FontUnderline.isTrue();
         f.strikethru = item.FontStrikethru.isTrue();
-        const double c = item.Color.value();
-        f.color = std::isfinite(c)
-                      ? static_cast<std::uint32_t>(static_cast<std::int64_t>(c)) & 0x00ffffffu
-                      : 0;
+        f.color = item.Color.colorValue();
         status.font = f;
         status.printLine(QStringLiteral("文字:") + item.Text);
     } else if (picture) {

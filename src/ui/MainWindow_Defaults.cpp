@@ -21,8 +21,7 @@ void MainWindow::EditDef() {
     font.FontItalic = work.FontItalic.isTrue();
     font.FontUnderline = work.FontUnderline.isTrue();
     font.FontStrikethru = work.FontStrikethru.isTrue();
-    font.Color =
-        static_cast<std::uint32_t>(static_cast<std::int64_t>(work.Color.value())) & 0x00ffffffu;
+    font.Color = work.Color.colorValue();
     // A cancelled dialog changes nothing, not even how the values are typed.
     if (m_dialogs.showFont(font)) {
         work.FontName = font.FontName;

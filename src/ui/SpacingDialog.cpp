@@ -105,11 +105,7 @@ void SpacingDialog::drawPreview() {
     m_surface.setFontItalic(item.FontItalic.isTrue());
     m_surface.setFontUnderline(item.FontUnderline.isTrue());
     m_surface.setFontStrikethru(item.FontStrikethru.isTrue());
-    const double color = item.Color.value();
-    m_surface.setTextColor(std::isfinite(color)
-                               ? static_cast<std::uint32_t>(static_cast<std::int64_t>(color)) &
-                                     0x00ffffffu
-                               : 0);
+    m_surface.setTextColor(item.Color.colorValue());
 
     // One character at a time, each followed by the spacing; what runs past the box is cut off.
     const double spacing = tenths * 0.1;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 struct FormatCase {
@@ -46,6 +48,15 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"BooleanFalse", Cell::boolean(false), "False", "False"},
         FormatCase{"Empty", Cell(), "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Cell, ColourIsTheLowTwentyFourBitsOfAWholeNumber) {
+    EXPECT_EQ(Cell::longInteger(0x0000FF).colorValue(), 0x0000FFu);    // red
+    EXPECT_EQ(Cell::longInteger(0x12FFFF00).colorValue(), 0xFFFF00u);  // high byte dropped
+    EXPECT_EQ(Cell::real(255.7).colorValue(), 255u);
+    EXPECT_EQ(Cell().colorValue(), 0u);
+    EXPECT_EQ(Cell::real(std::numeric_limits<double>::quiet_NaN()).colorValue(), 0u);
+    EXPECT_EQ(Cell::real(1e300).colorValue(), 0u);  // a value read from a broken file
+}
 
 TEST(Cell, KeepsItsTypeAndCountsAsANumber) {
     EXPECT_EQ(Cell().type(), Cell::Type::Empty);
