@@ -114,9 +114,10 @@ TEST_F(OutputCommands, PrinterSetupKeepsTheChosenPrinter) {
 }
 
 TEST_F(OutputCommands, SheetSelectionAppliesStoresAndRedraws) {
-    WhenShown<SheetSelectDialog>("SeetSelect", [](SheetSelectDialog& d) {
-        QTest::mouseClick(d.findChild<QRadioButton*>("Option2"), Qt::LeftButton);
-    });
+    const ModalAnswer answer1 =
+        WhenShown<SheetSelectDialog>("SeetSelect", [](SheetSelectDialog& d) {
+            QTest::mouseClick(d.findChild<QRadioButton*>("Option2"), Qt::LeftButton);
+        });
     run("prtSeet");
     EXPECT_EQ(state.SheetType, 2);
     EXPECT_EQ(state.Sheet.CellHeight, 53);
@@ -127,20 +128,22 @@ TEST_F(OutputCommands, SheetSelectionAppliesStoresAndRedraws) {
 
     // Cancelled: the type stays, and the settings file is written all the same.
     QFile::remove(settingsFile());
-    WhenShown<SheetSelectDialog>("SeetSelect", [](SheetSelectDialog& d) {
-        QTest::mouseClick(d.findChild<QPushButton*>("Command1"), Qt::LeftButton);
-    });
+    const ModalAnswer answer2 =
+        WhenShown<SheetSelectDialog>("SeetSelect", [](SheetSelectDialog& d) {
+            QTest::mouseClick(d.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+        });
     run("prtSeet");
     EXPECT_EQ(state.SheetType, 2);
     EXPECT_TRUE(QFile::exists(settingsFile()));
 }
 
 TEST_F(OutputCommands, PrinterPositionStoresTheOffsetAndPrintsTheCalibrationSheet) {
-    WhenShown<PrinterPositionDialog>("PrinterPos", [](PrinterPositionDialog& d) {
-        d.findChild<QScrollBar*>("HScroll1")->setValue(209);
-        QTest::mouseClick(d.findChild<QPushButton*>("Command3"), Qt::LeftButton);
-        QTest::mouseClick(d.findChild<QPushButton*>("Command1"), Qt::LeftButton);
-    });
+    const ModalAnswer answer3 =
+        WhenShown<PrinterPositionDialog>("PrinterPos", [](PrinterPositionDialog& d) {
+            d.findChild<QScrollBar*>("HScroll1")->setValue(209);
+            QTest::mouseClick(d.findChild<QPushButton*>("Command3"), Qt::LeftButton);
+            QTest::mouseClick(d.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+        });
     run("prtPos");
     EXPECT_EQ(state.Offset.Px, -4.5);
     EXPECT_EQ(state.Offset.Py, 0);

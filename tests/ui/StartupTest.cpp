@@ -22,8 +22,8 @@ namespace {
 
 // Answers the next spacing dialog: moves its slider to `tenths` (or leaves it) and confirms or
 // cancels.
-void answerSpacingDialog(int tenths, bool confirm) {
-    WhenShown<QWidget>("MojKan", [tenths, confirm](QWidget& w) {
+ModalAnswer answerSpacingDialog(int tenths, bool confirm) {
+    return WhenShown<QWidget>("MojKan", [tenths, confirm](QWidget& w) {
         if (tenths >= 0) w.findChild<QScrollBar*>("HScroll1")->setValue(tenths);
         QTest::mouseClick(w.findChild<QPushButton*>(confirm ? "Command2" : "Command1"),
                           Qt::LeftButton);
@@ -53,7 +53,7 @@ protected:
 TEST_F(Startup, FirstStartAsksForTheDefaultsThenShowsTheSampleCard) {
     FontChoice chosen{QStringLiteral("ＭＳ ゴシック"), 12, false, true, false, false, 0x0000FF};
     dialogs.chooseFont(chosen);
-    answerSpacingDialog(15, true);
+    const ModalAnswer spacing = answerSpacingDialog(15, true);
 
     window->StartUp(*palette);
 
@@ -95,13 +95,13 @@ TEST_F(Startup, FirstStartAsksForTheDefaultsThenShowsTheSampleCard) {
 
 TEST_F(Startup, DefaultsApplyToNewItemsOnly) {
     dialogs.cancelFont();  // the first start asks for the defaults; keep the initial ones
-    answerSpacingDialog(-1, false);
+    const ModalAnswer spacing = answerSpacingDialog(-1, false);
     window->StartUp(*palette);
     prompter.clear();
 
     const CardItem before = slot(1);
     dialogs.chooseFont(FontChoice{QStringLiteral("ＭＳ 明朝"), 12, true, true, false, false, 0xFF});
-    answerSpacingDialog(15, true);
+    const ModalAnswer spacing2 = answerSpacingDialog(15, true);
     window->command(QStringLiteral("EditDef"))->trigger();
 
     EXPECT_EQ(slot(1), before);  // items already on the card keep their look
@@ -120,13 +120,13 @@ TEST_F(Startup, DefaultsApplyToNewItemsOnly) {
 
 TEST_F(Startup, CancellingBothDialogsChangesNoDefault) {
     dialogs.cancelFont();
-    answerSpacingDialog(-1, false);
+    const ModalAnswer spacing = answerSpacingDialog(-1, false);
     window->StartUp(*palette);
     const CardItem before = state.Document.ItemDefaults;
     QFile::remove(settingsFile());
 
     dialogs.cancelFont();
-    answerSpacingDialog(90, false);
+    const ModalAnswer spacing2 = answerSpacingDialog(90, false);
     window->command(QStringLiteral("EditDef"))->trigger();
 
     EXPECT_EQ(state.Document.ItemDefaults, before);
