@@ -7,6 +7,7 @@
 #include "DocumentOpener.h"
 #include "FontDialog.h"
 #include "MainWindow.h"
+#include "OneBytePicker.h"
 #include "PrinterPositionDialog.h"
 #include "QtCommonDialogs.h"
 #include "QtPrompter.h"
@@ -17,14 +18,20 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QScrollBar>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
-void save(QWidget& w, const QString& dir, const char* name) {
+// Shows `w`, lets `prepare` set it up as a user would once it is shown, and saves its picture.
+void save(QWidget& w, const QString& dir, const char* name,
+          const std::function<void(QWidget&)>& prepare = {}) {
     w.show();
+    if (prepare) prepare(w);
     QApplication::processEvents();
     const QString path = dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png");
     if (!w.grab().save(path)) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
@@ -70,6 +77,12 @@ int main(int argc, char** argv) {
     state.WorkItem.Spacing = Cell::real(1);
     SpacingDialog spacing(state.WorkItem, state.KeepWorkItem);
     save(spacing, dir, "MojKan");
+    state.WorkItem = state.Document.ItemDefaults;
+    QLineEdit text1;
+    OneBytePicker oneByte(state.WorkItem, state.KeepWorkItem, text1);
+    save(oneByte, dir, "AscIn", [](QWidget& w) {
+        w.findChild<QScrollBar*>(QStringLiteral("HScroll1"))->setValue(0xB1);  // half-width ｱ
+    });
     FontDialog font;
     font.setChoice({QStringLiteral("ＭＳ 明朝"), 12, true, false, true, false, 0x0000C0});
     save(font, dir, "font");

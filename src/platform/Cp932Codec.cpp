@@ -188,3 +188,14 @@ qsizetype Cp932Codec::firstUnheld(QStringView text) {
     if (failed >= 0) return failed;
     return back.size() == f.size() ? -1 : limit;
 }
+
+QString Cp932Codec::singleByteCharacter(int code) {
+    if (code < 0 || code > 0xFF) return {};
+    const char byte = static_cast<char>(code);
+    const QString character = decode(QByteArrayView(&byte, 1));
+    // A lead byte alone, or a byte without a character, decodes to the replacement character;
+    // whatever comes out must also be written back as this very byte.
+    if (character.size() != 1 || character[0] == QChar(kReplacement)) return {};
+    if (encode(character) != QByteArrayView(&byte, 1)) return {};
+    return character;
+}

@@ -31,4 +31,11 @@ public:
 
     // `text` with the characters encode() folds replaced by what decode() will give back.
     static QString folded(QStringView text);
+
+    // The character of the one-byte code `code` (0 ... 255): ASCII 0x00 ... 0x7F (the control
+    // characters below 32 included) and the half-width katakana 0xA1 ... 0xDF. Empty for a
+    // lead byte of a two-byte character (0x81 ... 0x9F, 0xE0 ... 0xFC), for the bytes the page
+    // leaves unassigned (0x80, 0xA0, 0xFD ... 0xFF: no character written to a file comes back
+    // from them) and for a number outside 0 ... 255.
+    static QString singleByteCharacter(int code);
 };

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 struct Mapping {
@@ -83,6 +85,44 @@ TEST(Cp932Codec, BrokenBytesDecodeOneReplacementEachAndKeepTheDelimiters) {
     EXPECT_EQ(Cp932Codec::decode("\x80\xa0\xfd"), r + r + r);
     EXPECT_EQ(Cp932Codec::decode("ok\x88"), "ok" + r);  // the file ends inside a character
     EXPECT_EQ(Cp932Codec::decode(QByteArray("a\0b", 3)), QString::fromUtf16(u"a\0b", 3));
+}
+
+// Every one-byte code against the class of byte it is in the page.
+TEST(Cp932Codec, SingleByteCharacterOfEveryCode) {
+    struct Range {
+        const char* name;
+        int first, last;
+        std::optional<char16_t> firstCharacter;  // none: the codes have no character
+    };
+    const Range ranges[] = {
+        {"control", 0x00, 0x1F, 0x0000}, {"ASCII", 0x20, 0x7F, 0x0020},
+        {"unassigned", 0x80, 0x80, {}},  {"lead byte", 0x81, 0x9F, {}},
+        {"unassigned", 0xA0, 0xA0, {}},  {"half-width katakana", 0xA1, 0xDF, 0xFF61},
+        {"lead byte", 0xE0, 0xFC, {}},   {"unassigned", 0xFD, 0xFF, {}},
+    };
+    int next = 0;
+    for (const Range& r : ranges) {
+        ASSERT_EQ(r.first, next) << r.name;  // the table covers 0 ... 255 without a gap
+        for (int code = r.first; code <= r.last; ++code) {
+            const QString expected =
+                r.firstCharacter
+                    ? QString(QChar(static_cast<char16_t>(*r.firstCharacter + code - r.first)))
+                    : QString();
+            const QString got = Cp932Codec::singleByteCharacter(code);
+            EXPECT_EQ(got, expected) << r.name << " 0x" << std::hex << code;
+            if (!got.isEmpty()) {  // what is appended to a text is written back as this byte
+                EXPECT_EQ(Cp932Codec::encode(got), QByteArray(1, static_cast<char>(code)))
+                    << std::hex << code;
+            }
+        }
+        next = r.last + 1;
+    }
+    ASSERT_EQ(next, 0x100);
+    EXPECT_EQ(Cp932Codec::singleByteCharacter(0x00).size(), 1);
+    EXPECT_EQ(Cp932Codec::singleByteCharacter(0x5C), QStringLiteral("\\"));
+    EXPECT_EQ(Cp932Codec::singleByteCharacter(0xB1), QStringLiteral("ｱ"));
+    for (int outside : {-1, 0x100, 0x8140})
+        EXPECT_TRUE(Cp932Codec::singleByteCharacter(outside).isEmpty()) << outside;
 }
 
 }  // namespace
