@@ -5,7 +5,6 @@
 #include "Prompter.h"
 #include "QtSurface.h"
 
-
 #include <benchmark/benchmark.h>
 
 namespace {

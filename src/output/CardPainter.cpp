@@ -49,7 +49,11 @@ void CardPainter::paint(const Job& job) {
             const CardItem& item = itemAt(job, slot);
             if (pass->backgrounds && item.isBackground()) DrawBackgroundItem(job, slot, item);
             if (pass->pictures && item.isPicture()) DrawPictureItem(job, slot, item);
-            if (pass->text && item.isText()) DrawTextItem(job, slot, item);
+            if (pass->text && item.isText()) {
+                if (job.order == Order::EditorCanvas && job.layoutWorkItem && slot == job.workSlot)
+                    job.layoutWorkItem();
+                DrawTextItem(job, slot, item);
+            }
         }
     }
 

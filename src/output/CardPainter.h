@@ -40,6 +40,9 @@ public:
         // EditorCanvas: the slot that `workItem` stands in for (EditPointer).
         int workSlot = 0;
         const CardItem* workItem = nullptr;
+        // EditorCanvas: lays out the working item into row 0 just before its text is drawn (the
+        // item editor does it there, so that its messages come after those of the pictures).
+        std::function<void()> layoutWorkItem;
         // PrintedCell: the font used where the printer refuses an item's font.
         QString defaultFontName;
         // PrintedCell: lets the windows handle pending events, before every slot examined

@@ -27,6 +27,18 @@ public:
     // dialog asks before it names an existing file.
     virtual std::optional<QString> showSave(const SaveRequest& request) = 0;
 
+    // What the open-file dialog is preset with.
+    struct OpenRequest {
+        QString title;
+        QString fileName;  // the initial name, "*.*"
+        // Entries of a description and its patterns, each pair separated by "|":
+        // "画像ファイル|*.bmp;*.png|すべてのファイル|*.*".
+        QString filter;
+    };
+    // The open-file dialog: the complete path of an existing file chosen, or nothing when the
+    // user cancelled.
+    virtual std::optional<QString> showOpen(const OpenRequest& request) = 0;
+
     // The printer setup dialog, preset with the printer later runs use (empty: the system's
     // default). On OK `printerName` holds the printer chosen and the result is true.
     virtual bool showPrinterSetup(QString& printerName) = 0;

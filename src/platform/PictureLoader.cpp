@@ -4,6 +4,7 @@
 #include "SvgPicture.h"
 
 #include <QFile>
+#include <QStringList>
 
 #include <array>
 
@@ -11,11 +12,18 @@ namespace {
 
 // Tried in this order; the first format that recognises the file's first bytes reads it.
 const std::array kFormats{
-    PictureLoader::Format{"bitmap", &BitmapPicture::recognises, &BitmapPicture::read},
-    PictureLoader::Format{"svg", &SvgPicture::recognises, &SvgPicture::read},
+    PictureLoader::Format{"bitmap", "*.bmp;*.dib;*.ico;*.png;*.jpg;*.jpeg;*.gif",
+                          &BitmapPicture::recognises, &BitmapPicture::read},
+    PictureLoader::Format{"svg", "*.svg", &SvgPicture::recognises, &SvgPicture::read},
 };
 
 }  // namespace
+
+QString PictureLoader::filePatterns() {
+    QStringList patterns;
+    for (const Format& format : kFormats) patterns << QString::fromLatin1(format.patterns);
+    return patterns.join(QLatin1Char(';'));
+}
 
 Picture PictureLoader::load(const QString& path, QString* error) {
     QString why;

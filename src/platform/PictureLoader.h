@@ -12,6 +12,8 @@ class PictureLoader {
 public:
     struct Format {
         const char* name;
+        // The names its files usually carry, for the open-file dialog: "*.bmp;*.png".
+        const char* patterns;
         // True when `head`, the first bytes of a file, start a picture of this format.
         bool (*recognises)(const QByteArray& head);
         // Reads the file; a null content with `error` set when it cannot.
@@ -21,6 +23,10 @@ public:
     // The picture in file `path`. A null picture, with the reason in `error`, when the file is
     // missing, unreadable, of no format in the table or damaged; the caller reports it.
     static Picture load(const QString& path, QString* error = nullptr);
+
+    // The name patterns of every format in the table, in one list: "*.bmp;*.dib;...;*.svg".
+    // Files are recognised by their content, so the list only helps the user find them.
+    static QString filePatterns();
 
     // How many bytes of a file the formats' tests see.
     static constexpr int kHeadBytes = 512;

@@ -23,6 +23,16 @@ QString QtCommonDialogs::qtFilter(const QString& filter) {
            filter.mid(bar + 1).replace(QLatin1Char(';'), QLatin1Char(' ')) + QLatin1Char(')');
 }
 
+QStringList QtCommonDialogs::qtFilters(const QString& filter) {
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        filters << parts[i] + QStringLiteral(" (") +
+                       QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) +
+                       QLatin1Char(')');
+    return filters;
+}
+
 QString QtCommonDialogs::withDefaultExtension(const QString& name, const QString& ext) {
     if (ext.isEmpty() || !QFileInfo(name).suffix().isEmpty()) return name;
     return name + QLatin1Char('.') + ext;
@@ -37,6 +47,17 @@ std::optional<QString> QtCommonDialogs::showSave(const SaveRequest& request) {
     dialog.selectFile(request.fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return withDefaultExtension(dialog.selectedFiles().constFirst(), request.defaultExt);
+}
+
+std::optional<QString> QtCommonDialogs::showOpen(const OpenRequest& request) {
+    QFileDialog dialog(m_parent, request.title);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(qtFilters(request.filter));
+    // "*.*" is the pattern the dialog starts with, not a name to offer.
+    if (!request.fileName.contains(QLatin1Char('*'))) dialog.selectFile(request.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath();
 }
 
 bool QtCommonDialogs::showPrinterSetup(QString& printerName) {

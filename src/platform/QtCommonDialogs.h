@@ -2,6 +2,8 @@
 
 #include "CommonDialogs.h"
 
+#include <QStringList>
+
 class QWidget;
 
 // The common dialogs as Qt windows over `parent` (may be null). The font dialog is our own
@@ -12,10 +14,13 @@ public:
 
     bool showFont(FontChoice& font) override;
     std::optional<QString> showSave(const SaveRequest& request) override;
+    std::optional<QString> showOpen(const OpenRequest& request) override;
     bool showPrinterSetup(QString& printerName) override;
 
     // "(*.BMP)|*.BMP" as a file dialog filter: "(*.BMP) (*.BMP)".
     static QString qtFilter(const QString& filter);
+    // "画像|*.bmp;*.png|すべて|*.*" as file dialog filters: "画像 (*.bmp *.png)", "すべて (*.*)".
+    static QStringList qtFilters(const QString& filter);
     // `name` with ".ext" appended when it has no extension.
     static QString withDefaultExtension(const QString& name, const QString& ext);
 

@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "AppState.h"
+#include "ItemEditor.h"
 #include "PictureBox.h"
 #include "Preview.h"
 #include "Prompter.h"
@@ -76,6 +77,8 @@ MainWindow::MainWindow(AppState& state, Prompter& prompter, CommonDialogs& dialo
     m_positions.attach(PlacedWindow::tavrin, this);
 }
 
+MainWindow::~MainWindow() = default;
+
 QAction* MainWindow::command(const QString& name) const { return findChild<QAction*>(name); }
 
 QAction* MainWindow::addCommand(QMenu* menu, const QString& name, const QString& caption,
@@ -107,10 +110,10 @@ void MainWindow::buildMenus() {
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("編集(&E)"));
     edit->setObjectName(QStringLiteral("mnuEdit"));
-    addCommand(edit, QStringLiteral("EditAdd"), QStringLiteral("入力(&I)"), nullptr);
+    addCommand(edit, QStringLiteral("EditAdd"), QStringLiteral("入力(&I)"), &MainWindow::EditAdd);
     addCommand(edit, QStringLiteral("EditMinas"), QStringLiteral("編集ポインタ(ー)(&B)"),
                &MainWindow::EditMinas);
-    addCommand(edit, QStringLiteral("EditEdit"), QStringLiteral("修正(&E)"), nullptr);
+    addCommand(edit, QStringLiteral("EditEdit"), QStringLiteral("修正(&E)"), &MainWindow::EditEdit);
     addCommand(edit, QStringLiteral("EditPlus"), QStringLiteral("編集ポインタ(＋)(&N)"),
                &MainWindow::EditPlus);
     addCommand(edit, QStringLiteral("EditDel"), QStringLiteral("削除(&D)"), &MainWindow::EditDel);

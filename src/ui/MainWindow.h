@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class ItemEditor;
 class PictureBox;
 class CommonDialogs;
 class DocumentOpener;
@@ -27,6 +28,7 @@ class MainWindow : public QMainWindow {
 public:
     MainWindow(AppState& state, Prompter& prompter, CommonDialogs& dialogs, DocumentOpener& opener,
                QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     static constexpr int kVersionMajor = 1;
     static constexpr int kVersionMinor = 50;
@@ -63,6 +65,8 @@ public:
     const ImageSurface& previewSurface() const { return m_previewSurface; }
 
     // The commands, as the menu entries, buttons and palette run them.
+    void EditAdd();
+    void EditEdit();
     void EditDef();
     void FileNew();
     void FileEnd();  // returns after No; ends the program after Yes
@@ -93,6 +97,9 @@ private:
     void buildToolbar(QWidget* central);
     bool askQuit();
     std::unique_ptr<Printer> makePrinter();
+    // Hands slot EditPointer to the item editor and waits until it hides; EditorResult says
+    // how it was left.
+    void runEditor();
     // Shows the spacing dialog on WorkItem, modally.
     void runSpacingDialog();
     // Draws the status lines onto the status area.
@@ -113,4 +120,7 @@ private:
     std::function<void()> m_endProgram;
     std::function<std::unique_ptr<Printer>()> m_printerFactory;
     bool m_ending = false;
+    // Made at its first opening, kept hidden between openings, made anew after its close box.
+    // Declared after m_positions: it leaves its place there when it goes.
+    std::unique_ptr<ItemEditor> m_editor;
 };

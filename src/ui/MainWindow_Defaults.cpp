@@ -3,6 +3,7 @@
 
 #include "AppState.h"
 #include "CommonDialogs.h"
+#include "ItemFontChoice.h"
 #include "SpacingDialog.h"
 
 void MainWindow::EditDef() {
@@ -14,24 +15,9 @@ void MainWindow::EditDef() {
     work.FontName = doc.ItemDefaults.FontName;
     work.Text = QStringLiteral("文字間隔ABC");  // the sample the spacing dialog shows
 
-    FontChoice font;
-    font.FontName = work.FontName;
-    font.FontSize = static_cast<float>(work.FontSize.value());
-    font.FontBold = work.FontBold.isTrue();
-    font.FontItalic = work.FontItalic.isTrue();
-    font.FontUnderline = work.FontUnderline.isTrue();
-    font.FontStrikethru = work.FontStrikethru.isTrue();
-    font.Color = work.Color.colorValue();
+    FontChoice font = ItemFontChoice(work);
     // A cancelled dialog changes nothing, not even how the values are typed.
-    if (m_dialogs.showFont(font)) {
-        work.FontName = font.FontName;
-        work.FontSize = Cell::single(font.FontSize);
-        work.FontBold = Cell::boolean(font.FontBold);
-        work.FontItalic = Cell::boolean(font.FontItalic);
-        work.FontUnderline = Cell::boolean(font.FontUnderline);
-        work.FontStrikethru = Cell::boolean(font.FontStrikethru);
-        work.Color = Cell::longInteger(static_cast<std::int32_t>(font.Color));
-    }
+    if (m_dialogs.showFont(font)) TakeFontChoice(work, font);
     for (int c = 0; c < CardItem::kNumberColumns; ++c) doc.ItemDefaults.number(c) = work.number(c);
     doc.ItemDefaults.FontName = work.FontName;
 

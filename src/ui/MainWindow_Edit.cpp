@@ -1,8 +1,60 @@
-// The editing commands that work on the table directly: delete, the edit pointer and the pick.
+// The editing commands: add and modify through the item editor; delete, the edit pointer and
+// the pick on the table directly.
 #include "MainWindow.h"
 
 #include "AppState.h"
+#include "ItemEditor.h"
 #include "MousePick.h"
+#include "Prompter.h"
+
+void MainWindow::runEditor() {
+    m_state.KeepWorkItem = 0;
+    m_state.EditorResult = 0;
+    if (!m_editor)
+        m_editor = std::make_unique<ItemEditor>(m_state, m_prompter, m_dialogs, m_positions, this);
+    m_editor->exec();
+    if (m_editor->closedByBox()) m_editor.reset();
+}
+
+void MainWindow::EditAdd() {
+    CardDocument& doc = m_state.Document;
+    if (m_state.DialogBusy == 1) return;
+    if (doc.ItemCount >= 99) {
+        m_prompter.notify(QStringLiteral("これ以上入力できません！"));
+        return;
+    }
+    BeginBusy();
+    const std::int16_t previous = doc.EditPointer;
+    if (!doc.AppendItem()) {
+        EndBusy();
+        return;
+    }
+    runEditor();
+    BeginBusy();  // the editor cleared it while it was open
+    if (m_state.EditorResult == 1) {
+        doc.EditPointer = doc.ItemCount;
+        doc.Modified = 1;
+    } else if (m_state.EditorResult == 2) {
+        // The abandoned slot keeps its default values above ItemCount.
+        --doc.ItemCount;
+        doc.EditPointer = previous;
+    }
+    ShowStatus();
+    RedrawPreview();
+    EndBusy();
+}
+
+void MainWindow::EditEdit() {
+    CardDocument& doc = m_state.Document;
+    if (m_state.DialogBusy == 1 || doc.EditPointer == 0) return;
+    BeginBusy();
+    runEditor();
+    BeginBusy();
+    if (m_state.EditorResult == 1) doc.Modified = 1;
+    ShowStatus();
+    RedrawPreview();
+    EndBusy();
+}
 
 void MainWindow::EditDel() {
     CardDocument& doc = m_state.Document;

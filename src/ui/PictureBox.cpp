@@ -26,8 +26,23 @@ void PictureBox::paintEvent(QPaintEvent* event) {
     p.drawImage(contentsRect().topLeft(), m_surface.image());
 }
 
-void PictureBox::mousePressEvent(QMouseEvent* event) {
+QPointF PictureBox::millimetres(const QMouseEvent* event) const {
     const QPointF inside = event->position() - contentsRect().topLeft();
     const double pxPerMm = m_surface.dotsPerInch() / 25.4;
-    emit pressed(event->button(), inside.x() / pxPerMm, inside.y() / pxPerMm);
+    return inside / pxPerMm;
+}
+
+void PictureBox::mousePressEvent(QMouseEvent* event) {
+    const QPointF mm = millimetres(event);
+    emit pressed(event->button(), mm.x(), mm.y());
+}
+
+void PictureBox::mouseMoveEvent(QMouseEvent* event) {
+    const QPointF mm = millimetres(event);
+    emit moved(event->buttons(), mm.x(), mm.y());
+}
+
+void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
+    const QPointF mm = millimetres(event);
+    emit released(event->button(), mm.x(), mm.y());
 }

@@ -6,7 +6,7 @@ class ImageSurface;
 
 // A picture box: shows the persistent image of a drawing surface inside a sunken border and
 // repaints from it without redrawing. Mouse presses are reported in millimetres from the
-// image's top-left corner.
+// image's top-left corner, and so are moves while a button is held and releases.
 class PictureBox : public QFrame {
     Q_OBJECT
 public:
@@ -18,11 +18,17 @@ public:
 
 signals:
     void pressed(Qt::MouseButton button, double xMm, double yMm);
+    void moved(Qt::MouseButtons buttons, double xMm, double yMm);
+    void released(Qt::MouseButton button, double xMm, double yMm);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    QPointF millimetres(const QMouseEvent* event) const;
+
     ImageSurface& m_surface;
 };

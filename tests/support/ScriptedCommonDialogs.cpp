@@ -37,3 +37,14 @@ bool ScriptedCommonDialogs::showPrinterSetup(QString& printerName) {
     printerName = *answer;
     return true;
 }
+
+std::optional<QString> ScriptedCommonDialogs::showOpen(const OpenRequest& request) {
+    m_openRequests.push_back(request);
+    if (m_opens.empty()) {
+        ADD_FAILURE() << "unscripted open dialog: " << request.title.toStdString();
+        return std::nullopt;
+    }
+    const std::optional<QString> answer = m_opens.front();
+    m_opens.pop_front();
+    return answer;
+}

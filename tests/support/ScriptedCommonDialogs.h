@@ -13,6 +13,12 @@ public:
     bool showFont(FontChoice& font) override;
     std::optional<QString> showSave(const SaveRequest& request) override;
     bool showPrinterSetup(QString& printerName) override;
+    std::optional<QString> showOpen(const OpenRequest& request) override;
+
+    // The next open-file dialog chooses `path`, or is cancelled.
+    void chooseOpenPath(const QString& path) { m_opens.push_back(path); }
+    void cancelOpen() { m_opens.push_back(std::nullopt); }
+    const std::vector<OpenRequest>& openRequests() const { return m_openRequests; }
 
     // The next save-file dialog names `path`, or is cancelled.
     void chooseSavePath(const QString& path) { m_saves.push_back(path); }
@@ -36,4 +42,6 @@ private:
     std::deque<std::optional<QString>> m_saves;
     std::vector<SaveRequest> m_saveRequests;
     std::deque<std::optional<QString>> m_printers;
+    std::deque<std::optional<QString>> m_opens;
+    std::vector<OpenRequest> m_openRequests;
 };

@@ -3,16 +3,19 @@
 #include "CommandPalette.h"
 #include "GTestPrinters.h"
 #include "MainWindow.h"
+#include "ModalDialogs.h"
 #include "PictureBox.h"
 #include "QtSurface.h"
 #include "RecordingOpener.h"
 #include "SampleCard.h"
 #include "ScriptedCommonDialogs.h"
 #include "ScriptedPrompter.h"
+#include "Typing.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -216,6 +219,112 @@ TEST_F(MainWindowTest, DeleteMovesTheLaterItemsAndTheirLayout) {
     run("EditDel");
     EXPECT_EQ(state.Document.ItemCount, 4);
     EXPECT_TRUE(prompter.messages().empty());
+}
+
+// Answers the item editor: types `typed` into its text box, then OK or Cancel (or the close
+// box).
+enum class Leave { Ok, Cancel, CloseBox };
+ModalAnswer answerEditor(const QString& typed, Leave leave, QString* shownText = nullptr) {
+    return WhenShown<QDialog>("editmoji", [typed, leave, shownText](QDialog& d) {
+        auto* text = d.findChild<QLineEdit*>(QStringLiteral("Text1"));
+        if (shownText) *shownText = text->text();
+        TypeText(text, typed);
+        if (leave == Leave::CloseBox)
+            d.close();
+        else
+            QTest::mouseClick(
+                d.findChild<QPushButton*>(leave == Leave::Ok ? "Command4" : "Command1"),
+                Qt::LeftButton);
+    });
+}
+
+TEST_F(MainWindowTest, AddPutsANewItemOnTheCardOnlyOnOk) {
+    state.Document.EditPointer = 3;
+    const auto ink = [this] {
+        int n = 0;
+        const QImage& image = window->previewSurface().image();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) n += qGray(image.pixel(x, y)) < 128;
+        return n;
+    };
+    window->RedrawPreview();
+    const int before = ink();
+    {
+        const ModalAnswer editor = answerEditor(QStringLiteral("営業部"), Leave::Ok);
+        run("EditAdd");
+    }
+    EXPECT_EQ(state.Document.ItemCount, 8);
+    EXPECT_EQ(state.Document.EditPointer, 8);
+    EXPECT_EQ(slot(8).Text, QStringLiteral("営業部"));
+    EXPECT_TRUE(slot(8).isText());
+    EXPECT_EQ(state.Document.Modified, 1);
+    EXPECT_EQ(state.DialogBusy, 0);
+    EXPECT_GT(ink(), before);  // the preview shows it
+    EXPECT_TRUE(window->statusText().lineText(0).startsWith(QStringLiteral("ep= 8 ")));
+
+    // Cancelled, or closed with the close box: the card as it was, nothing unsaved added.
+    for (const Leave leave : {Leave::Cancel, Leave::CloseBox}) {
+        state.Document.Modified = 0;
+        state.Document.EditPointer = 2;
+        const ModalAnswer editor = answerEditor(QStringLiteral("捨てる"), leave);
+        run("EditAdd");
+        EXPECT_EQ(state.Document.ItemCount, 8);
+        EXPECT_EQ(state.Document.EditPointer, 2);
+        EXPECT_EQ(state.Document.Modified, 0);
+        EXPECT_EQ(state.DialogBusy, 0);
+    }
+    // After its close box the editor is made anew, and works.
+    {
+        const ModalAnswer editor = answerEditor(QStringLiteral("九"), Leave::Ok);
+        run("EditAdd");
+    }
+    EXPECT_EQ(slot(9).Text, QStringLiteral("九"));
+    EXPECT_TRUE(prompter.messages().empty());
+}
+
+TEST_F(MainWindowTest, AddRefusesAHundredthItem) {
+    while (state.Document.ItemCount < 99) state.Document.AppendItem();
+    run("EditAdd");  // no editor: a WhenShown-less modal dialog would hang here
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("これ以上入力できません！")});
+    EXPECT_EQ(state.Document.ItemCount, 99);
+    EXPECT_EQ(state.DialogBusy, 0);
+}
+
+TEST_F(MainWindowTest, ModifyChangesTheCurrentItemAndMarksTheCardOnlyOnOk) {
+    state.Document.EditPointer = 4;
+    const CardItem before = slot(4);
+    {
+        const ModalAnswer editor = answerEditor(QStringLiteral("x"), Leave::Cancel);
+        run("EditEdit");
+    }
+    EXPECT_EQ(slot(4), before);
+    EXPECT_EQ(state.Document.Modified, 0);
+    {
+        const ModalAnswer editor = answerEditor(QStringLiteral("!"), Leave::Ok);
+        run("EditEdit");
+    }
+    EXPECT_EQ(slot(4).Text, before.Text + QStringLiteral("!"));
+    EXPECT_EQ(state.Document.Modified, 1);
+    EXPECT_EQ(state.Document.EditPointer, 4);
+    EXPECT_EQ(state.Document.ItemCount, 7);
+
+    // The right button on the preview opens the editor on the current item, wherever it is
+    // pressed.
+    state.Document.Modified = 0;
+    state.Document.EditPointer = 2;
+    QString shown;
+    {
+        const ModalAnswer editor = answerEditor(QString(), Leave::Cancel, &shown);
+        auto* preview = window->findChild<PictureBox*>(QStringLiteral("Picture1"));
+        QTest::mouseClick(preview, Qt::RightButton, {}, QPoint(300, 20));
+    }
+    EXPECT_EQ(shown, slot(2).Text);
+    EXPECT_EQ(state.Document.EditPointer, 2);
+
+    // Nothing is current: modify does nothing.
+    state.Document.EditPointer = 0;
+    run("EditEdit");
+    EXPECT_EQ(state.DialogBusy, 0);
 }
 
 TEST_F(MainWindowTest, EditPointerStopsAtBothEnds) {

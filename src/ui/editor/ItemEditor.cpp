@@ -1,0 +1,471 @@
+#include "ItemEditor.h"
+
+#include "AppState.h"
+#include "CardPainter.h"
+#include "CommonDialogs.h"
+#include "ItemFontChoice.h"
+#include "OneBytePicker.h"
+#include "PictureBox.h"
+#include "PictureLoader.h"
+#include "Prompter.h"
+#include "QtPrompter.h"
+#include "SpacingDialog.h"
+#include "TextFit.h"
+#include "Twips.h"
+#include "WindowPositions.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+// Places in twips: left, top, width, height.
+QRect pixels(int left, int top, int width, int height) {
+    return {TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height)};
+}
+
+// The card is shown at 56.7 twips per millimetre: its real size at the screen's 96 dpi.
+constexpr double kTwipsPerMm = 56.7;
+
+// The scroll bars cover the largest card of every sheet type, whatever sheet is chosen.
+constexpr int kScrollWidthMm = 92;
+constexpr int kScrollHeightMm = 55;
+
+// A whole millimetre for a scroll bar: the nearest, a half to the even neighbour; a value the
+// bar cannot show (negative, beyond the largest card, not a number) stands at its nearest end.
+int scrollPosition(double mm, int maximum) {
+    const double whole = std::nearbyint(mm);
+    if (!(whole > 0)) return 0;
+    return whole >= maximum ? maximum : static_cast<int>(whole);
+}
+
+}  // namespace
+
+ItemEditor::ItemEditor(AppState& state, Prompter& prompter, CommonDialogs& dialogs,
+                       WindowPositions& positions, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      m_state(state),
+      m_prompter(prompter),
+      m_dialogs(dialogs),
+      m_positions(positions),
+      m_canvas(0, 0, 96) {
+    setObjectName(QStringLiteral("editmoji"));
+    setWindowTitle(QStringLiteral("文字編集"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    auto* bar = new QMenuBar(this);
+    layout->setMenuBar(bar);
+    buildMenus(bar);
+    // The controls stand at their places inside a 6072 x 5640 twip area under the menus.
+    auto* client = new QWidget(this);
+    client->setFixedSize(TwipsToPixels(6072), TwipsToPixels(5640));
+    layout->addWidget(client);
+
+    m_canvas.resize(5292, 3192);
+    m_canvas.setLineMode(DrawingSurface::LineMode::MaskPen);
+    m_picture = new PictureBox(m_canvas, client);
+    m_picture->setObjectName(QStringLiteral("Picture1"));
+    m_picture->move(TwipsToPixels(480), TwipsToPixels(300));
+    connect(m_picture, &PictureBox::pressed, this, &ItemEditor::canvasPressed);
+    connect(m_picture, &PictureBox::moved, this, &ItemEditor::canvasMoved);
+    connect(m_picture, &PictureBox::released, this, &ItemEditor::canvasReleased);
+
+    m_vscroll = new QScrollBar(Qt::Vertical, client);
+    m_vscroll->setObjectName(QStringLiteral("VScroll1"));
+    m_vscroll->setGeometry(pixels(120, 120, 252, 3612));
+    m_vscroll->setRange(0, kScrollHeightMm);
+    m_hscroll = new QScrollBar(Qt::Horizontal, client);
+    m_hscroll->setObjectName(QStringLiteral("HScroll1"));
+    m_hscroll->setGeometry(pixels(240, 3840, 5772, 264));
+    m_hscroll->setRange(0, kScrollWidthMm);
+    for (QScrollBar* s : {m_vscroll, m_hscroll}) {
+        s->setSingleStep(1);
+        s->setPageStep(10);
+        s->setFocusPolicy(Qt::StrongFocus);
+    }
+    connect(m_hscroll, &QScrollBar::valueChanged, this, &ItemEditor::scrollX);
+    connect(m_vscroll, &QScrollBar::valueChanged, this, &ItemEditor::scrollY);
+
+    m_label = new QLabel(client);
+    m_label->setObjectName(QStringLiteral("Label1"));
+    m_label->setGeometry(pixels(120, 4320, 2532, 732));
+    m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // A Japanese face at 9 pt: its half-width digits keep the whole position on one line.
+    QFont small(QStringLiteral("IPAGothic"));
+    small.setPointSizeF(9);
+    m_label->setFont(small);
+
+    m_text = new QLineEdit(client);
+    m_text->setObjectName(QStringLiteral("Text1"));
+    m_text->setGeometry(pixels(2880, 4200, 3132, 852));
+    connect(m_text, &QLineEdit::textChanged, this, &ItemEditor::textChanged);
+
+    auto* font = new QPushButton(QStringLiteral("フォント"), client);
+    font->setObjectName(QStringLiteral("Command2"));
+    font->setGeometry(pixels(120, 5160, 1332, 372));
+    auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), client);
+    cancel->setObjectName(QStringLiteral("Command1"));
+    cancel->setGeometry(pixels(2880, 5160, 1332, 372));
+    auto* confirm = new QPushButton(QStringLiteral("OK"), client);
+    confirm->setObjectName(QStringLiteral("Command4"));
+    confirm->setGeometry(pixels(4320, 5160, 1692, 372));
+    // Enter in the text box is no confirmation: no button is the default.
+    for (QPushButton* b : {font, cancel, confirm}) b->setAutoDefault(false);
+    connect(font, &QPushButton::clicked, this, &ItemEditor::chooseFont);
+    connect(cancel, &QPushButton::clicked, this, &ItemEditor::cancel);
+    connect(confirm, &QPushButton::clicked, this, &ItemEditor::ok);
+
+    setTabOrder(m_text, confirm);
+    setTabOrder(confirm, cancel);
+    setTabOrder(cancel, font);
+    setTabOrder(font, m_hscroll);
+    setTabOrder(m_hscroll, m_vscroll);
+
+    m_positions.attach(PlacedWindow::editmoji, this);
+}
+
+ItemEditor::~ItemEditor() { m_positions.detach(PlacedWindow::editmoji); }
+
+QAction* ItemEditor::addEntry(QMenu* menu, const char* name, const QString& caption,
+                              void (ItemEditor::*run)()) {
+    auto* action = new QAction(caption, this);
+    action->setObjectName(QString::fromLatin1(name));
+    connect(action, &QAction::triggered, this, run);
+    menu->addAction(action);
+    return action;
+}
+
+void ItemEditor::buildMenus(QMenuBar* bar) {
+    QMenu* characters = bar->addMenu(QStringLiteral("文字設定"));
+    characters->setObjectName(QStringLiteral("mnuMojiIN"));
+    addEntry(characters, "mnuFont", QStringLiteral("フォント選択"), &ItemEditor::chooseFont);
+    addEntry(characters, "mnu1byte", QStringLiteral("1バイト文字入力"), &ItemEditor::pickOneByte);
+    characters->addSeparator()->setObjectName(QStringLiteral("mnuMojiSepa"));
+    addEntry(characters, "MojiKan", QStringLiteral("文字間隔設定"), &ItemEditor::pickSpacing);
+
+    QMenu* picture = bar->addMenu(QStringLiteral("画像設定"));
+    picture->setObjectName(QStringLiteral("mnuPicture"));
+    addEntry(picture, "mnuSelPic", QStringLiteral("画像の選択"), &ItemEditor::choosePicture);
+    picture->addSeparator()->setObjectName(QStringLiteral("mnuPictureSepa"));
+    addEntry(picture, "mnuSizePic", QStringLiteral("画像サイズ初期化"), &ItemEditor::naturalSize);
+    addEntry(picture, "mnuSizeFull", QStringLiteral("画像サイズ最大化"), &ItemEditor::fillCard);
+}
+
+void ItemEditor::BeginEditorBusy() {
+    setCursor(Qt::WaitCursor);
+    m_state.DialogBusy = 1;
+}
+
+void ItemEditor::EndEditorBusy() {
+    unsetCursor();
+    m_state.DialogBusy = 0;
+}
+
+// Every showing is an activation. Closing a message box or a common dialog over the editor is
+// none: only a showing and the return from a picker load.
+void ItemEditor::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    loadWorkItem();
+    m_text->setFocus(Qt::OtherFocusReason);
+}
+
+void ItemEditor::setVisible(bool visible) {
+    QDialog::setVisible(visible);
+    // Showing a dialog hands its focus widget a tab focus, which selects a text box's whole text.
+    // Typing goes on after the item's text instead; nothing is selected that a key would replace.
+    if (visible) {
+        m_text->deselect();
+        m_text->end(false);
+    }
+}
+
+void ItemEditor::loadWorkItem() {
+    if (m_state.KeepWorkItem != 0) return;
+    BeginEditorBusy();
+    const CardDocument& doc = m_state.Document;
+    m_state.WorkItem = doc.ItemTable[static_cast<std::size_t>(doc.EditPointer)];
+    // The bars show the place rounded; X and Y keep their exact values (the change handlers
+    // do nothing while busy).
+    showPlace(m_state.WorkItem.X.value(), m_state.WorkItem.Y.value());
+    m_text->setText(m_state.WorkItem.Text);
+    RedrawEditorCard();
+    ShowEditorStatus();
+    EndEditorBusy();
+}
+
+void ItemEditor::showPlace(double xMm, double yMm) {
+    m_vscroll->setValue(scrollPosition(yMm, kScrollHeightMm));
+    m_hscroll->setValue(scrollPosition(xMm, kScrollWidthMm));
+}
+
+void ItemEditor::RedrawEditorCard() {
+    const SheetLayout& sheet = m_state.Sheet;
+    m_canvas.resize(sheet.CellWidth * kTwipsPerMm, sheet.CellHeight * kTwipsPerMm);
+    if (m_state.Document.ItemCount > 0) {
+        CardPainter painter(m_state.Document, *m_state.Layout, m_canvas, m_prompter);
+        CardPainter::Job job;
+        job.order = CardPainter::Order::EditorCanvas;
+        job.cardWidth = sheet.CellWidth;
+        job.cardHeight = sheet.CellHeight;
+        job.workSlot = m_state.Document.EditPointer;
+        job.workItem = &m_state.WorkItem;
+        job.layoutWorkItem = [this] { LayoutWorkRow(); };
+        painter.paint(job);
+    }
+    m_picture->refresh();
+}
+
+void ItemEditor::LayoutWorkRow() {
+    CardItem& work = m_state.WorkItem;
+    if (TextCharacters(work.Text).size() > CharLayout::kMaxCharacters) {
+        m_prompter.notify(QStringLiteral("文字列が長すぎます！"));
+        return;
+    }
+    m_canvas.setFontSize(work.FontSize.value());
+    if (!m_canvas.setFontName(work.FontName)) {
+        m_prompter.notify(QStringLiteral("フォント名が不正です。(") +
+                          QString::number(m_state.Document.EditPointer) +
+                          QStringLiteral(")\rデフォルトフォントに置換します。"));
+        work.FontName = m_state.Document.ItemDefaults.FontName;
+        m_canvas.setFontName(work.FontName);  // refused too: the current font stays
+    }
+    LayoutRow(*m_state.Layout, 0, work.Text, work.Spacing.value(), m_canvas);
+}
+
+QString ItemEditor::statusText(const CardItem& item) {
+    const QString x = item.isBackground() ? QStringLiteral("0") : item.X.generalText();
+    const QString y = item.isBackground() ? QStringLiteral("0") : item.Y.generalText();
+    const QString place = QStringLiteral("x:") + x + QStringLiteral(" mm     y:") + y +
+                          QStringLiteral(" mm    ") + QLatin1Char('\r');
+    if (item.isText())
+        return place + QStringLiteral("Font:") + item.FontName + QLatin1Char('(') +
+               item.FontSize.generalText() + QLatin1Char(')');
+    if (item.isPicture() || item.isBackground()) return place + QStringLiteral("Picture");
+    return place;
+}
+
+void ItemEditor::ShowEditorStatus() { showStatusText(statusText(m_state.WorkItem)); }
+
+void ItemEditor::showStatusText(const QString& text) {
+    m_status = text;
+    m_label->setText(QtPrompter::displayText(text));
+}
+
+void ItemEditor::FitTextToCard() {
+    FitTextItem(m_state.WorkItem, m_state.Sheet.CellWidth, m_state.Sheet.CellHeight, m_canvas,
+                m_prompter, [] { QApplication::processEvents(); });
+}
+
+void ItemEditor::ok() {
+    if (m_state.DialogBusy == 1) return;
+    BeginEditorBusy();
+    CardItem& work = m_state.WorkItem;
+    if (work.isText()) FitTextToCard();
+    if (work.isPicture() || work.isBackground())
+        work.FontName = m_state.Document.ItemDefaults.FontName;
+
+    const int slot = m_state.Document.EditPointer;
+    CardItem& stored = m_state.Document.ItemTable[static_cast<std::size_t>(slot)];
+    stored = work;
+    if (stored.isText()) {
+        if (TextCharacters(stored.Text).size() > CharLayout::kMaxCharacters) {
+            m_prompter.notify(QStringLiteral("string too long!"));
+        } else {
+            // LayoutWorkRow has already made the font name one the canvas takes.
+            m_canvas.setFontSize(stored.FontSize.value());
+            m_canvas.setFontName(stored.FontName);
+            LayoutRow(*m_state.Layout, slot, stored.Text, stored.Spacing.value(), m_canvas);
+        }
+    }
+    m_state.EditorResult = 1;
+    done(Accepted);
+}
+
+void ItemEditor::cancel() {
+    if (m_state.DialogBusy == 1) return;
+    BeginEditorBusy();
+    m_state.EditorResult = 2;
+    done(Rejected);
+}
+
+void ItemEditor::reject() { cancel(); }
+
+void ItemEditor::closeEvent(QCloseEvent* event) {
+    cancel();
+    // The window goes in any case; the next opening makes it anew.
+    m_closedByBox = true;
+    event->accept();
+    if (isVisible()) done(Rejected);
+}
+
+void ItemEditor::chooseFont() {
+    CardItem& work = m_state.WorkItem;
+    if (!work.isText()) return;
+    FontChoice font = ItemFontChoice(work);
+    // A cancelled dialog hands back nothing: all seven values stay, typed as they were.
+    if (m_dialogs.showFont(font)) TakeFontChoice(work, font);
+    ShowEditorStatus();
+    RedrawEditorCard();
+    m_text->setFocus();
+}
+
+void ItemEditor::scrollX(int value) { scrolled(m_state.WorkItem.X, value); }
+
+void ItemEditor::scrollY(int value) { scrolled(m_state.WorkItem.Y, value); }
+
+void ItemEditor::scrolled(Cell& place, int value) {
+    if (m_state.DialogBusy == 1) return;
+    BeginEditorBusy();
+    place = Cell::integer(static_cast<std::int16_t>(value));
+    RedrawEditorCard();
+    ShowEditorStatus();
+    EndEditorBusy();
+}
+
+void ItemEditor::textChanged() {
+    if (m_state.DialogBusy == 1) return;
+    BeginEditorBusy();
+    m_state.WorkItem.Text = m_text->text();
+    RedrawEditorCard();
+    EndEditorBusy();
+}
+
+void ItemEditor::canvasPressed(Qt::MouseButton button, double xMm, double yMm) {
+    if (m_state.DialogBusy == 1) return;
+    if (button == Qt::RightButton) {
+        ok();
+        return;
+    }
+    BeginEditorBusy();
+    const double x = std::clamp<double>(xMm, 0, m_state.Sheet.CellWidth);
+    const double y = std::clamp<double>(yMm, 0, m_state.Sheet.CellHeight);
+    m_state.WorkItem.X = Cell::single(static_cast<float>(x));
+    m_state.WorkItem.Y = Cell::single(static_cast<float>(y));
+    showPlace(x, y);
+    RedrawEditorCard();
+    ShowEditorStatus();
+    EndEditorBusy();
+}
+
+// A sizing drag of a placed picture: the outline of the new size follows the mouse, drawn in
+// invert mode so that drawing it again takes it away; the card is redrawn only at the release.
+void ItemEditor::canvasMoved(Qt::MouseButtons buttons, double xMm, double yMm) {
+    CardItem& work = m_state.WorkItem;
+    if (!(buttons & Qt::LeftButton) || !work.isPicture()) return;
+    const double dx = xMm - work.X.value();
+    const double dy = yMm - work.Y.value();
+    if (dx == 0 || dy == 0) return;
+    const DrawingSurface::LineMode mode = m_canvas.lineMode();
+    m_canvas.setLineMode(DrawingSurface::LineMode::Invert);
+    const double x = work.X.value();
+    const double y = work.Y.value();
+    if (work.Width().value() != 0 || work.Height.value() != 0)
+        m_canvas.drawRect(x, y, x + work.Width().value(), y + work.Height.value(), 0);
+    work.Width() = Cell::single(static_cast<float>(dx));
+    work.Height = Cell::single(static_cast<float>(dy));
+    m_canvas.drawRect(x, y, x + dx, y + dy, 0);
+    m_canvas.setLineMode(mode);
+    m_picture->refresh();
+}
+
+void ItemEditor::canvasReleased(Qt::MouseButton button, double xMm, double yMm) {
+    (void)button;
+    CardItem& work = m_state.WorkItem;
+    if (!work.isPicture() || !isVisible()) return;
+    BeginEditorBusy();
+    const double dx = xMm - work.X.value();
+    const double dy = yMm - work.Y.value();
+    if (dx != 0 && dy != 0) {
+        work.Width() = Cell::single(static_cast<float>(dx));
+        work.Height = Cell::single(static_cast<float>(dy));
+    }
+    RedrawEditorCard();
+    ShowEditorStatus();
+    EndEditorBusy();
+}
+
+void ItemEditor::pickOneByte() {
+    if (m_state.DialogBusy == 1 || !m_state.WorkItem.isText()) return;
+    OneBytePicker picker(m_state.WorkItem, m_state.KeepWorkItem, *m_text, this);
+    runPicker(picker, PlacedWindow::AscIn);
+}
+
+void ItemEditor::pickSpacing() {
+    if (m_state.DialogBusy == 1 || !m_state.WorkItem.isText()) return;
+    SpacingDialog picker(m_state.WorkItem, m_state.KeepWorkItem, this);
+    runPicker(picker, PlacedWindow::MojKan);
+}
+
+void ItemEditor::runPicker(QDialog& picker, PlacedWindow place) {
+    m_positions.attach(place, &picker);
+    picker.exec();
+    m_positions.detach(place);
+    loadWorkItem();  // the editor is active again; the picker has set KeepWorkItem
+    BeginEditorBusy();
+    RedrawEditorCard();
+    EndEditorBusy();
+}
+
+void ItemEditor::choosePicture() {
+    if (m_state.DialogBusy == 1) return;
+    BeginEditorBusy();
+    CommonDialogs::OpenRequest request;
+    request.title = QStringLiteral("画像ファイルの設定");
+    request.fileName = QStringLiteral("*.*");
+    request.filter = QStringLiteral("画像ファイル|") + PictureLoader::filePatterns() +
+                     QStringLiteral("|すべてのファイル|*");
+    const std::optional<QString> chosen = m_dialogs.showOpen(request);
+    if (!chosen || chosen->isEmpty() || *chosen == QStringLiteral("*.*")) {
+        m_prompter.notify(QStringLiteral("Cancel"));
+        EndEditorBusy();
+        return;
+    }
+    CardItem& work = m_state.WorkItem;
+    work.Text = *chosen;
+    work.Kind = Cell::integer(KindPicture);
+    for (int column = 1; column < CardItem::kNumberColumns; ++column)
+        work.number(column) = Cell::integer(0);
+    work.FontName = m_state.Document.ItemDefaults.FontName;
+    m_text->setText(work.Text);
+    RedrawEditorCard();
+    ShowEditorStatus();
+    EndEditorBusy();
+}
+
+void ItemEditor::naturalSize() {
+    CardItem& work = m_state.WorkItem;
+    if (!work.isPicture() && !work.isBackground()) return;
+    BeginEditorBusy();
+    work.Kind = Cell::integer(KindPicture);
+    work.Width() = Cell::integer(0);
+    work.Height = Cell::integer(0);
+    RedrawEditorCard();
+    ShowEditorStatus();
+    EndEditorBusy();
+}
+
+void ItemEditor::fillCard() {
+    CardItem& work = m_state.WorkItem;
+    if (!work.isPicture()) {
+        m_prompter.notify(QStringLiteral("画像を指定してください"));
+        return;
+    }
+    BeginEditorBusy();
+    work.Kind = Cell::integer(KindBackground);
+    RedrawEditorCard();
+    ShowEditorStatus();
+    EndEditorBusy();
+}

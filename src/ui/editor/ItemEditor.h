@@ -1,0 +1,113 @@
+#pragma once
+
+#include "ImageSurface.h"
+#include "WindowPlacement.h"
+
+#include <QDialog>
+#include <QPointF>
+
+class CommonDialogs;
+class PictureBox;
+class Prompter;
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QScrollBar;
+class WindowPositions;
+struct AppState;
+struct CardItem;
+class Cell;
+
+// The item editor "editmoji": one item of the card (a line of text, a placed picture or a
+// background) composed and placed on the whole card at its real size.
+//
+// It works on AppState::WorkItem, a copy of slot EditPointer, drawn in place of the stored
+// item so that every change is seen among the other items. OK fits a text line onto the card,
+// writes the copy into the slot and lays out its characters (EditorResult 1); Cancel and the
+// close box leave the slot as it was (EditorResult 2). Both hide the editor and leave
+// DialogBusy set for the caller.
+//
+// DialogBusy is shared with the main window: while it is set the guarded handlers return at
+// once, which is also what keeps the editor's own writes to its scroll bars and text box from
+// being taken as the user's.
+class ItemEditor : public QDialog {
+    Q_OBJECT
+public:
+    ItemEditor(AppState& state, Prompter& prompter, CommonDialogs& dialogs,
+               WindowPositions& positions, QWidget* parent = nullptr);
+    ~ItemEditor() override;
+
+    // Hourglass over the editor and DialogBusy set; the default pointer and DialogBusy clear.
+    void BeginEditorBusy();
+    void EndEditorBusy();
+    // Clears the canvas at the card's size and draws every item, WorkItem in its slot:
+    // backgrounds, then placed pictures, then text.
+    void RedrawEditorCard();
+    // Rewrites Label1 from WorkItem.
+    void ShowEditorStatus();
+    // Lays WorkItem's text out into row 0, replacing a font name the canvas refuses.
+    void LayoutWorkRow();
+    // The corrections OK makes to a text line that leaves the card.
+    void FitTextToCard();
+
+    // What Label1 says for `item`: position, then font or "Picture", separated by a carriage
+    // return (character 13).
+    static QString statusText(const CardItem& item);
+    // What Label1 says now, with its carriage return.
+    const QString& statusShown() const { return m_status; }
+    const ImageSurface& canvas() const { return m_canvas; }
+    // True once the close box has been used: the window is to be made anew for the next use.
+    bool closedByBox() const { return m_closedByBox; }
+
+    void setVisible(bool visible) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    // Escape: as Cancel.
+    void reject() override;
+
+private:
+    void buildMenus(QMenuBar* bar);
+    QAction* addEntry(QMenu* menu, const char* name, const QString& caption,
+                      void (ItemEditor::*run)());
+    // The editor's activation: WorkItem from the slot unless KeepWorkItem is set.
+    void loadWorkItem();
+    void ok();
+    void cancel();
+    void chooseFont();
+    void scrollX(int value);
+    void scrollY(int value);
+    void scrolled(Cell& place, int value);
+    void textChanged();
+    void canvasPressed(Qt::MouseButton button, double xMm, double yMm);
+    void canvasMoved(Qt::MouseButtons buttons, double xMm, double yMm);
+    void canvasReleased(Qt::MouseButton button, double xMm, double yMm);
+    void pickOneByte();
+    void pickSpacing();
+    // Shows a picker modally at its stored place, then activates the editor again and redraws.
+    void runPicker(QDialog& picker, PlacedWindow place);
+    void choosePicture();
+    void naturalSize();
+    void fillCard();
+    void showStatusText(const QString& text);
+    // The scroll bars' positions for a place in mm: whole millimetres, halves to even.
+    void showPlace(double xMm, double yMm);
+
+    AppState& m_state;
+    Prompter& m_prompter;
+    CommonDialogs& m_dialogs;
+    WindowPositions& m_positions;
+
+    ImageSurface m_canvas;
+    PictureBox* m_picture = nullptr;
+    QScrollBar* m_vscroll = nullptr;
+    QScrollBar* m_hscroll = nullptr;
+    QLabel* m_label = nullptr;
+    QLineEdit* m_text = nullptr;
+    QString m_status;
+    bool m_closedByBox = false;
+};

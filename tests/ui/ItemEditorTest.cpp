@@ -1,0 +1,679 @@
+#include "AppState.h"
+#include "GTestPrinters.h"
+#include "ItemEditor.h"
+#include "ModalDialogs.h"
+#include "PictureBox.h"
+#include "PictureFiles.h"
+#include "QtSurface.h"
+#include "ScriptedCommonDialogs.h"
+#include "ScriptedPrompter.h"
+#include "TestCards.h"
+#include "TextFit.h"
+#include "Typing.h"
+#include "WindowPositions.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr double kPixelsPerMm = 96 / 25.4;
+
+bool inked(QRgb p) { return qRed(p) < 192 || qGreen(p) < 192 || qBlue(p) < 192; }
+
+int inkCount(const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) n += inked(image.pixel(x, y));
+    return n;
+}
+
+// The leftmost column with ink, or -1.
+int inkLeft(const QImage& image) {
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (inked(image.pixel(x, y))) return x;
+    return -1;
+}
+
+// Whether a pixel within one of the point (x, y) mm is black.
+bool blackNear(const QImage& image, double xMm, double yMm) {
+    const int x = static_cast<int>(xMm * kPixelsPerMm);
+    const int y = static_cast<int>(yMm * kPixelsPerMm);
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (image.valid(x + dx, y + dy) && image.pixel(x + dx, y + dy) == qRgb(0, 0, 0))
+                return true;
+    return false;
+}
+
+QRgb pixelAtMm(const QImage& image, double xMm, double yMm) {
+    return image.pixel(static_cast<int>(xMm * kPixelsPerMm), static_cast<int>(yMm * kPixelsPerMm));
+}
+
+// The editor opened on a small card, as the main window opens it: slot 1 a line of text.
+class ItemEditorTest : public ::testing::Test {
+protected:
+    ItemEditorTest() {
+        state.Document.ResetAllItems();
+        AddTestItem(state.Document, KindText, 10, 10, QStringLiteral("名刺"));
+    }
+
+    void relayout() {
+        QtSurface measure;
+        LayoutItems(state.Document, *state.Layout, measure, prompter);
+    }
+
+    // Shows the editor on `slot`; the editor is not modal here, so a test acts on it directly.
+    void open(int slot) {
+        relayout();
+        state.Document.EditPointer = static_cast<std::int16_t>(slot);
+        state.KeepWorkItem = 0;
+        state.EditorResult = 0;
+        state.DialogBusy = 1;  // the caller's busy state; loading clears it
+        editor = std::make_unique<ItemEditor>(state, prompter, dialogs, positions);
+        editor->show();
+    }
+
+    template <typename T>
+    T* child(const char* name) {
+        T* w = editor->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    void click(const char* button) {
+        QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton);
+    }
+    void menu(const char* entry) { child<QAction>(entry)->trigger(); }
+
+    // A mouse event on the canvas at (x, y) mm from the card's corner.
+    void mouse(QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons, double xMm,
+               double yMm) {
+        PictureBox* box = child<PictureBox>("Picture1");
+        const QPointF local = QPointF(xMm, yMm) * kPixelsPerMm + box->contentsRect().topLeft();
+        QMouseEvent event(type, local, box->mapToGlobal(local), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(box, &event);
+    }
+    void press(double x, double y, Qt::MouseButton b = Qt::LeftButton) {
+        mouse(QEvent::MouseButtonPress, b, b, x, y);
+    }
+    void moveTo(double x, double y) {
+        mouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, x, y);
+    }
+    void release(double x, double y) {
+        mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, x, y);
+    }
+
+    CardItem& slot(int s) { return state.Document.ItemTable[static_cast<std::size_t>(s)]; }
+    CardItem& work() { return state.WorkItem; }
+    const QImage& canvas() { return editor->canvas().image(); }
+    QString label() { return child<QLabel>("Label1")->text(); }
+
+    AppState state;
+    ScriptedPrompter prompter;
+    ScriptedCommonDialogs dialogs;
+    WindowPositions positions;
+    PictureFiles pictures;
+    std::unique_ptr<ItemEditor> editor;
+};
+
+TEST_F(ItemEditorTest, FormHasItsControlsMenusAndPlaces) {
+    open(1);
+    EXPECT_EQ(editor->objectName(), QStringLiteral("editmoji"));
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("文字編集"));
+    struct Control {
+        const char* name;
+        const char* caption;
+        QRect pixels;  // twips / 15
+    };
+    const Control controls[] = {
+        {"Command2", "フォント", {8, 344, 89, 25}},
+        {"Command1", "ｷｬﾝｾﾙ", {192, 344, 89, 25}},
+        {"Command4", "OK", {288, 344, 113, 25}},
+    };
+    for (const Control& c : controls) {
+        QPushButton* b = child<QPushButton>(c.name);
+        EXPECT_EQ(b->text(), QString::fromUtf8(c.caption)) << c.name;
+        EXPECT_EQ(b->geometry(), c.pixels) << c.name;
+    }
+    EXPECT_EQ(child<QScrollBar>("HScroll1")->geometry(), QRect(16, 256, 385, 18));
+    EXPECT_EQ(child<QScrollBar>("VScroll1")->geometry(), QRect(8, 8, 17, 241));
+    EXPECT_EQ(child<QLineEdit>("Text1")->geometry(), QRect(192, 280, 209, 57));
+    EXPECT_EQ(child<QLabel>("Label1")->geometry(), QRect(8, 288, 169, 49));
+    EXPECT_EQ(child<PictureBox>("Picture1")->pos(), QPoint(32, 20));
+    EXPECT_EQ(child<QScrollBar>("HScroll1")->maximum(), 92);
+    EXPECT_EQ(child<QScrollBar>("VScroll1")->maximum(), 55);
+
+    // The two menus, every entry and separator in order ("-": a separator).
+    const std::pair<const char*, std::vector<std::pair<const char*, const char*>>> menus[] = {
+        {"mnuMojiIN",
+         {{"mnuFont", "フォント選択"},
+          {"mnu1byte", "1バイト文字入力"},
+          {"mnuMojiSepa", "-"},
+          {"MojiKan", "文字間隔設定"}}},
+        {"mnuPicture",
+         {{"mnuSelPic", "画像の選択"},
+          {"mnuPictureSepa", "-"},
+          {"mnuSizePic", "画像サイズ初期化"},
+          {"mnuSizeFull", "画像サイズ最大化"}}},
+    };
+    const QStringList titles{QStringLiteral("文字設定"), QStringLiteral("画像設定")};
+    int m = 0;
+    for (const auto& [name, entries] : menus) {
+        QMenu* menu = child<QMenu>(name);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->title(), titles[m++]);
+        const QList<QAction*> actions = menu->actions();
+        ASSERT_EQ(actions.size(), static_cast<qsizetype>(entries.size())) << name;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const QAction* a = actions[static_cast<qsizetype>(i)];
+            EXPECT_EQ(a->objectName(), QString::fromLatin1(entries[i].first));
+            if (std::string(entries[i].second) == "-")
+                EXPECT_TRUE(a->isSeparator()) << entries[i].first;
+            else
+                EXPECT_EQ(a->text(), QString::fromUtf8(entries[i].second));
+        }
+    }
+}
+
+TEST_F(ItemEditorTest, LoadingShowsThePlaceRoundedAndNeverChangesIt) {
+    struct Case {
+        double x, y;
+        int bar, vbar;
+    };
+    // Halves go to the even neighbour; what the bars cannot show stands at their ends.
+    const Case cases[] = {{12.7, 3.2, 13, 3},
+                          {12.5, 2.5, 12, 2},
+                          {13.5, 54.5, 14, 54},
+                          {-4, -3.5, 0, 0},
+                          {120, 70, 92, 55}};
+    for (const Case& c : cases) {
+        slot(1).X = Cell::real(c.x);
+        slot(1).Y = Cell::real(c.y);
+        const CardItem stored = slot(1);
+        open(1);
+        EXPECT_EQ(child<QScrollBar>("HScroll1")->value(), c.bar) << c.x;
+        EXPECT_EQ(child<QScrollBar>("VScroll1")->value(), c.vbar) << c.y;
+        EXPECT_EQ(work(), stored) << c.x;
+        EXPECT_EQ(child<QLineEdit>("Text1")->text(), QStringLiteral("名刺"));
+        EXPECT_EQ(state.DialogBusy, 0);
+        click("Command1");
+        EXPECT_EQ(slot(1), stored);
+    }
+
+    // OK without any change stores 12.7, not what the bar shows.
+    slot(1).X = Cell::real(12.7);
+    slot(1).Y = Cell::real(3.2);
+    open(1);
+    click("Command4");
+    EXPECT_EQ(slot(1).X, Cell::real(12.7));
+    EXPECT_EQ(slot(1).Y, Cell::real(3.2));
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
+}
+
+TEST_F(ItemEditorTest, StatusLineForEachKind) {
+    CardItem text = slot(1);
+    text.X = Cell::integer(5);
+    text.Y = Cell::real(2.5);
+    text.FontSize = Cell::single(10.5f);
+    CardItem picture = text;
+    picture.Kind = Cell::integer(KindPicture);
+    picture.X = Cell::single(13.2291666f);
+    CardItem background = picture;
+    background.Kind = Cell::integer(KindBackground);
+    EXPECT_EQ(ItemEditor::statusText(text),
+              QStringLiteral("x:5 mm     y:2.5 mm    \rFont:ＭＳ 明朝(10.5)"));
+    EXPECT_EQ(ItemEditor::statusText(picture),
+              QStringLiteral("x:13.22917 mm     y:2.5 mm    \rPicture"));
+    EXPECT_EQ(ItemEditor::statusText(background), QStringLiteral("x:0 mm     y:0 mm    \rPicture"));
+
+    open(1);
+    EXPECT_EQ(editor->statusShown(), QStringLiteral("x:10 mm     y:10 mm    \rFont:ＭＳ 明朝(10)"));
+    EXPECT_EQ(label(), QStringLiteral("x:10 mm     y:10 mm    \nFont:ＭＳ 明朝(10)"));
+}
+
+TEST_F(ItemEditorTest, ClickPlacesTheItemAtTheExactPoint) {
+    open(1);
+    // 50 and 20 pixels from the corner: 13.229166... and 5.291666... mm, held in single
+    // precision, shown rounded on the bars and exactly on the status line.
+    press(50 / kPixelsPerMm, 20 / kPixelsPerMm);
+    EXPECT_EQ(work().X.type(), Cell::Type::Single);
+    EXPECT_FLOAT_EQ(work().X.value(), 13.229167f);
+    EXPECT_EQ(work().Y.type(), Cell::Type::Single);
+    EXPECT_FLOAT_EQ(work().Y.value(), 5.2916667f);
+    EXPECT_EQ(child<QScrollBar>("HScroll1")->value(), 13);
+    EXPECT_EQ(child<QScrollBar>("VScroll1")->value(), 5);
+    EXPECT_EQ(editor->statusShown(),
+              QStringLiteral("x:13.22917 mm     y:5.291667 mm    \rFont:ＭＳ 明朝(10)"));
+
+    // Beyond the card the point is held to its edges.
+    press(-1, state.Sheet.CellHeight + 4);
+    EXPECT_EQ(work().X, Cell::single(0));
+    EXPECT_EQ(work().Y, Cell::single(static_cast<float>(state.Sheet.CellHeight)));
+    press(state.Sheet.CellWidth + 3, -2);
+    EXPECT_EQ(work().X, Cell::single(static_cast<float>(state.Sheet.CellWidth)));
+    EXPECT_EQ(work().Y, Cell::single(0));
+    EXPECT_EQ(state.DialogBusy, 0);
+}
+
+TEST_F(ItemEditorTest, ScrollBarsAndTypingRedrawTheCard) {
+    open(1);
+    const int left = inkLeft(canvas());
+    child<QScrollBar>("HScroll1")->setValue(40);
+    EXPECT_EQ(work().X, Cell::integer(40));
+    EXPECT_EQ(editor->statusShown(), QStringLiteral("x:40 mm     y:10 mm    \rFont:ＭＳ 明朝(10)"));
+    EXPECT_NEAR(inkLeft(canvas()) - left, 30 * kPixelsPerMm, 2);
+    child<QScrollBar>("VScroll1")->setValue(20);
+    EXPECT_EQ(work().Y, Cell::integer(20));
+
+    const int ink = inkCount(canvas());
+    const QString status = editor->statusShown();
+    child<QScrollBar>("HScroll1")->setValue(60);  // the status follows the bar...
+    TypeText(child<QLineEdit>("Text1"), QStringLiteral("AB"));
+    EXPECT_EQ(work().Text, QStringLiteral("名刺AB"));
+    EXPECT_GT(inkCount(canvas()), ink);
+    EXPECT_NE(editor->statusShown(), status);
+    // ...but typing leaves it as it was.
+    const QString afterBar = editor->statusShown();
+    TypeText(child<QLineEdit>("Text1"), QStringLiteral("C"));
+    EXPECT_EQ(editor->statusShown(), afterBar);
+    EXPECT_EQ(slot(1).Text, QStringLiteral("名刺"));  // nothing is stored before OK
+}
+
+TEST_F(ItemEditorTest, WhileBusyTheUserIsIgnored) {
+    open(1);
+    const CardItem before = work();
+    state.DialogBusy = 1;  // another handler of the program is at work
+    child<QScrollBar>("HScroll1")->setValue(50);
+    TypeText(child<QLineEdit>("Text1"), QStringLiteral("X"));
+    press(30, 30);
+    click("Command4");
+    click("Command1");
+    EXPECT_EQ(work(), before);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(state.EditorResult, 0);
+}
+
+TEST_F(ItemEditorTest, FontDialogSetsTheSevenValuesAndCancelKeepsThem) {
+    open(1);
+    const FontChoice chosen{
+        QStringLiteral("ＭＳ ゴシック"), 14.5f, true, true, true, false, 0x0000FF};
+    dialogs.chooseFont(chosen);
+    click("Command2");
+    ASSERT_EQ(dialogs.fontPresets().size(), 1u);
+    EXPECT_EQ(dialogs.fontPresets()[0],
+              (FontChoice{QStringLiteral("ＭＳ 明朝"), 10, false, false, false, false, 0}));
+    EXPECT_EQ(work().FontName, QStringLiteral("ＭＳ ゴシック"));
+    EXPECT_EQ(work().FontSize, Cell::single(14.5f));
+    EXPECT_EQ(work().FontBold, Cell::boolean(true));
+    EXPECT_EQ(work().FontUnderline, Cell::boolean(true));
+    EXPECT_EQ(work().FontStrikethru, Cell::boolean(false));
+    EXPECT_EQ(work().Color, Cell::longInteger(0xFF));
+    EXPECT_EQ(editor->statusShown(),
+              QStringLiteral("x:10 mm     y:10 mm    \rFont:ＭＳ ゴシック(14.5)"));
+    EXPECT_EQ(editor->focusWidget(), child<QLineEdit>("Text1"));
+    // The red line of text is on the canvas.
+    bool red = false;
+    for (int y = 0; y < canvas().height() && !red; ++y)
+        for (int x = 0; x < canvas().width() && !red; ++x) {
+            const QRgb p = canvas().pixel(x, y);
+            red = qRed(p) > 200 && qGreen(p) < 80 && qBlue(p) < 80;
+        }
+    EXPECT_TRUE(red);
+
+    const CardItem before = work();
+    dialogs.cancelFont();
+    child<QAction>("mnuFont")->trigger();
+    EXPECT_EQ(work(), before);  // values and their types
+    EXPECT_EQ(dialogs.fontPresets().size(), 2u);
+}
+
+TEST_F(ItemEditorTest, OkFitsTheLineOntoTheCard) {
+    const QString overX = QStringLiteral("Ｘ方向にはみだしたので位置を修正します。");
+    const QString cut = QStringLiteral("１行に収まりません\rはみ出した文字を削除します。");
+    const QString overY = QStringLiteral("Ｙ方向にはみだしたので位置を修正します。");
+    const double W = state.Sheet.CellWidth;
+    QtSurface measure;
+    CardItem probe = slot(1);
+    probe.X = Cell::real(0);
+    const double length = MeasureRightEdge(probe, measure);
+
+    // One line 0.3 mm beyond the right edge moves one whole millimetre.
+    slot(1).X = Cell::real(W - length + 0.3);
+    open(1);
+    click("Command4");
+    EXPECT_EQ(prompter.texts(), QStringList{overX});
+    EXPECT_DOUBLE_EQ(slot(1).X.value(), W - length + 0.3 - 1);
+    EXPECT_EQ(state.EditorResult, 1);
+
+    // A line wider than the card is cut from its end; the text box keeps what was typed.
+    prompter.clear();
+    slot(1).X = Cell::integer(5);
+    slot(1).Text = QString(40, QChar(0x540D));  // 40 full-width characters, 141 mm at 10 pt
+    open(1);
+    click("Command4");
+    ASSERT_EQ(prompter.texts().size(), 3);
+    EXPECT_EQ(prompter.texts()[0], overX);
+    EXPECT_EQ(prompter.texts()[1], cut);
+    EXPECT_EQ(prompter.texts()[2], slot(1).Text);
+    EXPECT_EQ(slot(1).X.value(), 0);
+    EXPECT_LT(slot(1).Text.size(), 40);
+    EXPECT_LE(MeasureRightEdge(slot(1), measure), W);
+    EXPECT_EQ(child<QLineEdit>("Text1")->text().size(), 40);
+
+    // A line taller than the card ends above its top edge.
+    prompter.clear();
+    slot(1).Text = QStringLiteral("名");
+    slot(1).X = Cell::integer(0);
+    slot(1).Y = Cell::integer(3);
+    slot(1).FontSize = Cell::integer(200);
+    open(1);
+    click("Command4");
+    EXPECT_EQ(prompter.texts(), QStringList{overY});
+    EXPECT_LT(slot(1).Y.value(), 0);
+
+    // An empty text passes unchanged.
+    prompter.clear();
+    slot(1) = slot(2);
+    slot(1).Kind = Cell::integer(KindText);
+    slot(1).Text.clear();
+    slot(1).X = Cell::integer(91);
+    const CardItem empty = slot(1);
+    open(1);
+    click("Command4");
+    EXPECT_TRUE(prompter.texts().isEmpty());
+    EXPECT_EQ(slot(1), empty);
+}
+
+TEST_F(ItemEditorTest, OkStoresAndLaysOutCancelAndCloseBoxLeaveTheSlot) {
+    open(1);
+    TypeText(child<QLineEdit>("Text1"), QStringLiteral("部"));
+    press(20, 30);
+    const CardItem edited = work();
+    click("Command4");
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(state.EditorResult, 1);
+    EXPECT_EQ(state.DialogBusy, 1);  // left set for the caller
+    EXPECT_EQ(slot(1), edited);
+    // Its layout row is fresh: the three characters, as the preview would lay them out.
+    CharLayout expected;
+    QtSurface measure;
+    measure.setFontSize(10);
+    measure.setFontName(edited.FontName);
+    LayoutRow(expected, 1, edited.Text, edited.Spacing.value(), measure);
+    for (int k = 0; k <= 4; ++k)
+        EXPECT_EQ(state.Layout->CharOffset[1][k], expected.CharOffset[1][k]) << k;
+
+    // Cancel and the close box: the slot as it was, whatever was typed.
+    for (const bool closeBox : {false, true}) {
+        const CardItem stored = slot(1);
+        open(1);
+        TypeText(child<QLineEdit>("Text1"), QStringLiteral("x"));
+        press(40, 40);
+        if (closeBox)
+            editor->close();
+        else
+            click("Command1");
+        EXPECT_FALSE(editor->isVisible());
+        EXPECT_EQ(state.EditorResult, 2);
+        EXPECT_EQ(slot(1), stored);
+        EXPECT_EQ(editor->closedByBox(), closeBox);
+    }
+
+    // The right button anywhere on the canvas is OK, with its corrections.
+    open(1);
+    TypeText(child<QLineEdit>("Text1"), QStringLiteral("Z"));
+    press(3, 3, Qt::RightButton);
+    EXPECT_EQ(state.EditorResult, 1);
+    EXPECT_EQ(slot(1).Text, QStringLiteral("名刺部Z"));
+    EXPECT_EQ(slot(1).X, edited.X);  // the press placed nothing
+}
+
+TEST_F(ItemEditorTest, LongTextAndUnknownFontAreReported) {
+    // 128 characters are more than a layout row holds: every redraw says so; OK stores the item
+    // all the same and leaves its row as it was. Tiny characters, so that the line fits.
+    slot(1).Text = QString(127, QLatin1Char('a'));
+    slot(1).FontSize = Cell::integer(1);
+    slot(1).Spacing = Cell::integer(0);
+    open(1);
+    EXPECT_TRUE(prompter.texts().isEmpty());
+    TypeText(child<QLineEdit>("Text1"), QStringLiteral("b"));
+    TypeText(child<QLineEdit>("Text1"), QStringLiteral("c"));
+    EXPECT_EQ(prompter.texts(), QStringList(2, QStringLiteral("文字列が長すぎます！")));
+    prompter.clear();
+    const CharLayout::Row row = state.Layout->CharOffset[1];
+    click("Command4");
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("string too long!")});
+    EXPECT_EQ(slot(1).Text.size(), 129);
+    EXPECT_EQ(state.Layout->CharOffset[1], row);
+    EXPECT_EQ(state.EditorResult, 1);
+
+    // A font the system lacks becomes the default font, in the working item and on OK.
+    slot(1).Text = QStringLiteral("名刺");
+    state.Document.ItemDefaults.FontName = QStringLiteral("ＭＳ ゴシック");
+    open(1);
+    prompter.clear();
+    work().FontName = QStringLiteral("存在しない書体");
+    TypeText(child<QLineEdit>("Text1"), QStringLiteral("a"));
+    EXPECT_EQ(
+        prompter.texts(),
+        QStringList{QStringLiteral("フォント名が不正です。(1)\rデフォルトフォントに置換します。")});
+    EXPECT_EQ(work().FontName, QStringLiteral("ＭＳ ゴシック"));
+    TypeText(child<QLineEdit>("Text1"), QStringLiteral("b"));
+    EXPECT_EQ(prompter.texts().size(), 1);  // replaced once, for good
+    click("Command4");
+    EXPECT_EQ(slot(1).FontName, QStringLiteral("ＭＳ ゴシック"));
+}
+
+TEST_F(ItemEditorTest, ChoosingAPictureMakesAPlacedPictureAtTheCorner) {
+    const QString logo = pictures.png(QStringLiteral("ロゴ.png"), 40, 20);
+    slot(1).FontBold = Cell::boolean(true);
+    slot(1).X = Cell::integer(30);
+    open(1);
+
+    // Cancelled: "Cancel", nothing changes, and the editor is usable again.
+    dialogs.cancelOpen();
+    menu("mnuSelPic");
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Cancel")});
+    EXPECT_TRUE(work().isText());
+    EXPECT_EQ(state.DialogBusy, 0);
+
+    dialogs.chooseOpenPath(logo);
+    menu("mnuSelPic");
+    ASSERT_EQ(dialogs.openRequests().size(), 2u);
+    EXPECT_EQ(dialogs.openRequests()[0].title, QStringLiteral("画像ファイルの設定"));
+    EXPECT_EQ(dialogs.openRequests()[0].fileName, QStringLiteral("*.*"));
+    EXPECT_TRUE(dialogs.openRequests()[0].filter.contains(QStringLiteral("*.png")));
+    EXPECT_TRUE(dialogs.openRequests()[0].filter.endsWith(QStringLiteral("|*")));
+    EXPECT_EQ(work().Kind, Cell::integer(KindPicture));
+    for (int c = 1; c < CardItem::kNumberColumns; ++c)
+        EXPECT_EQ(work().number(c), Cell::integer(0)) << c;
+    EXPECT_EQ(work().FontName, state.Document.ItemDefaults.FontName);
+    EXPECT_EQ(work().Text, logo);
+    EXPECT_EQ(child<QLineEdit>("Text1")->text(), logo);
+    EXPECT_EQ(editor->statusShown(), QStringLiteral("x:0 mm     y:0 mm    \rPicture"));
+    // At its natural size: 40 x 20 pixels at 96 dpi from the card's corner.
+    EXPECT_EQ(canvas().pixel(39, 19), qRgb(255, 0, 0));
+    EXPECT_EQ(canvas().pixel(41, 21), qRgb(255, 255, 255));
+    // A picture has no font dialog.
+    click("Command2");
+    EXPECT_TRUE(dialogs.fontPresets().empty());
+
+    click("Command4");
+    EXPECT_EQ(slot(1).Text, logo);
+    EXPECT_TRUE(slot(1).isPicture());
+}
+
+TEST_F(ItemEditorTest, PictureBecomesBackgroundAndBack) {
+    CardItem& item = AddTestItem(state.Document, KindPicture, 12, 8,
+                                 pictures.png(QStringLiteral("p.png"), 40, 20));
+    item.Width() = Cell::integer(20);
+    item.Height = Cell::integer(10);
+
+    open(1);  // a text item: neither command applies
+    menu("mnuSizePic");
+    EXPECT_TRUE(work().isText());
+    menu("mnuSizeFull");
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("画像を指定してください")});
+    click("Command1");
+
+    prompter.clear();
+    open(2);
+    menu("mnuSizeFull");
+    EXPECT_EQ(work().Kind, Cell::integer(KindBackground));
+    EXPECT_EQ(work().X.value(), 12);
+    EXPECT_EQ(work().Width().value(), 20);
+    EXPECT_EQ(editor->statusShown(), QStringLiteral("x:0 mm     y:0 mm    \rPicture"));
+    // The background fills the card, beneath the text.
+    EXPECT_EQ(pixelAtMm(canvas(), state.Sheet.CellWidth - 1, state.Sheet.CellHeight - 1),
+              qRgb(255, 0, 0));
+    menu("mnuSizeFull");  // already a background
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("画像を指定してください")});
+
+    // Clicks move a background's stored corner, which comes back into use as a picture.
+    press(30, 20);
+    EXPECT_EQ(editor->statusShown(), QStringLiteral("x:0 mm     y:0 mm    \rPicture"));
+    menu("mnuSizePic");
+    EXPECT_EQ(work().Kind, Cell::integer(KindPicture));
+    EXPECT_EQ(work().Width(), Cell::integer(0));
+    EXPECT_EQ(work().Height, Cell::integer(0));
+    EXPECT_EQ(editor->statusShown(), QStringLiteral("x:30 mm     y:20 mm    \rPicture"));
+    EXPECT_EQ(pixelAtMm(canvas(), 31, 21), qRgb(255, 0, 0));
+    EXPECT_EQ(pixelAtMm(canvas(), 29, 19), qRgb(255, 255, 255));
+
+    // Stored without any correction, with the default font name.
+    work().FontName = QStringLiteral("whatever");
+    work().X = Cell::integer(200);
+    click("Command4");
+    EXPECT_EQ(slot(2).X.value(), 200);
+    EXPECT_EQ(slot(2).FontName, state.Document.ItemDefaults.FontName);
+    EXPECT_EQ(prompter.texts().size(), 1);  // the second 画像を指定してください alone
+}
+
+TEST_F(ItemEditorTest, SizingAPictureWithTheMouse) {
+    // Left half red, right half blue, so that a mirrored picture shows it.
+    QImage halves(40, 20, QImage::Format_RGB32);
+    halves.fill(Qt::blue);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) halves.setPixel(x, y, qRgb(255, 0, 0));
+    const QString path = pictures.path(QStringLiteral("halves.png"));
+    ASSERT_TRUE(halves.save(path));
+    AddTestItem(state.Document, KindPicture, 0, 0, path);
+    open(2);
+
+    // The press sets the corner; a move shows the outline of the new size and nothing else.
+    press(10, 10);
+    const QImage before = canvas();
+    moveTo(30, 25);
+    EXPECT_EQ(work().Width(), Cell::single(20));
+    EXPECT_EQ(work().Height, Cell::single(15));
+    EXPECT_TRUE(blackNear(canvas(), 30, 18));                     // the outline: white inverted
+    EXPECT_EQ(pixelAtMm(canvas(), 25, 20), qRgb(255, 255, 255));  // not stretched yet
+    int changed = 0;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            changed += before.pixel(x, y) != canvas().pixel(x, y);
+    EXPECT_LT(changed, 4 * 25 * kPixelsPerMm);  // an outline only
+    moveTo(35, 30);
+    release(35, 30);
+    EXPECT_EQ(work().Width(), Cell::single(25));
+    EXPECT_EQ(work().Height, Cell::single(20));
+    EXPECT_EQ(pixelAtMm(canvas(), 12, 20), qRgb(255, 0, 0));
+    EXPECT_EQ(pixelAtMm(canvas(), 33, 20), qRgb(0, 0, 255));
+    // Nothing of the outline is left: the canvas is what a redraw gives.
+    const QImage released = canvas();
+    editor->RedrawEditorCard();
+    EXPECT_EQ(released, canvas());
+    EXPECT_EQ(editor->statusShown(), QStringLiteral("x:10 mm     y:10 mm    \rPicture"));
+
+    // Released level with the corner: the size of the last move stays.
+    press(10, 10);
+    moveTo(20, 18);
+    release(20, 10);
+    EXPECT_EQ(work().Width(), Cell::single(10));
+    EXPECT_EQ(work().Height, Cell::single(8));
+
+    // A click without moving moves the picture and keeps its size.
+    press(50, 30);
+    release(50, 30);
+    EXPECT_EQ(work().X, Cell::single(50));
+    EXPECT_EQ(work().Width(), Cell::single(10));
+
+    // Dragged left and up: negative extents, the picture mirrored beyond the corner.
+    press(60, 40);
+    moveTo(20, 10);
+    release(20, 10);
+    EXPECT_EQ(work().Width(), Cell::single(-40));
+    EXPECT_EQ(work().Height, Cell::single(-30));
+    EXPECT_EQ(pixelAtMm(canvas(), 58, 38), qRgb(255, 0, 0));  // the left half, now at the right
+    EXPECT_EQ(pixelAtMm(canvas(), 22, 12), qRgb(0, 0, 255));
+    EXPECT_EQ(pixelAtMm(canvas(), 62, 42), qRgb(255, 255, 255));
+    EXPECT_TRUE(prompter.texts().isEmpty());
+}
+
+TEST_F(ItemEditorTest, ABrokenPictureIsReportedAtEveryRedrawAndKept) {
+    AddTestItem(state.Document, KindPicture, 5, 5, pictures.text(QStringLiteral("broken.bmp")));
+    const CardItem broken = slot(2);
+    open(1);
+    const QString message = QStringLiteral("画像ファイルが不正です。(2)\rスキップします。");
+    EXPECT_EQ(prompter.texts(), QStringList{message});
+    TypeText(child<QLineEdit>("Text1"), QStringLiteral("ab"));
+    child<QScrollBar>("VScroll1")->setValue(30);
+    EXPECT_EQ(prompter.texts(), QStringList(4, message));
+    click("Command4");
+    EXPECT_EQ(slot(2), broken);
+}
+
+TEST_F(ItemEditorTest, PickersKeepWhatWasTyped) {
+    open(1);
+    TypeText(child<QLineEdit>("Text1"), QStringLiteral("XY"));
+    child<QScrollBar>("HScroll1")->setValue(30);
+    {
+        const ModalAnswer answer = WhenShown<QDialog>("AscIn", [](QDialog& d) {
+            d.findChild<QScrollBar*>(QStringLiteral("HScroll1"))->setValue(65);
+            QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("Command2")),
+                              Qt::LeftButton);
+        });
+        menu("mnu1byte");
+    }
+    EXPECT_EQ(work().Text, QStringLiteral("名刺XYA"));
+    EXPECT_EQ(work().X, Cell::integer(30));
+    EXPECT_EQ(state.KeepWorkItem, 1);
+    {
+        const ModalAnswer answer = WhenShown<QDialog>("MojKan", [](QDialog& d) {
+            d.findChild<QScrollBar*>(QStringLiteral("HScroll1"))->setValue(15);
+            QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("Command1")),
+                              Qt::LeftButton);
+        });
+        menu("MojiKan");
+    }
+    EXPECT_EQ(work().Text, QStringLiteral("名刺XYA"));
+    EXPECT_EQ(work().Spacing, slot(1).Spacing);
+    {
+        const ModalAnswer answer = WhenShown<QDialog>("MojKan", [](QDialog& d) {
+            d.findChild<QScrollBar*>(QStringLiteral("HScroll1"))->setValue(15);
+            QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("Command2")),
+                              Qt::LeftButton);
+        });
+        menu("MojiKan");
+    }
+    EXPECT_EQ(work().Spacing, Cell::real(15 * 0.1));
+    EXPECT_EQ(work().X, Cell::integer(30));
+    click("Command4");
+    EXPECT_EQ(slot(1).Text, QStringLiteral("名刺XYA"));
+    EXPECT_DOUBLE_EQ(slot(1).Spacing.value(), 1.5);
+}
+
+}  // namespace
