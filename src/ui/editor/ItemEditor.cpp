@@ -103,10 +103,12 @@ ItemEditor::ItemEditor(AppState& state, Prompter& prompter, CommonDialogs& dialo
     m_label->setObjectName(QStringLiteral("Label1"));
     m_label->setGeometry(pixels(120, 4320, 2532, 732));
     m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // A Japanese face at 9 pt: its half-width digits keep the whole position on one line.
-    QFont small(QStringLiteral("IPAGothic"));
+    // A proportional Japanese face at 9 pt; a place too long for one line goes on over two
+    // rather than being cut off.
+    QFont small(QStringLiteral("IPAPGothic"));
     small.setPointSizeF(9);
     m_label->setFont(small);
+    m_label->setWordWrap(true);
 
     m_text = new QLineEdit(client);
     m_text->setObjectName(QStringLiteral("Text1"));
