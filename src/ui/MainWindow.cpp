@@ -97,7 +97,8 @@ void MainWindow::addSeparator(QMenu* menu, const QString& name) {
 void MainWindow::buildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    addCommand(file, QStringLiteral("File_RW"), QStringLiteral("ファイル(&F)"), nullptr);
+    addCommand(file, QStringLiteral("File_RW"), QStringLiteral("ファイル(&F)"),
+               &MainWindow::File_RW);
     addCommand(file, QStringLiteral("FileNew"), QStringLiteral("新規作成(&N)"),
                &MainWindow::FileNew);
     addSeparator(file, QStringLiteral("FileSpace"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include "ImageSurface.h"
 #include "StatusText.h"
@@ -9,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+class CardFileDialog;
+class FilePicker;
 class PictureBox;
 class CommonDialogs;
 class DocumentOpener;
@@ -65,6 +68,7 @@ public:
     // The commands, as the menu entries, buttons and palette run them.
     void EditDef();
     void FileNew();
+    void File_RW();
     void FileEnd();  // returns after No; ends the program after Yes
     void EditDel();
     void EditPlus();
@@ -78,6 +82,10 @@ public:
     void prtSeet();
     void etcHelp();
     void etcNewVer();
+    // The card file dialog and the file picker, made when first asked for (again after a close
+    // box discarded them), hidden, at the places the position file keeps.
+    CardFileDialog& cardFileDialog();
+    FilePicker& filePicker();
     // The newest-version page of this version.
     QString newestVersionAddress() const;
 
@@ -113,4 +121,6 @@ private:
     std::function<void()> m_endProgram;
     std::function<std::unique_ptr<Printer>()> m_printerFactory;
     bool m_ending = false;
+    QPointer<CardFileDialog> m_cardFileDialog;
+    QPointer<FilePicker> m_filePicker;
 };
