@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "ImageSurface.h"
+#include "PictureFinder.h"
 #include "StatusText.h"
 #include "WindowPositions.h"
 
@@ -107,6 +108,8 @@ private:
     void paintStatus();
     // LayoutItems on the preview's surface.
     void relayout();
+    // Where the card's pictures are looked for: the card file's folder, then the program's.
+    PictureFinder pictureFinder() const;
 
     AppState& m_state;
     Prompter& m_prompter;

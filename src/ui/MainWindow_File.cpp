@@ -7,6 +7,10 @@
 
 #include <QApplication>
 
+PictureFinder MainWindow::pictureFinder() const {
+    return PictureFinder(m_state.Document.DataDir, m_state.AppDirectory);
+}
+
 CardFileDialog& MainWindow::cardFileDialog() {
     if (!m_cardFileDialog) {
         m_cardFileDialog =
