@@ -20,33 +20,45 @@ QStringList TextCharacters(const QString& text) {
     return chars;
 }
 
-void LayoutRow(CharLayout& layout, int row, const QString& text, double spacing,
-               DrawingSurface& surface) {
-    if (row < 0 || row >= CharLayout::kRows) return;
-    CharLayout::Row& offset = layout.CharOffset[static_cast<std::size_t>(row)];
-    CharLayout::Row& height = layout.CharHeight[static_cast<std::size_t>(row)];
-
+double LayoutRun(
+    const QStringList& characters, qsizetype count, double spacing, DrawingSurface& surface,
+    const std::function<void(int k, double before, double after, double height)>& each) {
     surface.setFontBold(false);
     surface.setFontItalic(false);
     surface.setFontUnderline(false);
     surface.setFontStrikethru(false);
     surface.setTextColor(0);
 
-    const QStringList chars = TextCharacters(text);
-    const int n = std::min<int>(static_cast<int>(chars.size()), CharLayout::kColumns - 2);
+    const int n = static_cast<int>(std::clamp<qsizetype>(count, 0, characters.size()));
     double x = 0;
-    double h = 0;
     for (int k = 1; k <= n; ++k) {
-        const QString& ch = chars[k - 1];
+        const QString& ch = characters[k - 1];
         const double w = surface.textWidth(ch);
         const double hk = surface.textHeight(ch);
-        offset[static_cast<std::size_t>(k)] = x;
-        height[static_cast<std::size_t>(k)] = h;
+        const double before = x;
         x = x + w + spacing;
-        h = hk;
-        offset[static_cast<std::size_t>(k + 1)] = x;
-        height[static_cast<std::size_t>(k + 1)] = h;
+        if (each) each(k, before, x, hk);
     }
+    return x;
+}
+
+void LayoutRow(CharLayout& layout, int row, const QString& text, double spacing,
+               DrawingSurface& surface) {
+    if (row < 0 || row >= CharLayout::kRows) return;
+    CharLayout::Row& offset = layout.CharOffset[static_cast<std::size_t>(row)];
+    CharLayout::Row& height = layout.CharHeight[static_cast<std::size_t>(row)];
+
+    const QStringList chars = TextCharacters(text);
+    const qsizetype n = std::min<qsizetype>(chars.size(), CharLayout::kColumns - 2);
+    double h = 0;  // height of the character before the current one
+    LayoutRun(chars, n, spacing, surface, [&](int k, double before, double after, double hk) {
+        const auto col = static_cast<std::size_t>(k);
+        offset[col] = before;
+        height[col] = h;
+        h = hk;
+        offset[col + 1] = after;
+        height[col + 1] = h;
+    });
 
     const QString blank = QStringLiteral("　");
     surface.setFontItalic(true);

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 
 class DrawingSurface;
 class Prompter;
@@ -33,6 +34,18 @@ struct CharLayout {
 // The characters of a text one by one, as the layout counts them: one entry per character,
 // full-width and one-byte alike (a character outside the BMP is one entry, not two).
 QStringList TextCharacters(const QString& text);
+
+// Sets the first `count` of `characters` one after another from offset 0, as a line of text
+// is laid out: turns bold, italic, underline and strike-through off and the colour black on
+// `surface` (the caller has selected the font name and size), then for each character measures
+// its width w and height h and advances x = x + w + spacing. `each`, when given, hears of every
+// character: its number k (1 ... count), the offset in mm before and after it, and its height.
+// Returns the end of the run in mm, one spacing after the last character (0 for no character).
+// The layout of a row and the measurement of a line's right edge both go through here, so
+// that they add the same numbers in the same order and agree to the last bit.
+double LayoutRun(
+    const QStringList& characters, qsizetype count, double spacing, DrawingSurface& surface,
+    const std::function<void(int k, double before, double after, double height)>& each = {});
 
 // Lays out `text` with `spacing` mm after each character into `row`, measuring on `surface`,
 // on which the caller has selected the item's font name and size. Leaves the surface with that

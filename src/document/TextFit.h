@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+
+class DrawingSurface;
+class Prompter;
+struct CardDocument;
+struct CardItem;
+
+// Pulling a line of text that sticks out of the card back onto it, after a card file was read
+// or written (a file made for a larger card, or read after another sheet type was chosen).
+//
+// All lengths are millimetres on the card, whose top-left corner is (0, 0). Lines are measured
+// with the same per-character run that lays them out (LayoutRun), so the corrected line ends
+// exactly where the preview draws its last character.
+
+// Right edge in mm of text item `item`: X + the widths of its characters + (n - 1) * Spacing,
+// measured on `surface` in the item's font name and size, plain face (not bold, not italic,
+// no underline, no strike-through), black. An empty text gives X - Spacing.
+double MeasureRightEdge(const CardItem& item, DrawingSurface& surface);
+
+// X <- 0; then, while MeasureRightEdge(item) > cardWidth: pendingEvents() (if set), then the
+// last character of Text is removed; finally a message box whose whole text is what remains.
+void strdel(CardItem& item, int cardWidth, DrawingSurface& surface, Prompter& prompter,
+            const std::function<void()>& pendingEvents = {});
+
+// The corrections of one text line that leaves the card (cardWidth x cardHeight mm): the X
+// message and whole-millimetre steps to the left, the cut (strdel) when X falls below 0, the
+// Y message and whole-millimetre steps upwards. All comparisons strict.
+void FitTextItem(CardItem& item, int cardWidth, int cardHeight, DrawingSurface& surface,
+                 Prompter& prompter, const std::function<void()>& pendingEvents = {});
+
+// The walk over the card after a file command: slots 1, 2, ... while they are text items and
+// up to ItemCount; for each: EditPointer <- slot, showStatus() (if set), FitTextItem.
+// Modified is not touched. EditPointer ends on the last text item examined.
+void FitItemsToCard(CardDocument& doc, int cardWidth, int cardHeight, DrawingSurface& surface,
+                    Prompter& prompter, const std::function<void()>& showStatus = {},
+                    const std::function<void()>& pendingEvents = {});
