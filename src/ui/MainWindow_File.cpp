@@ -4,6 +4,7 @@
 #include "AppState.h"
 #include "CardFileDialog.h"
 #include "FilePicker.h"
+#include "TextFit.h"
 
 #include <QApplication>
 
@@ -44,6 +45,11 @@ void MainWindow::File_RW() {
     BeginBusy();
     relayout();
     RedrawPreview();
+    // Lines that stick out of the current sheet's card come back onto it; the status line
+    // follows the walk, and clicks while a line is cut find the command busy.
+    FitItemsToCard(
+        m_state.Document, m_state.Sheet.CellWidth, m_state.Sheet.CellHeight, m_previewSurface,
+        m_prompter, [this] { ShowStatus(); }, [] { QApplication::processEvents(); });
     relayout();
     ShowStatus();
     RedrawPreview();
