@@ -2,6 +2,7 @@
 #include "CardDocument.h"
 #include "CardFileDialog.h"
 #include "DriveList.h"
+#include "FileDialogClicks.h"
 #include "FileDialogState.h"
 #include "FilePicker.h"
 #include "GTestPrinters.h"
@@ -27,54 +28,6 @@
 namespace {
 
 using Answer = Prompter::Answer;
-
-template <typename T>
-T* child(QWidget& parent, const char* name) {
-    T* w = parent.findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
-
-QStringList fileList(QWidget& d) {
-    QStringList names;
-    auto* list = child<QListWidget>(d, "File1");
-    for (int i = 0; i < list->count(); ++i) names << list->item(i)->text();
-    return names;
-}
-
-// The entries of the directory list from top to bottom, each indented by its depth.
-QStringList directoryList(QWidget& d) {
-    QStringList entries;
-    auto* tree = child<QTreeWidget>(d, "Dir1");
-    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-        int depth = 0;
-        for (QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent()) ++depth;
-        entries << QString(depth, QLatin1Char(' ')) + (*it)->text(0);
-    }
-    return entries;
-}
-
-void clickFile(QWidget& d, const QString& name) {
-    auto* list = child<QListWidget>(d, "File1");
-    const QList<QListWidgetItem*> found = list->findItems(name, Qt::MatchExactly);
-    ASSERT_EQ(found.size(), 1) << name.toStdString();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(found.front()).center());
-}
-
-void clickFolder(QWidget& d, const QString& label) {
-    auto* tree = child<QTreeWidget>(d, "Dir1");
-    const QList<QTreeWidgetItem*> found =
-        tree->findItems(label, Qt::MatchExactly | Qt::MatchRecursive);
-    ASSERT_EQ(found.size(), 1) << label.toStdString();
-    tree->scrollToItem(found.front());
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
-                      tree->visualItemRect(found.front()).center());
-}
-
-void click(QWidget& d, const char* button) {
-    QTest::mouseClick(child<QPushButton>(d, button), Qt::LeftButton);
-}
 
 void touch(const QString& path) {
     QFile f(path);

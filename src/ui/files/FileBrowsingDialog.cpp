@@ -282,6 +282,9 @@ void FileBrowsingDialog::markCurrentDrive() {
 void FileBrowsingDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     fillDriveList();
+    // Folders made or removed while the dialog was hidden show at once.
+    const FolderContents open = FolderContents::read(m_openFolder);
+    if (open.Readable) fillDirectoryList(open.Folders);
     {
         const QSignalBlocker ownWrite(m_text1);
         m_text1->setText(m_name);

@@ -25,8 +25,9 @@ class QTreeWidgetItem;
 // the open folder's files by name. A folder that cannot be read is reported and the previous
 // folder stays open. Folders are written with a "/" at the end.
 //
-// Each showing puts the current name into the name field and takes the name picked in the file
-// list instead (none picked: an empty name). The dialog only hides; the close box hides it
+// Each showing reads the drives and the open folder again, puts the current name into the name
+// field and takes the name picked in the file list instead (none picked: an empty name). The
+// dialog only hides; the close box hides it
 // too, but discards it: the caller makes it anew for its next showing.
 class FileBrowsingDialog : public QDialog {
     Q_OBJECT
