@@ -64,7 +64,8 @@ void BM_WriteCardFile(benchmark::State& state) {
     CardDocument doc = fullCard();
     doc.DataDir = dir.path() + "/";
     doc.DataFileName = QStringLiteral("bench.tvr");
-    const FileDialogState dialog{true, {}, {}};
+    FileDialogState dialog;
+    dialog.NameEdited = true;
     SilentPrompter prompter;
     for (auto _ : state) {
         doc.Modified = 1;
@@ -78,7 +79,8 @@ void BM_ReadCardFile(benchmark::State& state) {
     CardDocument doc = fullCard();
     doc.DataDir = dir.path() + "/";
     doc.DataFileName = QStringLiteral("bench.tvr");
-    FileDialogState dialog{true, {}, {}};
+    FileDialogState dialog;
+    dialog.NameEdited = true;
     SilentPrompter prompter;
     WriteCardFile(doc, dialog, prompter);
     dialog.NameEdited = false;

@@ -6,6 +6,7 @@
 #include "CardFileFormat.h"
 #include "CharLayout.h"
 #include "ImageSurface.h"
+#include "PictureFinder.h"
 #include "Preview.h"
 #include "Prompter.h"
 #include "QtPrinter.h"
@@ -32,7 +33,8 @@ void BM_PreviewStressCard(benchmark::State& state) {
     StatusText status;
     const SheetLayout sheet = SheetLayoutOf(1);
     for (auto _ : state) {
-        RedrawPreview(card.doc, *card.layout, sheet, preview, prompter, status);
+        RedrawPreview(card.doc, *card.layout, sheet, preview, prompter, status,
+                      PictureFinder(card.doc.DataDir, AppDir()));
         benchmark::DoNotOptimize(preview.image().constBits());
     }
 }
@@ -46,7 +48,8 @@ void BM_PrintCardSheetStressCardPdf(benchmark::State& state) {
     const SheetLayout sheet = SheetLayoutOf(3);  // 10 cells
     for (auto _ : state) {
         QtPrinter printer(QtPrinter::Destination::PdfFile, pdf);
-        if (!PrintCardSheet(card.doc, *card.layout, sheet, {}, printer, prompter))
+        if (!PrintCardSheet(card.doc, *card.layout, sheet, {}, printer, prompter,
+                            PictureFinder(card.doc.DataDir, AppDir())))
             state.SkipWithError("the PDF was not written");
     }
 }

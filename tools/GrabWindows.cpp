@@ -3,8 +3,11 @@
 // For looking at the forms after a change; runs on the offscreen platform.
 #include "AppPaths.h"
 #include "AppState.h"
+#include "CardFileDialog.h"
+#include "CardFileFormat.h"
 #include "CommandPalette.h"
 #include "DocumentOpener.h"
+#include "FilePicker.h"
 #include "FontDialog.h"
 #include "MainWindow.h"
 #include "OneBytePicker.h"
@@ -15,27 +18,131 @@
 #include "SampleCard.h"
 #include "SheetSelectDialog.h"
 #include "SpacingDialog.h"
+#include "TextFit.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 #include <functional>
 
 namespace {
 
-// Shows `w`, lets `prepare` set it up as a user would once it is shown, and saves its picture.
+// `prepare` runs once the window shows, before the picture is taken.
 void save(QWidget& w, const QString& dir, const char* name,
-          const std::function<void(QWidget&)>& prepare = {}) {
+          const std::function<void()>& prepare = {}) {
     w.show();
-    if (prepare) prepare(w);
     QApplication::processEvents();
+    if (prepare) {
+        prepare();
+        QApplication::processEvents();
+    }
     const QString path = dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png");
     if (!w.grab().save(path)) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
     w.hide();
+}
+
+// Messages of a scene that runs a command: written to standard output instead of waiting for
+// a click, each answered with its preselected button.
+class PrintingPrompter : public Prompter {
+public:
+    void notify(const QString& text, const QString& title) override {
+        std::printf("[%s] %s\n", qPrintable(titleOrDefault(title)),
+                    qPrintable(QString(text).replace(QChar(13), QStringLiteral(" / "))));
+    }
+    Answer ask(const QString& text, const QString& title, Answer preselected) override {
+        notify(text, title);
+        return preselected;
+    }
+};
+
+void clickFileEntry(QWidget& dialog, const QString& name) {
+    auto* list = dialog.findChild<QListWidget*>(QStringLiteral("File1"));
+    const QList<QListWidgetItem*> found = list->findItems(name, Qt::MatchExactly);
+    if (found.isEmpty()) return;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(found.front()).center());
+}
+
+void printItems(const char* when, const CardDocument& doc) {
+    std::printf("%s:\n", when);
+    for (int s = 1; s <= doc.ItemCount; ++s) {
+        const CardItem& item = doc.ItemTable[static_cast<std::size_t>(s)];
+        std::printf("  %d: kind %g  X %g  Y %g  \"%s\"\n", s, item.Kind.value(), item.X.value(),
+                    item.Y.value(), qPrintable(item.Text));
+    }
+}
+
+// The main window after the file command read a card made for a 92 x 55 mm card while the
+// current sheet's card is 90 x 53 mm: the fit correction has pulled its lines back.
+void saveFittedCard(const QString& dir) {
+    CardDocument made;
+    made.ResetAllItems();
+    const struct {
+        double x, y, size;
+        const char* text;
+    } lines[] = {
+        {58, 8, 20, "山田　花子"},
+        {6, 24, 10, "株式会社タヴリン　営業部　第一営業課　課長代理　兼　広報担当"},
+        {62, 33, 10, "〒100-0001"},
+        {30, 50, 10, "電話 (050)-000-0000"},
+    };
+    for (const auto& l : lines) {
+        made.AppendItem();
+        CardItem& item = made.ItemTable[static_cast<std::size_t>(made.ItemCount)];
+        item.X = Cell::real(l.x);
+        item.Y = Cell::real(l.y);
+        item.FontSize = Cell::integer(static_cast<std::int16_t>(l.size));
+        item.Text = QString::fromUtf8(l.text);
+    }
+    QTemporaryDir cards;
+    QFile file(cards.filePath(QStringLiteral("名刺.tvr")));
+    if (!file.open(QIODevice::WriteOnly)) return;
+    file.write(CardFileBytes(made));
+    file.close();
+    printItems("as stored", made);
+
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(cards.path());
+    AppState state;
+    state.AppDirectory = AppDir();
+    state.ConfigDirectory = QDir::tempPath() + QStringLiteral("/");
+    state.Document.ResetAllItems();
+    state.SheetType = 2;
+    state.Sheet = SheetLayoutOf(2);
+    PrintingPrompter prompter;
+    QtCommonDialogs dialogs;
+    DesktopOpener opener;
+    MainWindow window(state, prompter, dialogs, opener);
+    window.show();
+    QApplication::processEvents();
+
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() != QLatin1String("file") || !w->isVisible()) continue;
+            answer.stop();
+            clickFileEntry(*w, QStringLiteral("名刺.tvr"));
+            QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("Command1")),
+                              Qt::LeftButton);
+        }
+    });
+    answer.start();
+    window.command(QStringLiteral("File_RW"))->trigger();
+    printItems("read back on a 90 x 53 mm card", state.Document);
+    save(window, dir, "tavrin-fitted");
+    QDir::setCurrent(before);
 }
 
 }  // namespace
@@ -72,6 +179,38 @@ int main(int argc, char** argv) {
     save(sheets, dir, "SeetSelect");
     PrinterPositionDialog position(state.Offset, state.Sheet, {});
     save(position, dir, "PrinterPos");
+
+    // The card file dialog in the home folder, then in a folder of cards and pictures with
+    // Japanese names with one of them picked; the file picker beside them.
+    const QString startDir = QDir::currentPath();
+    QDir::setCurrent(QDir::homePath());
+    {
+        CardFileDialog file(state.Document, state.FileDialogs, prompter);
+        save(file, dir, "file");
+    }
+    QTemporaryDir japanese;
+    for (const char* name : {"山田花子.tvr", "営業部　名刺.tvr", "ロゴ（カラー）.bmp",
+                             "会社案内_2024.tvr", "english card.tvr", "ｶﾀｶﾅ名刺.tvr"})
+        QFile(japanese.filePath(QString::fromUtf8(name))).open(QIODevice::WriteOnly);
+    for (const char* name : {"旧データ", "写真"})
+        QDir(japanese.path()).mkdir(QString::fromUtf8(name));
+    QDir::setCurrent(japanese.path());
+    {
+        CardFileDialog file(state.Document, state.FileDialogs, prompter);
+        save(file, dir, "file-japanese", [&file] {
+            auto* list = file.findChild<QListWidget*>(QStringLiteral("File1"));
+            const QList<QListWidgetItem*> card =
+                list->findItems(QStringLiteral("山田花子.tvr"), Qt::MatchExactly);
+            if (!card.isEmpty())
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                  list->visualItemRect(card.front()).center());
+        });
+        FilePicker picker(state.FileDialogs, prompter);
+        save(picker, dir, "Sel_File");
+    }
+    QDir::setCurrent(startDir);
+
+    saveFittedCard(dir);
     state.WorkItem = state.Document.ItemDefaults;
     state.WorkItem.Text = QStringLiteral("文字間隔ABC");
     state.WorkItem.Spacing = Cell::real(1);
@@ -80,8 +219,8 @@ int main(int argc, char** argv) {
     state.WorkItem = state.Document.ItemDefaults;
     QLineEdit text1;
     OneBytePicker oneByte(state.WorkItem, state.KeepWorkItem, text1);
-    save(oneByte, dir, "AscIn", [](QWidget& w) {
-        w.findChild<QScrollBar*>(QStringLiteral("HScroll1"))->setValue(0xB1);  // half-width ｱ
+    save(oneByte, dir, "AscIn", [&oneByte] {
+        oneByte.findChild<QScrollBar*>(QStringLiteral("HScroll1"))->setValue(0xB1);  // half-width ｱ
     });
     FontDialog font;
     font.setChoice({QStringLiteral("ＭＳ 明朝"), 12, true, false, true, false, 0x0000C0});

@@ -9,6 +9,7 @@
 #include "ConfigLocation.h"
 #include "FileDialogState.h"
 #include "ImageSurface.h"
+#include "PictureFinder.h"
 #include "Preview.h"
 #include "QtPrinter.h"
 #include "QtSurface.h"
@@ -140,11 +141,13 @@ int main(int argc, char** argv) {
 
     SheetLayout sheet;
     ApplySheetLayout(sheetType, sheet, prompter);
+    // A card from another machine names its pictures by paths of that machine.
+    const PictureFinder pictures(doc.DataDir, AppDir());
 
     if (options.task == BatchOptions::Task::Export) {
         ImageSurface image(0, 0, options.dpi);
         StatusText status;
-        RedrawPreview(doc, *layout, sheet, image, prompter, status);
+        RedrawPreview(doc, *layout, sheet, image, prompter, status, pictures);
         for (int i = 0; i < status.lines().size(); ++i) prompter.notify(status.lineText(i));
         if (!image.save(options.exportFile, options.exportFormat.constData())) {
             say(stderr, QStringLiteral("tavrin-print: cannot write %1\n").arg(options.exportFile));
@@ -157,7 +160,7 @@ int main(int argc, char** argv) {
     bool made = false;
     switch (options.task) {
         case BatchOptions::Task::PrintCard:
-            made = PrintCardSheet(doc, *layout, sheet, offset, *printer, prompter);
+            made = PrintCardSheet(doc, *layout, sheet, offset, *printer, prompter, pictures);
             break;
         case BatchOptions::Task::PrintTemplate:
             made = PrintTemplateSheet(sheet, offset, *printer, prompter);

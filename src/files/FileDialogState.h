@@ -12,4 +12,7 @@ struct FileDialogState {
     // file stores the folder and name recorded in it here.
     QString SelFileDir;
     QString SelFileName;
+    // The file picker's answer: SelFileDir followed by SelFileName after "確認", empty after
+    // "ｷｬﾝｾﾙ".
+    QString ChosenPath;
 };

@@ -4,16 +4,20 @@
 #include "CharLayout.h"
 #include "DrawingSurface.h"
 #include "Picture.h"
-#include "PictureLoader.h"
 #include "Prompter.h"
 #include "StatusText.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 CardPainter::CardPainter(const CardDocument& doc, const CharLayout& layout, DrawingSurface& surface,
-                         Prompter& prompter)
-    : m_doc(doc), m_layout(layout), m_surface(surface), m_prompter(prompter) {}
+                         Prompter& prompter, PictureFinder pictures)
+    : m_doc(doc),
+      m_layout(layout),
+      m_surface(surface),
+      m_prompter(prompter),
+      m_pictures(std::move(pictures)) {}
 
 const CardItem& CardPainter::itemAt(const Job& job, int slot) const {
     if (job.order == Order::EditorCanvas && job.workItem && slot == job.workSlot)
@@ -73,7 +77,7 @@ void CardPainter::reportPicture(int slot) {
 
 // The whole card from its corner; the item's X, Y, Width and Height play no part.
 void CardPainter::DrawBackgroundItem(const Job& job, int slot, const CardItem& item) {
-    const Picture picture = PictureLoader::load(item.Text);
+    const Picture picture = m_pictures.load(item.Text);
     if (picture.isNull()) {
         reportPicture(slot);
         return;
@@ -84,7 +88,7 @@ void CardPainter::DrawBackgroundItem(const Job& job, int slot, const CardItem& i
 // At (X, Y), natural size when Width or Height is 0, else stretched (mirrored on an axis whose
 // extent is negative).
 void CardPainter::DrawPictureItem(const Job& job, int slot, const CardItem& item) {
-    const Picture picture = PictureLoader::load(item.Text);
+    const Picture picture = m_pictures.load(item.Text);
     if (picture.isNull()) {
         reportPicture(slot);
         return;

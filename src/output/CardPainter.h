@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PictureFinder.h"
+
 #include <QString>
 
 #include <functional>
@@ -13,7 +15,7 @@ struct CharLayout;
 
 // Draws the card's items on a surface, in one of the three orders the program uses. Characters
 // stand where CharLayout put them; nothing is measured while drawing. Pictures are loaded from
-// their files at every drawing.
+// their files at every drawing, found where `pictures` looks for them.
 class CardPainter {
 public:
     enum class Order {
@@ -53,7 +55,7 @@ public:
     };
 
     CardPainter(const CardDocument& doc, const CharLayout& layout, DrawingSurface& surface,
-                Prompter& prompter);
+                Prompter& prompter, PictureFinder pictures);
 
     // Draws slots 1 ... ItemCount as `job` says. An unreadable picture is reported with its
     // slot number and skipped, once per item and call.
@@ -71,4 +73,5 @@ private:
     const CharLayout& m_layout;
     DrawingSurface& m_surface;
     Prompter& m_prompter;
+    PictureFinder m_pictures;
 };

@@ -3,6 +3,7 @@
 #include "CardDocument.h"
 #include "CardPainter.h"
 #include "DrawingSurface.h"
+#include "PictureFinder.h"
 #include "SheetLayout.h"
 #include "StatusText.h"
 
@@ -10,7 +11,8 @@
 #include <cmath>
 
 void RedrawPreview(const CardDocument& doc, const CharLayout& layout, const SheetLayout& sheet,
-                   DrawingSurface& preview, Prompter& prompter, StatusText& status) {
+                   DrawingSurface& preview, Prompter& prompter, StatusText& status,
+                   const PictureFinder& pictures) {
     preview.clear();
     preview.resize(sheet.CellWidth * kPreviewTwipsPerMillimetre,
                    sheet.CellHeight * kPreviewTwipsPerMillimetre);
@@ -21,7 +23,7 @@ void RedrawPreview(const CardDocument& doc, const CharLayout& layout, const Shee
     job.cardWidth = sheet.CellWidth;
     job.cardHeight = sheet.CellHeight;
     job.status = &status;
-    CardPainter(doc, layout, preview, prompter).paint(job);
+    CardPainter(doc, layout, preview, prompter, pictures).paint(job);
 }
 
 void ShowStatus(const CardDocument& doc, StatusText& status) {

@@ -1,6 +1,7 @@
 #pragma once
 
 class DrawingSurface;
+class PictureFinder;
 class Prompter;
 class StatusText;
 struct CardDocument;
@@ -15,9 +16,10 @@ inline constexpr double kPreviewTwipsPerMillimetre = 56.7;
 // and backgrounds in one pass in slot order, then the text, from the character layout.
 // An unreadable picture is reported once per item; each item of an unknown kind adds an
 // "attribute error!" line to `status`, after what it already shows. Lines are drawn in
-// mask-pen mode.
+// mask-pen mode. Pictures are found where `pictures` looks for them.
 void RedrawPreview(const CardDocument& doc, const CharLayout& layout, const SheetLayout& sheet,
-                   DrawingSurface& preview, Prompter& prompter, StatusText& status);
+                   DrawingSurface& preview, Prompter& prompter, StatusText& status,
+                   const PictureFinder& pictures);
 
 // Rewrites `status` for the item at EditPointer (slot 0 included): its number and position,
 // the font of a text item, then a second line with the text in the item's own font and colour,

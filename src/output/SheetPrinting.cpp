@@ -57,11 +57,11 @@ void DrawCellDecorations(const SheetLayout& sheet, const PrinterOffset& offset,
 
 bool PrintCardSheet(const CardDocument& doc, const CharLayout& layout, const SheetLayout& sheet,
                     const PrinterOffset& offset, Printer& printer, Prompter& prompter,
-                    const std::function<void()>& processEvents) {
+                    const PictureFinder& pictures, const std::function<void()>& processEvents) {
     if (!begin(printer, prompter)) return false;
     DrawingSurface& page = printer.page();
     DrawCellDecorations(sheet, offset, page);
-    CardPainter painter(doc, layout, page, prompter);
+    CardPainter painter(doc, layout, page, prompter, pictures);
     CardPainter::Job job;
     job.order = CardPainter::Order::PrintedCell;
     job.cardWidth = sheet.CellWidth;

@@ -6,6 +6,7 @@
 #include <functional>
 
 class DrawingSurface;
+class PictureFinder;
 class Printer;
 class Prompter;
 struct CardDocument;
@@ -21,10 +22,10 @@ struct SheetLayout;
 // The card on every cell of the sheet, shifted by the printer offset: first the decorations of
 // all cells, then cell by cell (top row first, left before right) the backgrounds, the placed
 // pictures and the text. A picture that cannot be loaded and a font the printer refuses are
-// reported once per cell.
+// reported once per cell. Pictures are found where `pictures` looks for them.
 bool PrintCardSheet(const CardDocument& doc, const CharLayout& layout, const SheetLayout& sheet,
                     const PrinterOffset& offset, Printer& printer, Prompter& prompter,
-                    const std::function<void()>& processEvents = {});
+                    const PictureFinder& pictures, const std::function<void()>& processEvents = {});
 
 // Cut marks (CutMarks) and then dashed frames (FrameLines) around every cell, in the sheet's
 // mark colour. The line style is solid afterwards.

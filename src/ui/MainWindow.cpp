@@ -100,7 +100,8 @@ void MainWindow::addSeparator(QMenu* menu, const QString& name) {
 void MainWindow::buildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    addCommand(file, QStringLiteral("File_RW"), QStringLiteral("ファイル(&F)"), nullptr);
+    addCommand(file, QStringLiteral("File_RW"), QStringLiteral("ファイル(&F)"),
+               &MainWindow::File_RW);
     addCommand(file, QStringLiteral("FileNew"), QStringLiteral("新規作成(&N)"),
                &MainWindow::FileNew);
     addSeparator(file, QStringLiteral("FileSpace"));
@@ -172,7 +173,7 @@ void MainWindow::EndBusy() {
 
 void MainWindow::RedrawPreview() {
     ::RedrawPreview(m_state.Document, *m_state.Layout, m_state.Sheet, m_previewSurface, m_prompter,
-                    m_statusText);
+                    m_statusText, pictureFinder());
     m_preview->refresh();
     paintStatus();  // an item of an unknown kind added a line there
     unsetCursor();

@@ -1,15 +1,19 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include "ImageSurface.h"
+#include "PictureFinder.h"
 #include "StatusText.h"
 #include "WindowPositions.h"
 
 #include <functional>
 #include <memory>
 
+class CardFileDialog;
 class ItemEditor;
+class FilePicker;
 class PictureBox;
 class CommonDialogs;
 class DocumentOpener;
@@ -69,6 +73,7 @@ public:
     void EditEdit();
     void EditDef();
     void FileNew();
+    void File_RW();
     void FileEnd();  // returns after No; ends the program after Yes
     void EditDel();
     void EditPlus();
@@ -82,6 +87,10 @@ public:
     void prtSeet();
     void etcHelp();
     void etcNewVer();
+    // The card file dialog and the file picker, made when first asked for (again after a close
+    // box discarded them), hidden, at the places the position file keeps.
+    CardFileDialog& cardFileDialog();
+    FilePicker& filePicker();
     // The newest-version page of this version.
     QString newestVersionAddress() const;
 
@@ -106,6 +115,8 @@ private:
     void paintStatus();
     // LayoutItems on the preview's surface.
     void relayout();
+    // Where the card's pictures are looked for: the card file's folder, then the program's.
+    PictureFinder pictureFinder() const;
 
     AppState& m_state;
     Prompter& m_prompter;
@@ -123,4 +134,6 @@ private:
     // Made at its first opening, kept hidden between openings, made anew after its close box.
     // Declared after m_positions: it leaves its place there when it goes.
     std::unique_ptr<ItemEditor> m_editor;
+    QPointer<CardFileDialog> m_cardFileDialog;
+    QPointer<FilePicker> m_filePicker;
 };

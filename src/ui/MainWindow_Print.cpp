@@ -37,7 +37,7 @@ void MainWindow::prtTavrin() {
     std::unique_ptr<Printer> printer = makePrinter();
     if (!printer) return;
     PrintCardSheet(m_state.Document, *m_state.Layout, m_state.Sheet, m_state.Offset, *printer,
-                   m_prompter, [] { QCoreApplication::processEvents(); });
+                   m_prompter, pictureFinder(), [] { QCoreApplication::processEvents(); });
 }
 
 void MainWindow::prtKata() {

@@ -25,6 +25,9 @@ void MainWindow::writePositions() {
 
 void MainWindow::StartUp(QWidget& palette) {
     m_positions.attach(PlacedWindow::palet, &palette);
+    // Both file dialogs exist from the start, so that the position file places real windows.
+    cardFileDialog();
+    filePicker();
 
     CardDocument& doc = m_state.Document;
     m_state.SheetType = 1;

@@ -26,6 +26,11 @@ void WindowPositions::detach(PlacedWindow w) {
     m_windows[index(w)] = nullptr;
 }
 
+void WindowPositions::discard(PlacedWindow w) {
+    m_stored[index(w)] = FirstPlacement(w);
+    m_windows[index(w)] = nullptr;
+}
+
 TwipsPoint WindowPositions::windowPosition(PlacedWindow w) {
     if (QWidget* window = m_windows[index(w)]) {
         const QPoint p = window->pos();

@@ -18,6 +18,8 @@ public:
     void attach(PlacedWindow w, QWidget* window);
     // `w` is closed for good: its last place is kept for the next showing.
     void detach(PlacedWindow w);
+    // `w` was discarded by its close box: it will be made anew at its first placement.
+    void discard(PlacedWindow w);
 
     TwipsPoint windowPosition(PlacedWindow w) override;
     void moveWindow(PlacedWindow w, TwipsPoint p) override;

@@ -236,6 +236,29 @@ TEST(BatchTool, PrintsTheCardOfACardFile) {
         << r.err.toStdString();
 }
 
+TEST(BatchTool, FindsTheWindowsPathsPictureBesideTheCardFile) {
+    PortableTool t;
+    QTemporaryDir cards;
+    const QString card = cards.filePath("example.tvr");
+    QFile f(card);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(fixture("example.tvr"));
+    f.close();
+    // "C:\Noname.BMP" (X 60, Y 5, 20 x 15 mm) lies beside the card under its file name.
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(cards.filePath("Noname.BMP"), "PNG"));
+
+    const QString png = cards.filePath("card.png");
+    const ToolRun r = t.run({"--export", png, "--dpi", "254", card});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(QStringLiteral("画像ファイルが不正です"))) << r.err.toStdString();
+    const QImage image(png);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.pixelColor(700, 125), QColor(Qt::red));  // 10 px per mm
+    EXPECT_EQ(image.pixelColor(550, 125), QColor(Qt::white));
+}
+
 TEST(BatchTool, ACardFileItCannotReadEndsWithStatus1AndTheReason) {
     QByteArray pointerTooFar = fixture("example.tvr");
     ASSERT_TRUE(pointerTooFar.contains(",2,2\r\n"));

@@ -3,6 +3,7 @@
 #include "CharLayout.h"
 #include "GTestPrinters.h"
 #include "PictureFiles.h"
+#include "PictureFinder.h"
 #include "RecordingSurface.h"
 #include "ScriptedPrompter.h"
 #include "StatusText.h"
@@ -68,7 +69,9 @@ protected:
         j.defaultFontName = doc.ItemDefaults.FontName;
         return j;
     }
-    void paint(const CardPainter::Job& j) { CardPainter(doc, *layout, surface, prompter).paint(j); }
+    void paint(const CardPainter::Job& j) {
+        CardPainter(doc, *layout, surface, prompter, PictureFinder()).paint(j);
+    }
 
     // Each drawn picture named by its natural width in pixels at 96 per inch, and text as "T".
     QStringList order() const {
@@ -127,6 +130,26 @@ TEST_F(CardPainterTest, PicturesAtTheCellOriginBackgroundsIgnoreTheirPosition) {
     EXPECT_FALSE(pics[3].natural);
     EXPECT_EQ(std::make_tuple(pics[3].x1, pics[3].y1, pics[3].x2, pics[3].y2),
               std::make_tuple(11.0, 24.0, -20.0, 10.0));
+}
+
+TEST_F(CardPainterTest, EveryOrderFindsAWindowsPathsPictureBesideTheCard) {
+    PictureFiles card;  // the card data file's folder
+    card.png("logo.bmp", 12, 12);
+    files.png("back.bmp", 40, 40);  // the program's folder
+    addPicture(1, 1, QStringLiteral("C:\\Users\\hanako\\logo.bmp"));
+    add(KindBackground, 0, 0, QStringLiteral("D:\\tavrin\\back.bmp"));
+    const PictureFinder finder(card.path(""), files.path(""));
+    for (auto o : {CardPainter::Order::Preview, CardPainter::Order::EditorCanvas,
+                   CardPainter::Order::PrintedCell}) {
+        surface.calls.clear();
+        CardPainter(doc, *layout, surface, prompter, finder).paint(job(o));
+        EXPECT_EQ(order().size(), 2) << int(o);
+        EXPECT_TRUE(order().contains("12") && order().contains("40")) << int(o);
+    }
+    EXPECT_TRUE(prompter.texts().isEmpty());
+    // Found nowhere: reported as before.
+    paint(job(CardPainter::Order::Preview));
+    EXPECT_EQ(prompter.texts().size(), 2);
 }
 
 TEST_F(CardPainterTest, CharactersStandAtXPlusTheirOffsetLinesRunOverTheWholeRun) {

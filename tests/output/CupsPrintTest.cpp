@@ -4,6 +4,7 @@
 #include "CardDocument.h"
 #include "CharLayout.h"
 #include "PdfPages.h"
+#include "PictureFinder.h"
 #include "QtPrinter.h"
 #include "QtSurface.h"
 #include "SampleCard.h"
@@ -81,7 +82,7 @@ TEST(CupsPrint, ASheetThroughTheDefaultPrinterComesOutAsOnePageWithItsMarks) {
     QtPrinter printer(QtPrinter::Destination::DefaultPrinter);
     printer.setDocumentName(title);
     const SheetLayout sheet = SheetLayoutOf(4);
-    ASSERT_TRUE(PrintCardSheet(doc, *layout, sheet, {}, printer, prompter))
+    ASSERT_TRUE(PrintCardSheet(doc, *layout, sheet, {}, printer, prompter, PictureFinder()))
         << prompter.texts().join(QLatin1Char('\n')).toStdString();
     const QPointF origin = printer.printableArea().topLeft();  // mm from the paper's edge
 

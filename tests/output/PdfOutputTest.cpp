@@ -4,6 +4,7 @@
 #include "CardDocument.h"
 #include "CharLayout.h"
 #include "PdfPages.h"
+#include "PictureFinder.h"
 #include "QtPrinter.h"
 #include "QtSurface.h"
 #include "SampleCard.h"
@@ -36,8 +37,8 @@ protected:
     QString print(int sheetType, PrinterOffset offset = {}) {
         const QString pdf = dir.filePath(QStringLiteral("sheet%1.pdf").arg(sheetType));
         QtPrinter printer(QtPrinter::Destination::PdfFile, pdf);
-        EXPECT_TRUE(
-            PrintCardSheet(doc, *layout, SheetLayoutOf(sheetType), offset, printer, prompter))
+        EXPECT_TRUE(PrintCardSheet(doc, *layout, SheetLayoutOf(sheetType), offset, printer,
+                                   prompter, PictureFinder()))
             << prompter.texts().join(QLatin1Char('\n')).toStdString();
         return pdf;
     }

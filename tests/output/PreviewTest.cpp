@@ -1,6 +1,7 @@
 #include "CardDocument.h"
 #include "CharLayout.h"
 #include "GTestPrinters.h"
+#include "PictureFinder.h"
 #include "Preview.h"
 #include "RecordingSurface.h"
 #include "SampleCard.h"
@@ -34,7 +35,7 @@ protected:
 
 TEST_F(PreviewTest, AnEmptyCardIsClearedAndSizedToTheCardOnly) {
     doc.ClearForNew();
-    RedrawPreview(doc, *layout, SheetLayoutOf(2), preview, prompter, status);
+    RedrawPreview(doc, *layout, SheetLayoutOf(2), preview, prompter, status, PictureFinder());
     ASSERT_EQ(preview.calls.size(), 2u);
     EXPECT_EQ(preview.calls[0].op, Op::Clear);
     EXPECT_EQ(preview.calls[1].op, Op::Resize);
@@ -44,7 +45,7 @@ TEST_F(PreviewTest, AnEmptyCardIsClearedAndSizedToTheCardOnly) {
 
 TEST_F(PreviewTest, LinesAreDrawnInMaskPenModeAndAMissingPictureIsReported) {
     doc.ItemTable[3].FontUnderline = Cell::boolean(true);
-    RedrawPreview(doc, *layout, SheetLayoutOf(1), preview, prompter, status);
+    RedrawPreview(doc, *layout, SheetLayoutOf(1), preview, prompter, status, PictureFinder());
     const auto lines = preview.of(Op::Line);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].mode, DrawingSurface::LineMode::MaskPen);
@@ -109,7 +110,7 @@ TEST_F(PreviewTest, AnUnknownKindLeavesTheFirstLineOpenForTheAttributeError) {
     doc.EditPointer = 4;
     ShowStatus(doc, status);
     EXPECT_TRUE(status.lastLineOpen());
-    RedrawPreview(doc, *layout, SheetLayoutOf(1), preview, prompter, status);
+    RedrawPreview(doc, *layout, SheetLayoutOf(1), preview, prompter, status, PictureFinder());
     ASSERT_EQ(status.lines().size(), 1);
     EXPECT_EQ(status.lineText(0), QStringLiteral("ep= 4  x= 30   y= 41 attribute error!"));
     for (const auto& t : preview.of(Op::Text)) EXPECT_NE(t.y1, 41) << "item 4 is not drawn";

@@ -2,6 +2,7 @@
 #include "CharLayout.h"
 #include "GTestPrinters.h"
 #include "PictureFiles.h"
+#include "PictureFinder.h"
 #include "RecordingSurface.h"
 #include "ScriptedPrompter.h"
 #include "SheetLayout.h"
@@ -35,7 +36,8 @@ protected:
         return AddTestItem(doc, kind, x, y, text);
     }
     bool printCard(int sheetType, PrinterOffset offset = {}) {
-        return PrintCardSheet(doc, *layout, SheetLayoutOf(sheetType), offset, printer, prompter);
+        return PrintCardSheet(doc, *layout, SheetLayoutOf(sheetType), offset, printer, prompter,
+                              PictureFinder());
     }
 };
 

@@ -6,6 +6,7 @@
 #include "ItemFontChoice.h"
 #include "OneBytePicker.h"
 #include "PictureBox.h"
+#include "PictureFinder.h"
 #include "PictureLoader.h"
 #include "Prompter.h"
 #include "QtPrompter.h"
@@ -217,7 +218,9 @@ void ItemEditor::RedrawEditorCard() {
     const SheetLayout& sheet = m_state.Sheet;
     m_canvas.resize(sheet.CellWidth * kTwipsPerMm, sheet.CellHeight * kTwipsPerMm);
     if (m_state.Document.ItemCount > 0) {
-        CardPainter painter(m_state.Document, *m_state.Layout, m_canvas, m_prompter);
+        // Pictures are looked for as the preview looks for them.
+        const PictureFinder pictures(m_state.Document.DataDir, m_state.AppDirectory);
+        CardPainter painter(m_state.Document, *m_state.Layout, m_canvas, m_prompter, pictures);
         CardPainter::Job job;
         job.order = CardPainter::Order::EditorCanvas;
         job.cardWidth = sheet.CellWidth;

@@ -1,0 +1,57 @@
+// The file command and its two dialogs: the card file dialog and the file picker.
+#include "MainWindow.h"
+
+#include "AppState.h"
+#include "CardFileDialog.h"
+#include "FilePicker.h"
+#include "TextFit.h"
+
+#include <QApplication>
+
+PictureFinder MainWindow::pictureFinder() const {
+    return PictureFinder(m_state.Document.DataDir, m_state.AppDirectory);
+}
+
+CardFileDialog& MainWindow::cardFileDialog() {
+    if (!m_cardFileDialog) {
+        m_cardFileDialog =
+            new CardFileDialog(m_state.Document, m_state.FileDialogs, m_prompter, this);
+        connect(m_cardFileDialog, &FileBrowsingDialog::discarded, this, [this] {
+            m_positions.discard(PlacedWindow::file);
+            m_cardFileDialog->deleteLater();
+        });
+        m_positions.attach(PlacedWindow::file, m_cardFileDialog);
+    }
+    return *m_cardFileDialog;
+}
+
+FilePicker& MainWindow::filePicker() {
+    if (!m_filePicker) {
+        m_filePicker = new FilePicker(m_state.FileDialogs, m_prompter, this);
+        connect(m_filePicker, &FileBrowsingDialog::discarded, this, [this] {
+            m_positions.discard(PlacedWindow::Sel_File);
+            m_filePicker->deleteLater();
+        });
+        m_positions.attach(PlacedWindow::Sel_File, m_filePicker);
+    }
+    return *m_filePicker;
+}
+
+void MainWindow::File_RW() {
+    if (m_state.DialogBusy == 1) return;
+    BeginBusy();
+    cardFileDialog().exec();
+    // Read, insert-read, write or cancel: the card is laid out, drawn and fitted every time.
+    BeginBusy();
+    relayout();
+    RedrawPreview();
+    // Lines that stick out of the current sheet's card come back onto it; the status line
+    // follows the walk, and clicks while a line is cut find the command busy.
+    FitItemsToCard(
+        m_state.Document, m_state.Sheet.CellWidth, m_state.Sheet.CellHeight, m_previewSurface,
+        m_prompter, [this] { ShowStatus(); }, [] { QApplication::processEvents(); });
+    relayout();
+    ShowStatus();
+    RedrawPreview();
+    EndBusy();
+}

@@ -1,0 +1,68 @@
+#include "CardFileDialog.h"
+
+#include "CardDocument.h"
+#include "CardFileOperations.h"
+#include "FileDialogState.h"
+#include "FontStandIns.h"
+#include "Twips.h"
+
+#include <QPushButton>
+
+namespace {
+
+struct Button {
+    const char* control;
+    const char* caption;  // UTF-8
+    int left;             // twips; every button stands at top 2520 and is 1212 x 612
+    void (CardFileDialog::*run)();
+};
+
+}  // namespace
+
+CardFileDialog::CardFileDialog(CardDocument& doc, FileDialogState& state, Prompter& prompter,
+                               QWidget* parent)
+    : FileBrowsingDialog(doc.DataDir, doc.DataFileName, state.NameEdited, prompter, QString(),
+                         parent),
+      m_doc(doc),
+      m_state(state) {
+    setObjectName(QStringLiteral("file"));
+    setWindowTitle(QStringLiteral("ファイル"));
+    setFixedSize(TwipsToPixels(5640), TwipsToPixels(3252));
+    QFont font(FontStandIns::familyFor(QStringLiteral("ＭＳ 明朝")));
+    font.setPointSizeF(12);
+
+    const Button buttons[] = {
+        {"Command1", "読み込み", 120, &CardFileDialog::Command1Click},
+        {"Command3", "挿入読込", 1440, &CardFileDialog::Command3Click},
+        {"Command2", "書き込み", 2880, &CardFileDialog::Command2Click},
+        {"Command4", "ｷｬﾝｾﾙ", 4320, nullptr},
+    };
+    for (const Button& b : buttons) {
+        auto* button = new QPushButton(QString::fromUtf8(b.caption), this);
+        button->setObjectName(QString::fromLatin1(b.control));
+        button->setFont(font);
+        button->setGeometry(TwipsToPixels(b.left), TwipsToPixels(2520), TwipsToPixels(1212),
+                            TwipsToPixels(612));
+        // Enter in the name field presses no button.
+        button->setAutoDefault(false);
+        if (b.run)
+            connect(button, &QPushButton::clicked, this, b.run);
+        else
+            connect(button, &QPushButton::clicked, this, &QDialog::reject);
+    }
+}
+
+void CardFileDialog::Command1Click() {
+    if (ReadCardFile(m_doc, m_state, m_prompter)) accept();
+}
+
+void CardFileDialog::Command3Click() {
+    if (InsertReadCardFile(m_doc, m_state, m_prompter)) accept();
+}
+
+void CardFileDialog::Command2Click() {
+    if (!WriteCardFile(m_doc, m_state, m_prompter)) return;
+    // A new file shows in the list, picked, so that the next showing names it again.
+    refreshFiles(m_doc.DataFileName);
+    accept();
+}

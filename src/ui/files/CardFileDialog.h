@@ -1,0 +1,26 @@
+#pragma once
+
+#include "FileBrowsingDialog.h"
+
+struct CardDocument;
+struct FileDialogState;
+
+// The card file dialog "file" (ファイル): the user browses to a card data file and reads it
+// (読み込み), inserts its items after the last item (挿入読込) or writes the card to it
+// (書き込み). DataDir and DataFileName follow the browsing. A successful operation hides the
+// dialog, and so does ｷｬﾝｾﾙ; the folder, the picked file and a name chosen or typed stay for
+// the next showing in the same run. A refused or failed operation leaves it open.
+class CardFileDialog : public FileBrowsingDialog {
+    Q_OBJECT
+public:
+    CardFileDialog(CardDocument& doc, FileDialogState& state, Prompter& prompter,
+                   QWidget* parent = nullptr);
+
+private:
+    void Command1Click();
+    void Command3Click();
+    void Command2Click();
+
+    CardDocument& m_doc;
+    FileDialogState& m_state;
+};

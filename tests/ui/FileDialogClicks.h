@@ -1,0 +1,61 @@
+#pragma once
+
+// A user's hands on the file dialogs: clicks on their lists and buttons.
+#include <QListWidget>
+#include <QPushButton>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <gtest/gtest.h>
+
+template <typename T>
+T* child(QWidget& parent, const char* name) {
+    T* w = parent.findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+}
+
+inline QStringList fileList(QWidget& d) {
+    QStringList names;
+    auto* list = child<QListWidget>(d, "File1");
+    for (int i = 0; i < list->count(); ++i) names << list->item(i)->text();
+    return names;
+}
+
+// The entries of the directory list from top to bottom, each indented by its depth.
+inline QStringList directoryList(QWidget& d) {
+    QStringList entries;
+    auto* tree = child<QTreeWidget>(d, "Dir1");
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        int depth = 0;
+        for (QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent()) ++depth;
+        entries << QString(depth, QLatin1Char(' ')) + (*it)->text(0);
+    }
+    return entries;
+}
+
+inline void clickFile(QWidget& d, const QString& name) {
+    auto* list = child<QListWidget>(d, "File1");
+    const QList<QListWidgetItem*> found = list->findItems(name, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << name.toStdString();
+    list->scrollToItem(found.front());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(found.front()).center());
+}
+
+inline void clickFolder(QWidget& d, const QString& label) {
+    auto* tree = child<QTreeWidget>(d, "Dir1");
+    const QList<QTreeWidgetItem*> found =
+        tree->findItems(label, Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1) << label.toStdString();
+    tree->scrollToItem(found.front());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                      tree->visualItemRect(found.front()).center());
+}
+
+inline void click(QWidget& d, const char* button) {
+    QTest::mouseClick(child<QPushButton>(d, button), Qt::LeftButton);
+}
