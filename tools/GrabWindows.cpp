@@ -9,6 +9,7 @@
 #include "DocumentOpener.h"
 #include "FilePicker.h"
 #include "FontDialog.h"
+#include "ItemEditor.h"
 #include "MainWindow.h"
 #include "OneBytePicker.h"
 #include "PrinterPositionDialog.h"
@@ -179,6 +180,18 @@ int main(int argc, char** argv) {
     save(sheets, dir, "SeetSelect");
     PrinterPositionDialog position(state.Offset, state.Sheet, {});
     save(position, dir, "PrinterPos");
+    {
+        // The item editor on the card's first line, placed at a fractional point by a click.
+        CardItem& first = state.Document.ItemTable[1];
+        const CardItem kept = first;
+        first.X = Cell::single(41.80416f);
+        first.Y = Cell::single(25.92917f);
+        state.Document.EditPointer = 1;
+        ItemEditor editor(state, prompter, dialogs, window.positions());
+        save(editor, dir, "editmoji");
+        first = kept;
+        state.DialogBusy = 0;
+    }
 
     // The card file dialog in the home folder, then in a folder of cards and pictures with
     // Japanese names with one of them picked; the file picker beside them.

@@ -119,7 +119,13 @@ protected:
     CardItem& slot(int s) { return state.Document.ItemTable[static_cast<std::size_t>(s)]; }
     CardItem& work() { return state.WorkItem; }
     const QImage& canvas() { return editor->canvas().image(); }
-    QString label() { return child<QLabel>("Label1")->text(); }
+    // What Label1 reads, as characters: its joins and unbreakable blanks as plain text.
+    QString label() {
+        return child<QLabel>("Label1")
+            ->text()
+            .remove(QChar(0x2060))
+            .replace(QChar(0x00A0), QLatin1Char(' '));
+    }
 
     AppState state;
     ScriptedPrompter prompter;

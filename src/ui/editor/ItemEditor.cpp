@@ -104,10 +104,10 @@ ItemEditor::ItemEditor(AppState& state, Prompter& prompter, CommonDialogs& dialo
     m_label->setObjectName(QStringLiteral("Label1"));
     m_label->setGeometry(pixels(120, 4320, 2532, 732));
     m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // A proportional Japanese face at 9 pt; a place too long for one line goes on over two
+    // A proportional Japanese face at 8 pt; a place too long for one line goes on over two
     // rather than being cut off.
     QFont small(QStringLiteral("IPAPGothic"));
-    small.setPointSizeF(9);
+    small.setPointSizeF(8);
     m_label->setFont(small);
     m_label->setWordWrap(true);
 
@@ -266,7 +266,11 @@ void ItemEditor::ShowEditorStatus() { showStatusText(statusText(m_state.WorkItem
 
 void ItemEditor::showStatusText(const QString& text) {
     m_status = text;
-    m_label->setText(QtPrompter::displayText(text));
+    // A coordinate, its number and its unit stay together when the place needs two lines.
+    QString shown = QtPrompter::displayText(text);
+    shown.replace(QStringLiteral(" mm"), QStringLiteral("\u00A0mm"));
+    shown.replace(QStringLiteral(":"), QStringLiteral(":\u2060"));
+    m_label->setText(shown);
 }
 
 void ItemEditor::FitTextToCard() {
