@@ -6,6 +6,7 @@
 #include <QUndoCommand>
 
 #include <algorithm>
+#include <memory>
 
 bool SameItems(const CardDocument& a, const CardDocument& b) {
     if (a.ItemCount != b.ItemCount) return false;
@@ -80,11 +81,62 @@ void CardModel::reset() {
     m_stack.setClean();
 }
 
+namespace {
+
+// How many characters the layout counts in `text` (a pair of surrogates is one), without
+// making a string of each.
+qsizetype characterCount(const QString& text) {
+    qsizetype n = text.size();
+    for (qsizetype i = 0; i + 1 < text.size(); ++i)
+        if (text[i].isHighSurrogate() && text[i + 1].isLowSurrogate()) --n, ++i;
+    return n;
+}
+
+// Whether a row laid out for `a` is the row of `b`: the layout depends on nothing else.
+bool SameRow(const CardItem& a, const CardItem& b) {
+    return a.Text == b.Text && a.FontName == b.FontName &&
+           a.FontSize.value() == b.FontSize.value() && a.Spacing.value() == b.Spacing.value() &&
+           a.isText() == b.isText() && characterCount(a.Text) <= CharLayout::kMaxCharacters;
+}
+
+}  // namespace
+
 void CardModel::restore(const CardDocument& snapshot) {
+    // The rows of the card as it stands are laid out already. A step changes one item, or moves
+    // the items after it by one slot: most rows are found again where they were or one slot
+    // away, and only the rest is measured anew.
+    const auto rows = std::make_unique<CharLayout>(m_layout);
+    const CardDocument current = m_doc;
     const CardItem defaults = m_doc.ItemDefaults;
     m_doc = snapshot;
     m_doc.ItemDefaults = defaults;
-    LayoutItemsQuietly(m_doc, m_layout, m_measure);
+    const int count = std::clamp<int>(m_doc.ItemCount, 0, CardDocument::kLastSlot);
+    const int had = std::clamp<int>(current.ItemCount, 0, CardDocument::kLastSlot);
+    for (int s = 1; s <= count; ++s) {
+        const CardItem& item = m_doc.ItemTable[static_cast<std::size_t>(s)];
+        int found = 0;
+        for (const int t : {s, s + 1, s - 1}) {
+            if (t >= 1 && t <= had &&
+                SameRow(current.ItemTable[static_cast<std::size_t>(t)], item)) {
+                found = t;
+                break;
+            }
+        }
+        if (found == s) continue;
+        if (found > 0) {
+            m_layout.CharOffset[static_cast<std::size_t>(s)] =
+                rows->CharOffset[static_cast<std::size_t>(found)];
+            m_layout.CharHeight[static_cast<std::size_t>(s)] =
+                rows->CharHeight[static_cast<std::size_t>(found)];
+            continue;
+        }
+        if (characterCount(item.Text) > CharLayout::kMaxCharacters) continue;
+        if (item.isText()) {
+            m_measure.setFontSize(item.FontSize.value());
+            m_measure.setFontName(item.FontName);
+        }
+        LayoutRow(m_layout, s, item.Text, item.Spacing.value(), m_measure);
+    }
     m_restoring = true;  // settled when the stack has moved its index (indexChanged)
 }
 
