@@ -16,20 +16,33 @@ bool QtCommonDialogs::showFont(FontChoice& font) {
     return true;
 }
 
+namespace {
+
+// One entry of a file dialog's filter: the description, then its patterns in brackets unless
+// the description shows them already. The dialog reads patterns separated by blanks.
+QString filterEntry(const QString& description, const QString& patterns) {
+    const QString bracketed = QLatin1Char('(') +
+                              QString(patterns).replace(QLatin1Char(';'), QLatin1Char(' ')) +
+                              QLatin1Char(')');
+    const QString asGiven = QLatin1Char('(') + patterns + QLatin1Char(')');
+    if (description.contains(asGiven)) return QString(description).replace(asGiven, bracketed);
+    if (description.isEmpty()) return bracketed;
+    return description + QLatin1Char(' ') + bracketed;
+}
+
+}  // namespace
+
 QString QtCommonDialogs::qtFilter(const QString& filter) {
     const qsizetype bar = filter.indexOf(QLatin1Char('|'));
     if (bar < 0) return filter;
-    return filter.left(bar) + QStringLiteral(" (") +
-           filter.mid(bar + 1).replace(QLatin1Char(';'), QLatin1Char(' ')) + QLatin1Char(')');
+    return filterEntry(filter.left(bar), filter.mid(bar + 1));
 }
 
 QStringList QtCommonDialogs::qtFilters(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        filters << parts[i] + QStringLiteral(" (") +
-                       QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) +
-                       QLatin1Char(')');
+        filters << filterEntry(parts[i], parts[i + 1]);
     return filters;
 }
 

@@ -17,7 +17,8 @@ public:
     std::optional<QString> showOpen(const OpenRequest& request) override;
     bool showPrinterSetup(QString& printerName) override;
 
-    // "(*.BMP)|*.BMP" as a file dialog filter: "(*.BMP) (*.BMP)".
+    // "PDF|*.pdf" as a file dialog filter: "PDF (*.pdf)"; a description that shows its
+    // patterns already stays as it is ("(*.BMP)|*.BMP": "(*.BMP)").
     static QString qtFilter(const QString& filter);
     // "画像|*.bmp;*.png|すべて|*.*" as file dialog filters: "画像 (*.bmp *.png)", "すべて (*.*)".
     static QStringList qtFilters(const QString& filter);
