@@ -1,5 +1,6 @@
 #include "QtCommonDialogs.h"
 
+#include "DialogParent.h"
 #include "FontDialog.h"
 
 #include <QFileDialog>
@@ -9,7 +10,7 @@
 #include <QPrinterInfo>
 
 bool QtCommonDialogs::showFont(FontChoice& font) {
-    FontDialog dialog(m_parent);
+    FontDialog dialog(DialogParent(m_parent));
     dialog.setChoice(font);
     if (dialog.exec() != QDialog::Accepted) return false;
     font = dialog.choice();
@@ -52,7 +53,7 @@ QString QtCommonDialogs::withDefaultExtension(const QString& name, const QString
 }
 
 std::optional<QString> QtCommonDialogs::showSave(const SaveRequest& request) {
-    QFileDialog dialog(m_parent, request.title);
+    QFileDialog dialog(DialogParent(m_parent), request.title);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(qtFilter(request.filter));
@@ -63,7 +64,7 @@ std::optional<QString> QtCommonDialogs::showSave(const SaveRequest& request) {
 }
 
 std::optional<QString> QtCommonDialogs::showOpen(const OpenRequest& request) {
-    QFileDialog dialog(m_parent, request.title);
+    QFileDialog dialog(DialogParent(m_parent), request.title);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(qtFilters(request.filter));
@@ -77,7 +78,7 @@ bool QtCommonDialogs::showPrinterSetup(QString& printerName) {
     const QPrinterInfo chosen = printerName.isEmpty() ? QPrinterInfo::defaultPrinter()
                                                       : QPrinterInfo::printerInfo(printerName);
     QPrinter printer(chosen.isNull() ? QPrinterInfo::defaultPrinter() : chosen);
-    QPrintDialog dialog(&printer, m_parent);
+    QPrintDialog dialog(&printer, DialogParent(m_parent));
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintCollateCopies);
     if (dialog.exec() != QDialog::Accepted) return false;
     printerName =

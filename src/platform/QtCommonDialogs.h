@@ -6,8 +6,8 @@
 
 class QWidget;
 
-// The common dialogs as Qt windows over `parent` (may be null). The font dialog is our own
-// FontDialog, since Qt's has no colour.
+// The common dialogs as Qt windows over `parent`, or when it is null over the program's active
+// window. The font dialog is our own FontDialog, since Qt's has no colour.
 class QtCommonDialogs : public CommonDialogs {
 public:
     explicit QtCommonDialogs(QWidget* parent = nullptr) : m_parent(parent) {}
