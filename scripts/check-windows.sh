@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Checks under a real window manager what only a window manager shows: activations after a
-# message box and the places of dialogs that open and close again.
+# message box, the places of dialogs that open and close again, Qt's texts in Japanese.
 #
-# Needs: a built program (scripts/build.sh), Xvfb (xvfb-run), openbox and xdotool
-# (apt-get install -y xvfb xauth openbox xdotool).
+# Needs: a built program and its checks (scripts/build.sh: build/bin/tavrin, build/bin/wm_checks),
+# Xvfb (xvfb-run), openbox and xdotool (apt-get install -y xvfb xauth openbox xdotool), Qt's
+# Japanese translations (qt6-translations-l10n). Pictures go to $WM_CHECKS_OUT
+# (default /tmp/tavrin-check-windows).
 # Usage: scripts/check-windows.sh        prints one line per check and exits 1 when one fails.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -95,6 +97,12 @@ if [ -n "$main" ]; then
 fi
 quit_program "$pid"
 rm -rf "$dir"
+
+# --- The checks of the windows from inside the program (build/bin/wm_checks).
+out=${WM_CHECKS_OUT:-/tmp/tavrin-check-windows}
+mkdir -p "$out"
+WM_CHECKS_OUT="$out" build/bin/wm_checks --gtest_brief=1 2>&1 | grep -v '^QStandardPaths'
+check window-manager-checks "build/bin/wm_checks under openbox" "${PIPESTATUS[0]}"
 
 kill "$wm" 2>/dev/null
 [ "$failures" -eq 0 ]
