@@ -6,6 +6,7 @@
 #include "MainWindow.h"
 #include "QtCommonDialogs.h"
 #include "QtPrompter.h"
+#include "QtTranslations.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);  // only a confirmed quit ends the program
+    InstallQtJapanese(app);
 
     AppState state;
     state.StartDir = WithTrailingSlash(QDir::currentPath());

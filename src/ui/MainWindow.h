@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include "ActivationWatch.h"
 #include "CardModel.h"
 #include "ImageSurface.h"
 #include "PictureFinder.h"
@@ -138,6 +139,8 @@ private:
     std::function<void()> m_endProgram;
     std::function<std::unique_ptr<Printer>()> m_printerFactory;
     bool m_ending = false;
+    ActivationWatch m_activations;
+    bool m_activationRedraw = false;  // the activation's redraw is running
     // Made at its first opening, kept hidden between openings, made anew after its close box.
     // Declared after m_positions: it leaves its place there when it goes.
     std::unique_ptr<ItemEditor> m_editor;
