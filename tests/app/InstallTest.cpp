@@ -72,10 +72,25 @@ TEST_F(StagedInstall, PutsEveryFileInItsPlace) {
         "share/tavrin/help/index.html",
         "share/tavrin/help/help.css",
         "share/tavrin/icons/file.svg",
+        "share/applications/jp.example.tavrin.desktop",
+        "share/mime/packages/jp.example.tavrin.xml",
+        "share/metainfo/jp.example.tavrin.metainfo.xml",
+        "share/icons/hicolor/scalable/apps/jp.example.tavrin.svg",
+        "share/man/man1/tavrin.1.gz",
+        "share/man/man1/tavrin-print.1.gz",
     };
     for (const char* f : files)
         EXPECT_TRUE(QFileInfo::exists(prefix() + QLatin1Char('/') + QString::fromUtf8(f))) << f;
     EXPECT_TRUE(QFileInfo(prefix() + QStringLiteral("/bin/tavrin")).isExecutable());
+    // The theme's PNG sizes, made from the SVG icon.
+    for (const int side : {48, 256}) {
+        const QImage icon(prefix() + QStringLiteral("/share/icons/hicolor/%1x%1/apps/"
+                                                    "jp.example.tavrin.png")
+                                         .arg(side));
+        EXPECT_EQ(icon.size(), QSize(side, side));
+        EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0) << side;  // transparent around the cards
+        EXPECT_EQ(icon.pixelColor(side * 25 / 32, side * 25 / 32), QColor(Qt::white)) << side;
+    }
 }
 
 // The sample card's picture comes from the installed data folder, the sheet type from the
