@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <cstdio>
@@ -76,6 +77,11 @@ int main(int argc, char** argv) {
     CommandPalette palette(window);
     window.StartUp(palette);
     window.show();
+    if (!options->cardFile.isEmpty()) {
+        // After start-up, over the shown window, as if read from the file command's dialog.
+        const QString card = QFileInfo(options->cardFile).absoluteFilePath();
+        QTimer::singleShot(0, &window, [&window, card] { window.OpenCardFile(card); });
+    }
     const int rc = app.exec();
     QDir::setCurrent(state.StartDir);
     return rc;

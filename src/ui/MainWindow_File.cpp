@@ -1,12 +1,15 @@
 // The file command and its two dialogs: the card file dialog and the file picker.
 #include "MainWindow.h"
 
+#include "AppPaths.h"
 #include "AppState.h"
 #include "CardFileDialog.h"
+#include "CardFileOperations.h"
 #include "FilePicker.h"
 #include "TextFit.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 PictureFinder MainWindow::pictureFinder() const {
     return PictureFinder(m_state.Document.DataDir, m_state.AppDirectory);
@@ -42,6 +45,32 @@ void MainWindow::File_RW() {
     BeginBusy();
     cardFileDialog().exec();
     // Read, insert-read, write or cancel: the card is laid out, drawn and fitted every time.
+    fitCardAfterFileCommand();
+}
+
+void MainWindow::OpenCardFile(const QString& path) {
+    if (m_state.DialogBusy == 1) return;
+    BeginBusy();
+    CardDocument& doc = m_state.Document;
+    FileDialogState& dialogs = m_state.FileDialogs;
+    const QString dir = doc.DataDir, name = doc.DataFileName;
+    const bool edited = dialogs.NameEdited;
+    // As if the file had been picked from the dialog's list.
+    const QFileInfo file(path);
+    doc.DataDir = WithTrailingSlash(file.absolutePath());
+    doc.DataFileName = file.fileName();
+    dialogs.NameEdited = false;
+    if (!ReadCardFile(doc, dialogs, m_prompter)) {
+        doc.DataDir = dir;
+        doc.DataFileName = name;
+        dialogs.NameEdited = edited;
+        EndBusy();
+        return;
+    }
+    fitCardAfterFileCommand();
+}
+
+void MainWindow::fitCardAfterFileCommand() {
     BeginBusy();
     relayout();
     RedrawPreview();
