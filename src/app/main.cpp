@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);  // only a confirmed quit ends the program
+    app.setDesktopFileName(QStringLiteral("jp.example.tavrin"));  // its menu entry and icon
     QString error;
     const std::optional<ProgramOptions> options =
         ProgramOptions::parse(app.arguments().mid(1), error);

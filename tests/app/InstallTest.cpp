@@ -43,13 +43,16 @@ protected:
     static QString prefix() { return stage() + QStringLiteral("/usr"); }
     static QString userConfig() { return s_root->filePath(QStringLiteral("config")); }
 
-    // Runs an installed program with a home and configuration folder of the test's own.
-    static ProgramRun run(const QString& program, const QStringList& args) {
+    // Runs an installed program with a home and configuration folder of the test's own, on the
+    // offscreen platform or without any display.
+    static ProgramRun run(const QString& program, const QStringList& args, bool display = true) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), s_root->filePath(QStringLiteral("home")));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), userConfig());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            env.remove(QString::fromLatin1(name));
+        if (display) env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(s_root->path());
         p.start(prefix() + QStringLiteral("/bin/") + program, args);
@@ -140,6 +143,20 @@ TEST_F(StagedInstall, TheProgramFindsItsFilesAndKeepsSettingsInTheUsersFolder) {
     EXPECT_TRUE(r.out.contains(QStringLiteral("Settings: ") + userConfig() + "/tavrin/tavrin.cfg"))
         << r.out.toStdString();
     EXPECT_EQ(QDir(data).entryList(QDir::Files | QDir::Hidden), QStringList{"tavrin1.bmp"});
+}
+
+// --help needs no display; a wrong command line ends with status 2 and says why.
+TEST_F(StagedInstall, TheProgramsCommandLine) {
+    ProgramRun r = run(QStringLiteral("tavrin"), {"--help"}, false);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("Usage: tavrin [CARD]"))) << r.out.toStdString();
+    r = run(QStringLiteral("tavrin"), {"a.tvr", "b.tvr"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("tavrin: one card data file at a time")))
+        << r.err.toStdString();
+    r = run(QStringLiteral("tavrin"), {"--frobnicate"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("--frobnicate"))) << r.err.toStdString();
 }
 
 }  // namespace
