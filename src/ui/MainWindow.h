@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include "CardModel.h"
 #include "ImageSurface.h"
 #include "PictureFinder.h"
 #include "StatusText.h"
@@ -67,8 +68,12 @@ public:
     // What the status area shows, line by line.
     const StatusText& statusText() const { return m_statusText; }
     const ImageSurface& previewSurface() const { return m_previewSurface; }
+    // Every change of the card, as steps that can be undone.
+    CardModel& model() { return m_model; }
 
     // The commands, as the menu entries, buttons and palette run them.
+    void EditUndo();
+    void EditRedo();
     void EditAdd();
     void EditEdit();
     void EditDef();
@@ -116,6 +121,7 @@ private:
                         void (MainWindow::*run)());
     void addSeparator(QMenu* menu, const QString& name);
     void buildMenus();
+    void buildUndoCommands(QMenu* edit);
     void buildToolbar(QWidget* central);
     bool askQuit();
     std::unique_ptr<Printer> makePrinter();
@@ -138,6 +144,7 @@ private:
     Prompter& m_prompter;
     DocumentOpener& m_opener;
     ImageSurface m_previewSurface;  // the card at real size; also measures its characters
+    CardModel m_model;              // lays out on m_previewSurface
     ImageSurface m_statusSurface;
     StatusText m_statusText;
     PictureBox* m_preview = nullptr;

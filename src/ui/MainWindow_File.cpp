@@ -43,7 +43,10 @@ FilePicker& MainWindow::filePicker() {
 void MainWindow::File_RW() {
     if (m_state.DialogBusy == 1) return;
     BeginBusy();
-    cardFileDialog().exec();
+    const CardDocument before = m_state.Document;
+    CardFileDialog& dialog = cardFileDialog();
+    dialog.exec();
+    const bool inserted = dialog.done() == CardFileDialog::Done::InsertRead;
     // Read, insert-read, write or cancel: the card is laid out, drawn and fitted every time.
     fitCardAfterFileCommand();
 }
@@ -73,13 +76,16 @@ void MainWindow::OpenCardFile(const QString& path) {
 void MainWindow::fitCardAfterFileCommand() {
     BeginBusy();
     relayout();
+    m_model.recordStep(inserted ? QStringLiteral("挿入読込") : QStringLiteral("読み込み"), before);
     RedrawPreview();
+    const CardDocument unfitted = m_state.Document;
     // Lines that stick out of the current sheet's card come back onto it; the status line
     // follows the walk, and clicks while a line is cut find the command busy.
     FitItemsToCard(
         m_state.Document, m_state.Sheet.CellWidth, m_state.Sheet.CellHeight, m_previewSurface,
         m_prompter, [this] { ShowStatus(); }, [] { QApplication::processEvents(); });
     relayout();
+    m_model.recordStep(QStringLiteral("位置の修正"), unfitted);
     ShowStatus();
     RedrawPreview();
     EndBusy();
