@@ -13,6 +13,8 @@ PACKAGES=(
   fonts-ipafont-mincho fonts-ipafont-gothic fontconfig libfontconfig-dev
   xvfb xauth x11-utils x11-apps poppler-utils libpoppler-cpp-dev
   cups cups-client printer-driver-cups-pdf
+  help2man desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl
+  dpkg-dev lintian
 )
 
 missing=()

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Starts the program under a virtual display and saves a screenshot of the screen.
-# Usage: scripts/screenshot.sh OUT.png [SECONDS]
+# Usage: scripts/screenshot.sh OUT.png [SECONDS] [ARGUMENTS...]
+# ARGUMENTS go to the program, e.g. a card data file to open.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:?usage: screenshot.sh OUT.png [SECONDS]}
 wait_s=${2:-3}
+shift $(( $# >= 2 ? 2 : $# ))
+args=""
+for a in "$@"; do args+=" $(printf '%q' "$a")"; done
 # A first start asks for the defaults in two dialogs before the window shows; a screenshot
 # starts from the initial defaults instead.
 if [ ! -f build/bin/tavrin.cfg ]; then
@@ -15,7 +19,7 @@ open("build/bin/tavrin.cfg", "wb").write("\r\n".join(lines).encode("cp932") + b"
 PY
 fi
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c "
-  build/bin/tavrin & pid=\$!
+  build/bin/tavrin$args & pid=\$!
   sleep $wait_s
   xwd -root -silent > /tmp/tavrin-shot.xwd
   kill \$pid

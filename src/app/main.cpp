@@ -4,12 +4,15 @@
 #include "ConfigLocation.h"
 #include "DocumentOpener.h"
 #include "MainWindow.h"
+#include "ProgramOptions.h"
 #include "QtCommonDialogs.h"
 #include "QtPrompter.h"
 #include "QtTranslations.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -20,9 +23,31 @@ bool haveDisplay() {
            qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
 }
 
+void say(std::FILE* stream, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+// --help and --version answer without a display, before Qt's own options are taken out.
+bool answersInformationOption(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "--") return false;
+        if (arg == "--help" || arg == "-h" || arg == "--version") {
+            QCoreApplication app(argc, argv);
+            if (arg == "--version")
+                say(stdout, ProgramOptions::versionText(AppDir(), ConfigDir()));
+            else
+                say(stdout, ProgramOptions::usage());
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (answersInformationOption(argc, argv)) return 0;
     if (!haveDisplay()) {
         std::fputs(
             "tavrin: no display to open its window on (neither DISPLAY nor WAYLAND_DISPLAY is "
@@ -34,6 +59,14 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);  // only a confirmed quit ends the program
     InstallQtJapanese(app);
+    app.setDesktopFileName(QStringLiteral("jp.example.tavrin"));  // its menu entry and icon
+    QString error;
+    const std::optional<ProgramOptions> options =
+        ProgramOptions::parse(app.arguments().mid(1), error);
+    if (!options) {
+        say(stderr, QStringLiteral("tavrin: %1\nTry 'tavrin --help'.\n").arg(error));
+        return 2;
+    }
 
     AppState state;
     state.StartDir = WithTrailingSlash(QDir::currentPath());
@@ -47,6 +80,11 @@ int main(int argc, char** argv) {
     CommandPalette palette(window);
     window.StartUp(palette);
     window.show();
+    if (!options->cardFile.isEmpty()) {
+        // After start-up, over the shown window, as if read from the file command's dialog.
+        const QString card = QFileInfo(options->cardFile).absoluteFilePath();
+        QTimer::singleShot(0, &window, [&window, card] { window.OpenCardFile(card); });
+    }
     const int rc = app.exec();
     QDir::setCurrent(state.StartDir);
     return rc;

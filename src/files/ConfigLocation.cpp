@@ -2,6 +2,7 @@
 
 #include "AppPaths.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -19,7 +20,7 @@ bool canCreateFilesIn(const QString& dir) {
 }  // namespace
 
 QString ConfigDirFor(const QString& appDir, const QString& userConfigDir) {
-    if (canCreateFilesIn(appDir)) return WithTrailingSlash(appDir);
+    if (!appDir.isEmpty() && canCreateFilesIn(appDir)) return WithTrailingSlash(appDir);
     QDir().mkpath(userConfigDir);
     return WithTrailingSlash(userConfigDir);
 }
@@ -27,5 +28,6 @@ QString ConfigDirFor(const QString& appDir, const QString& userConfigDir) {
 QString ConfigDir() {
     const QString user = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                          QStringLiteral("/tavrin");
-    return ConfigDirFor(AppDir(), user);
+    const bool installed = IsInstalledLayout(QCoreApplication::applicationDirPath());
+    return ConfigDirFor(installed ? QString() : AppDir(), user);
 }

@@ -15,12 +15,23 @@ QString WithTrailingSlash(const QString& dir) {
     return d;
 }
 
+namespace {
+
+QString installedDataDirFor(const QDir& exe) {
+    return QDir::cleanPath(exe.filePath(QStringLiteral(TAVRIN_DATA_FROM_BIN)));
+}
+
+}  // namespace
+
+bool IsInstalledLayout(const QString& executableDir) {
+    const QDir exe(executableDir);
+    return !QFileInfo::exists(exe.filePath(QStringLiteral("tavrin1.bmp"))) &&
+           QFileInfo(installedDataDirFor(exe)).isDir();
+}
+
 QString AppDirFor(const QString& executableDir) {
     const QDir exe(executableDir);
-    if (QFileInfo::exists(exe.filePath(QStringLiteral("tavrin1.bmp"))))
-        return WithTrailingSlash(exe.absolutePath());
-    const QString installed = QDir::cleanPath(exe.filePath(QStringLiteral(TAVRIN_DATA_FROM_BIN)));
-    if (QFileInfo(installed).isDir()) return WithTrailingSlash(installed);
+    if (IsInstalledLayout(executableDir)) return WithTrailingSlash(installedDataDirFor(exe));
     return WithTrailingSlash(exe.absolutePath());
 }
 

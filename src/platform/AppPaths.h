@@ -9,6 +9,11 @@
 // that lies beside the executable's <prefix>/bin.
 QString AppDirFor(const QString& executableDir);
 
+// True when AppDirFor(executableDir) is the installed data folder: the program was installed
+// into a prefix (<prefix>/bin beside <prefix>/share/tavrin), not run from a build tree or a
+// portable folder.
+bool IsInstalledLayout(const QString& executableDir);
+
 // AppDirFor the folder of the running executable. Call after the application object exists.
 QString AppDir();
 

@@ -75,6 +75,7 @@ MainWindow::MainWindow(AppState& state, Prompter& prompter, CommonDialogs& dialo
     m_status->move(TwipsToPixels(120), TwipsToPixels(3840));
 
     setFixedSize(sizeHint());
+    setAcceptDrops(true);  // card files and pictures
     m_positions.attach(PlacedWindow::tavrin, this);
 }
 

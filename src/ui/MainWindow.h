@@ -80,6 +80,16 @@ public:
     void EditDef();
     void FileNew();
     void File_RW();
+    // Reads the card data file `path` as the card file dialog's read does (the question about
+    // unsaved changes, the same messages and refusals), then lays out, fits and draws the card
+    // as the file command does after its dialog. A refused or failed read leaves the card, its
+    // folder and its name as they were. For a card named on the command line or dropped on
+    // the window; does nothing while a command runs.
+    void OpenCardFile(const QString& path);
+    // Appends the picture file `path` as a placed picture at its natural size with its top-left
+    // corner at (xMm, yMm) on the card, as the add command would store it, and makes it the
+    // current item. Refused, as the add command refuses, when the card is full.
+    void AddDroppedPicture(const QString& path, double xMm, double yMm);
     void FileEnd();  // returns after No; ends the program after Yes
     void EditDel();
     void EditPlus();
@@ -102,6 +112,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // A card data file dropped on the window is read; a picture file is placed where it drops.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
@@ -122,6 +135,10 @@ private:
     void paintStatus();
     // LayoutItems on the preview's surface.
     void relayout();
+    // What follows every use of the card file dialog: layout, drawing, the fit walk over the
+    // text lines, and the end of the busy time. The change the dialog made since `before` is
+    // one step named `step`, the fit walk another.
+    void fitCardAfterFileCommand(const QString& step, const CardDocument& before);
     // Where the card's pictures are looked for: the card file's folder, then the program's.
     PictureFinder pictureFinder() const;
 

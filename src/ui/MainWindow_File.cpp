@@ -1,12 +1,15 @@
 // The file command and its two dialogs: the card file dialog and the file picker.
 #include "MainWindow.h"
 
+#include "AppPaths.h"
 #include "AppState.h"
 #include "CardFileDialog.h"
+#include "CardFileOperations.h"
 #include "FilePicker.h"
 #include "TextFit.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 PictureFinder MainWindow::pictureFinder() const {
     return PictureFinder(m_state.Document.DataDir, m_state.AppDirectory);
@@ -45,9 +48,37 @@ void MainWindow::File_RW() {
     dialog.exec();
     const bool inserted = dialog.done() == CardFileDialog::Done::InsertRead;
     // Read, insert-read, write or cancel: the card is laid out, drawn and fitted every time.
+    fitCardAfterFileCommand(inserted ? QStringLiteral("挿入読込") : QStringLiteral("読み込み"),
+                            before);
+}
+
+void MainWindow::OpenCardFile(const QString& path) {
+    if (m_state.DialogBusy == 1) return;
+    BeginBusy();
+    CardDocument& doc = m_state.Document;
+    const CardDocument before = doc;
+    FileDialogState& dialogs = m_state.FileDialogs;
+    const QString dir = doc.DataDir, name = doc.DataFileName;
+    const bool edited = dialogs.NameEdited;
+    // As if the file had been picked from the dialog's list.
+    const QFileInfo file(path);
+    doc.DataDir = WithTrailingSlash(file.absolutePath());
+    doc.DataFileName = file.fileName();
+    dialogs.NameEdited = false;
+    if (!ReadCardFile(doc, dialogs, m_prompter)) {
+        doc.DataDir = dir;
+        doc.DataFileName = name;
+        dialogs.NameEdited = edited;
+        EndBusy();
+        return;
+    }
+    fitCardAfterFileCommand(QStringLiteral("読み込み"), before);
+}
+
+void MainWindow::fitCardAfterFileCommand(const QString& step, const CardDocument& before) {
     BeginBusy();
     relayout();
-    m_model.recordStep(inserted ? QStringLiteral("挿入読込") : QStringLiteral("読み込み"), before);
+    m_model.recordStep(step, before);
     RedrawPreview();
     const CardDocument unfitted = m_state.Document;
     // Lines that stick out of the current sheet's card come back onto it; the status line

@@ -27,7 +27,11 @@ void PictureBox::paintEvent(QPaintEvent* event) {
 }
 
 QPointF PictureBox::millimetres(const QMouseEvent* event) const {
-    const QPointF inside = event->position() - contentsRect().topLeft();
+    return millimetresAt(event->position());
+}
+
+QPointF PictureBox::millimetresAt(const QPointF& position) const {
+    const QPointF inside = position - contentsRect().topLeft();
     const double pxPerMm = m_surface.dotsPerInch() / 25.4;
     return inside / pxPerMm;
 }

@@ -16,6 +16,8 @@ public:
     // Takes the size of the surface's image (plus the border) and shows it anew.
     void refresh();
     ImageSurface& surface() { return m_surface; }
+    // A point of this widget in millimetres from the image's top-left corner.
+    QPointF millimetresAt(const QPointF& position) const;
 
 signals:
     void pressed(Qt::MouseButton button, double xMm, double yMm);

@@ -26,6 +26,8 @@ TEST(ConfigLocation, ProgramFolderWhenFilesCanBeMadeThereElseTheUsersFolder) {
     QFile notAFolder(dir.filePath("file"));
     ASSERT_TRUE(notAFolder.open(QIODevice::WriteOnly));
     EXPECT_EQ(ConfigDirFor(notAFolder.fileName(), user + "/"), user + "/");
+    // An installed program names no folder of its own.
+    EXPECT_EQ(ConfigDirFor(QString(), user), user + "/");
 }
 
 }  // namespace

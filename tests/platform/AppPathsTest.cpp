@@ -27,6 +27,9 @@ TEST(AppDir, BuildTreeOrInstalledDataFolder) {
     EXPECT_EQ(AppDirFor(dir.filePath("portable")), dir.filePath("portable") + "/");
     EXPECT_EQ(AppDirFor(dir.filePath("usr/bin")), dir.filePath("usr/share/tavrin") + "/");
     EXPECT_EQ(AppDirFor(dir.filePath("bare") + "/"), dir.filePath("bare") + "/");
+    EXPECT_FALSE(IsInstalledLayout(dir.filePath("portable")));
+    EXPECT_TRUE(IsInstalledLayout(dir.filePath("usr/bin")));
+    EXPECT_FALSE(IsInstalledLayout(dir.filePath("bare")));
 }
 
 TEST(AppDir, TheTestsRunBesideTheProgramsOwnFiles) {

@@ -10,6 +10,7 @@
 #include "GTestPrinters.h"
 #include "MainWindow.h"
 #include "ModalDialogs.h"
+#include "PictureBox.h"
 #include "QtSurface.h"
 #include "RecordingOpener.h"
 #include "ScriptedCommonDialogs.h"
@@ -23,8 +24,10 @@
 #include <QFile>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -337,6 +340,150 @@ TEST_F(FileCommand, ThePositionFilePlacesBothFileDialogs) {
     EXPECT_EQ(second.window->positions().windowPosition(PlacedWindow::Sel_File),
               (TwipsPoint{852, 2028}));
     EXPECT_EQ(second.window->filePicker().pos(), QPoint(TwipsToPixels(852), TwipsToPixels(2028)));
+}
+
+// A card whose two lines stick out of a 92 x 55 mm card, and the messages of the walk over it.
+CardDocument overlongCard() {
+    CardDocument card;
+    card.ResetAllItems();
+    AddTestItem(card, KindText, 88, 10, QStringLiteral("はみだす行"));
+    AddTestItem(card, KindText, 5, 54, QStringLiteral("下の行"));
+    return card;
+}
+
+const QStringList kWalkMessages{QStringLiteral("Ｘ方向にはみだしたので位置を修正します。"),
+                                QStringLiteral("Ｙ方向にはみだしたので位置を修正します。")};
+
+// A card named on the command line, or dropped on the window: read as the dialog's read, with
+// its messages and refusals; fitted when it was read; the sample card, its folder and its name
+// when it was not.
+TEST_F(FileCommand, ACardFromOutsideReadsAsTheDialogsReadAndFits) {
+    put("meishi.tvr", CardFileBytes(overlongCard()));
+    put("notes.tvr", "\"shopping\"\r\nmilk\r\n");
+    QByteArray tooMany = CardFileBytes(overlongCard());
+    tooMany.replace(",2,2\r\n", ",101,2\r\n");
+    put("huge.tvr", tooMany);
+    struct Case {
+        const char* file;
+        QStringList messages;
+        bool read;
+    };
+    const Case cases[] = {
+        {"meishi.tvr", kWalkMessages, true},
+        {"missing.tvr", {QStringLiteral("ファイル名が不正です")}, false},
+        {"notes.tvr",
+         {QStringLiteral("ヘッダに異常が見つかりました (shopping)"),
+          QStringLiteral("データが不正です！")},
+         false},
+        {"huge.tvr", {QStringLiteral("データが大きすぎます")}, false},
+    };
+    for (const Case& c : cases) {
+        ProgramRun program(config());
+        const QString dir = program.doc().DataDir;
+        program.window->OpenCardFile(cards() + QString::fromUtf8(c.file));
+        EXPECT_EQ(program.prompter.texts(), c.messages) << c.file;
+        EXPECT_EQ(program.state.DialogBusy, 0) << c.file;
+        CardDocument& doc = program.doc();
+        if (c.read) {
+            ASSERT_EQ(doc.ItemCount, 2) << c.file;
+            EXPECT_EQ(doc.DataDir, cards());
+            EXPECT_EQ(doc.DataFileName, QString::fromUtf8(c.file));
+            QtSurface measure;
+            EXPECT_LE(MeasureRightEdge(doc.ItemTable[1], measure), 92);
+            EXPECT_LT(doc.ItemTable[2].Y.value(), 54);
+            EXPECT_EQ(doc.EditPointer, 2);  // the last line the walk examined
+            EXPECT_EQ(doc.Modified, 0);
+            EXPECT_TRUE(program.window->statusText().lineText(0).startsWith("ep= 2 "));
+        } else {
+            EXPECT_EQ(doc.ItemCount, 7) << c.file;  // the sample card
+            EXPECT_EQ(doc.EditPointer, 7) << c.file;
+            EXPECT_EQ(doc.DataDir, dir) << c.file;
+            EXPECT_EQ(doc.DataFileName, QStringLiteral("noname.tvr")) << c.file;
+        }
+    }
+}
+
+// Drops `path` on the main window at (xMm, yMm) of the preview; whether the window took it.
+bool drop(MainWindow& window, const QString& path, double xMm = 0, double yMm = 0) {
+    auto* preview = window.findChild<PictureBox*>("Picture1");
+    const double pxPerMm = window.previewSurface().dotsPerInch() / 25.4;
+    const QPointF inPreview = QPointF(preview->contentsRect().topLeft()) +
+                              QPointF(xMm * pxPerMm + 0.5, yMm * pxPerMm + 0.5);
+    const QPointF at = preview->mapTo(&window, inPreview);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &dropped);
+    return dropped.isAccepted();
+}
+
+TEST_F(FileCommand, ADroppedCardAsksAboutUnsavedChangesAsTheDialogsReadDoes) {
+    put("meishi.tvr", CardFileBytes(overlongCard()));
+    ProgramRun program(config());
+    CardDocument& doc = program.doc();
+    doc.Modified = 1;
+
+    program.prompter.answer(Answer::No);
+    ASSERT_TRUE(drop(*program.window, cards() + "meishi.tvr"));
+    EXPECT_EQ(program.prompter.texts(),
+              (QStringList{QStringLiteral("現在編集中のデータが失われますがいいですか？"),
+                           QStringLiteral("ファイルに保存した後に読み込んでください。")}));
+    EXPECT_EQ(program.prompter.messages()[0].preselected, Answer::No);
+    EXPECT_EQ(doc.ItemCount, 7);
+    EXPECT_EQ(doc.Modified, 1);
+
+    program.prompter.clear();
+    program.prompter.answer(Answer::Yes);
+    ASSERT_TRUE(drop(*program.window, cards() + "meishi.tvr"));
+    EXPECT_EQ(program.prompter.texts(),
+              QStringList{QStringLiteral("現在編集中のデータが失われますがいいですか？")} +
+                  kWalkMessages);
+    EXPECT_EQ(doc.ItemCount, 2);
+    EXPECT_EQ(doc.Modified, 0);
+    EXPECT_EQ(doc.DataFileName, QStringLiteral("meishi.tvr"));
+
+    // Nothing is taken while a command runs, nor what is no file.
+    program.prompter.clear();
+    program.state.DialogBusy = 1;
+    EXPECT_FALSE(drop(*program.window, cards() + "meishi.tvr"));
+    program.state.DialogBusy = 0;
+    EXPECT_FALSE(drop(*program.window, cards() + "gone.tvr"));
+    EXPECT_EQ(program.prompter.texts(), QStringList());
+}
+
+TEST_F(FileCommand, ADroppedPictureIsPlacedWhereItDrops) {
+    QImage red(40, 40, QImage::Format_RGB32);  // 10.6 mm at 96 dpi
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(cards() + QStringLiteral("ロゴ.png"), "PNG"));
+    ProgramRun program(config());
+    CardDocument& doc = program.doc();
+    ASSERT_EQ(doc.Modified, 0);
+
+    ASSERT_TRUE(drop(*program.window, cards() + QStringLiteral("ロゴ.png"), 60, 30));
+    EXPECT_EQ(program.prompter.texts(), QStringList());
+    ASSERT_EQ(doc.ItemCount, 8);
+    const CardItem& item = doc.ItemTable[8];
+    EXPECT_EQ(item.Kind.value(), KindPicture);
+    EXPECT_NEAR(item.X.value(), 60, 0.2);
+    EXPECT_NEAR(item.Y.value(), 30, 0.2);
+    EXPECT_EQ(item.Width().value(), 0);  // natural size
+    EXPECT_EQ(item.Height.value(), 0);
+    EXPECT_EQ(item.Text, cards() + QStringLiteral("ロゴ.png"));
+    EXPECT_EQ(doc.EditPointer, 8);
+    EXPECT_EQ(doc.Modified, 1);
+    EXPECT_TRUE(program.window->statusText().lineText(0).startsWith("ep= 8 "));
+    const QImage& preview = program.window->previewSurface().image();
+    const double pxPerMm = preview.width() / 92.0;
+    EXPECT_EQ(preview.pixelColor(qRound(65 * pxPerMm), qRound(35 * pxPerMm)), QColor(Qt::red));
+
+    // A full card takes no more, with the add command's message.
+    while (doc.ItemCount < 99) AddTestItem(doc, KindText, 1, 1, QStringLiteral("行"));
+    ASSERT_TRUE(drop(*program.window, cards() + QStringLiteral("ロゴ.png"), 1, 1));
+    EXPECT_EQ(program.prompter.texts(), QStringList{QStringLiteral("これ以上入力できません！")});
+    EXPECT_EQ(doc.ItemCount, 99);
 }
 
 }  // namespace
