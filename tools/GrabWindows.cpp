@@ -17,6 +17,7 @@
 #include "QtPrompter.h"
 #include "QtSurface.h"
 #include "SampleCard.h"
+#include "SheetLayout.h"
 #include "SheetSelectDialog.h"
 #include "SpacingDialog.h"
 #include "TextFit.h"
@@ -173,6 +174,24 @@ int main(int argc, char** argv) {
     window.RedrawPreview();
     window.ShowStatus();
     save(window, dir, "tavrin");
+    {
+        // The print preview of sheet type 4 with the sample card, as the command opens it.
+        const int type = state.SheetType;
+        state.SheetType = 4;
+        state.Sheet = SheetLayoutOf(4);
+        QTimer::singleShot(1500, [&dir] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w->objectName() != QLatin1String("SheetPreview") || !w->isVisible()) continue;
+                const QString path = dir + QStringLiteral("/SheetPreview.png");
+                if (!w->grab().save(path))
+                    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+                w->close();
+            }
+        });
+        window.command(QStringLiteral("prtPreview"))->trigger();
+        state.SheetType = type;
+        state.Sheet = SheetLayoutOf(type);
+    }
     CommandPalette palette(window);
     save(palette, dir, "palet");
 

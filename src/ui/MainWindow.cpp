@@ -131,6 +131,9 @@ void MainWindow::buildMenus() {
                &MainWindow::prtTavrin);
     addCommand(print, QStringLiteral("prtKata"), QStringLiteral("型紙印刷(&K)"),
                &MainWindow::prtKata);
+    addCommand(print, QStringLiteral("prtPreview"), QStringLiteral("印刷プレビュー"),
+               &MainWindow::prtPreview)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
     addSeparator(print, QStringLiteral("PrtSepa"));
     addCommand(print, QStringLiteral("prtSeet"), QStringLiteral("シート選択(&S)"),
                &MainWindow::prtSeet);

@@ -98,6 +98,8 @@ public:
     void FileOut();
     void prtTavrin();
     void prtKata();
+    // The print preview of the card sheet; printing from it is the print command.
+    void prtPreview();
     void prtSet();
     void prtPos();
     void prtSeet();

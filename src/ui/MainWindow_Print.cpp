@@ -4,13 +4,16 @@
 
 #include "AppState.h"
 #include "CommonDialogs.h"
+#include "DevicePrinter.h"
 #include "PrinterPositionDialog.h"
 #include "Prompter.h"
 #include "QtPrinter.h"
+#include "SheetPreviewDialog.h"
 #include "SheetPrinting.h"
 #include "SheetSelectDialog.h"
 
 #include <QCoreApplication>
+#include <QPrinter>
 #include <QPrinterInfo>
 
 std::unique_ptr<Printer> MainWindow::makePrinter() {
@@ -38,6 +41,29 @@ void MainWindow::prtTavrin() {
     if (!printer) return;
     PrintCardSheet(m_state.Document, *m_state.Layout, m_state.Sheet, m_state.Offset, *printer,
                    m_prompter, pictureFinder(), [] { QCoreApplication::processEvents(); });
+}
+
+void MainWindow::prtPreview() {
+    // The paper and printable area of the printer the print command would use; without any
+    // printer, the whole A4 page as a PDF file has it.
+    const QString& chosen = m_state.PrinterName;
+    QPrinterInfo info = QPrinterInfo::printerInfo(chosen);
+    if (chosen.isEmpty() || info.isNull()) info = QPrinterInfo::defaultPrinter();
+    QPrinter device(info, QPrinter::HighResolution);
+    device.setFullPage(info.isNull());
+    device.setPageOrientation(QPageLayout::Portrait);
+    device.setPageSize(QPageSize(QPageSize::A4));
+    device.setColorMode(QPrinter::Color);
+
+    SheetPreviewDialog dialog(
+        device,
+        [this](QPrinter& printer) {
+            DevicePrinter page(printer);
+            PrintCardSheet(m_state.Document, *m_state.Layout, m_state.Sheet, m_state.Offset, page,
+                           m_prompter, pictureFinder());
+        },
+        [this] { prtTavrin(); }, this);
+    dialog.exec();
 }
 
 void MainWindow::prtKata() {

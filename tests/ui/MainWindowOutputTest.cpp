@@ -1,10 +1,12 @@
 // The main window's output commands: printing, the printer, the sheet and the bitmap export.
 #include "AppPaths.h"
 #include "AppState.h"
+#include "DevicePrinter.h"
 #include "GTestPrinters.h"
 #include "MainWindow.h"
 #include "ModalDialogs.h"
 #include "PdfPages.h"
+#include "PictureFinder.h"
 #include "PrinterPositionDialog.h"
 #include "QtPrinter.h"
 #include "QtSurface.h"
@@ -12,11 +14,15 @@
 #include "SampleCard.h"
 #include "ScriptedCommonDialogs.h"
 #include "ScriptedPrompter.h"
+#include "SheetPreviewDialog.h"
+#include "SheetPrinting.h"
 #include "SheetSelectDialog.h"
 
 #include <QAction>
 #include <QFile>
 #include <QImage>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -66,6 +72,63 @@ TEST_F(OutputCommands, PrintsTheCardOnEveryCellOfTheSheet) {
     for (const PdfCharacter& c : page.characters) be += c.text == QStringLiteral("ベ");
     EXPECT_EQ(be, 8);
     EXPECT_TRUE(prompter.messages().empty());
+}
+
+TEST_F(OutputCommands, ThePreviewShowsTheSheetAndPrintsThroughThePrintCommand) {
+    QAction* preview = window->command(QStringLiteral("prtPreview"));
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->text(), QStringLiteral("印刷プレビュー"));
+    EXPECT_EQ(preview->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    int pages = -1;
+    {
+        const ModalAnswer answer =
+            WhenShown<SheetPreviewDialog>("SheetPreview", [&pages](SheetPreviewDialog& d) {
+                d.preview().updatePreview();
+                pages = d.preview().pageCount();
+                QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("CloseButton")),
+                                  Qt::LeftButton);
+            });
+        run("prtPreview");
+    }
+    EXPECT_EQ(pages, 1);
+    EXPECT_FALSE(QFile::exists(pdf()));  // closing prints nothing
+    {
+        const ModalAnswer answer =
+            WhenShown<SheetPreviewDialog>("SheetPreview", [](SheetPreviewDialog& d) {
+                QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("PrintButton")),
+                                  Qt::LeftButton);
+            });
+        run("prtPreview");
+    }
+    EXPECT_EQ(PdfPages::read(pdf()).pages, 1);  // the print command's printer
+    EXPECT_TRUE(prompter.messages().empty());
+}
+
+// The preview draws on the printer device it is given, as the print command draws on its own:
+// the same page, pixel for pixel.
+TEST_F(OutputCommands, APageDrawnOnAGivenDeviceIsThePrintedPage) {
+    state.SheetType = 4;
+    state.Sheet = SheetLayoutOf(4);
+    state.Offset = {-1.5, 2};
+    const PictureFinder pictures(QString(), state.AppDirectory);
+    const QString given = dir.path() + "/given.pdf";
+    {
+        QPrinter device(QPrinter::HighResolution);
+        device.setOutputFormat(QPrinter::PdfFormat);
+        device.setOutputFileName(given);
+        device.setFullPage(true);
+        device.setPageSize(QPageSize(QPageSize::A4));
+        DevicePrinter page(device);
+        ASSERT_TRUE(PrintCardSheet(state.Document, *state.Layout, state.Sheet, state.Offset, page,
+                                   prompter, pictures));
+    }
+    run("prtTavrin");
+    const QImage a = RenderPdfPage(given, 150, dir.path() + "/given");
+    const QImage b = RenderPdfPage(pdf(), 150, dir.path() + "/printed");
+    ASSERT_FALSE(a.isNull());
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_TRUE(a == b);
+    EXPECT_TRUE(InkNear(a, 30, 30, 150, 40));  // not two empty pages
 }
 
 TEST_F(OutputCommands, PrintsTheTemplateWithTheOffset) {

@@ -92,6 +92,7 @@ TEST_F(MainWindowTest, MenusCarryTheirNamesAndCaptions) {
          "印刷(&P)",
          {{"prtTavrin", "ベルノ(&P)"},
           {"prtKata", "型紙印刷(&K)"},
+          {"prtPreview", "印刷プレビュー"},
           {"PrtSepa", "-"},
           {"prtSeet", "シート選択(&S)"},
           {"prtSet", "プリンター設定(&M)"},
