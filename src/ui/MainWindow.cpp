@@ -40,6 +40,7 @@ MainWindow::MainWindow(AppState& state, Prompter& prompter, CommonDialogs& dialo
       m_state(state),
       m_prompter(prompter),
       m_opener(opener),
+      m_model(state.Document, *state.Layout, m_previewSurface),
       m_dialogs(dialogs) {
     setObjectName(QStringLiteral("tavrin"));
     setWindowTitle(QStringLiteral("タヴリン"));
@@ -112,6 +113,7 @@ void MainWindow::buildMenus() {
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("編集(&E)"));
     edit->setObjectName(QStringLiteral("mnuEdit"));
+    buildUndoCommands(edit);
     addCommand(edit, QStringLiteral("EditAdd"), QStringLiteral("入力(&I)"), &MainWindow::EditAdd);
     addCommand(edit, QStringLiteral("EditMinas"), QStringLiteral("編集ポインタ(ー)(&B)"),
                &MainWindow::EditMinas);
@@ -143,6 +145,34 @@ void MainWindow::buildMenus() {
         ->setShortcut(Qt::Key_F1);
     addCommand(etc, QStringLiteral("etcNewVer"), QStringLiteral("最新バージョンを検索"),
                &MainWindow::etcNewVer);
+}
+
+void MainWindow::buildUndoCommands(QMenu* edit) {
+    QUndoStack& stack = m_model.undoStack();
+    QAction* undo = addCommand(edit, QStringLiteral("EditUndo"), QStringLiteral("元に戻す"),
+                               &MainWindow::EditUndo);
+    undo->setShortcut(QKeySequence::Undo);
+    QAction* redo = addCommand(edit, QStringLiteral("EditRedo"), QStringLiteral("やり直し"),
+                               &MainWindow::EditRedo);
+    redo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    // The entries name the step they take back or do again: "元に戻す: 削除".
+    const auto follow = [&stack, undo, redo] {
+        undo->setEnabled(stack.canUndo());
+        undo->setText(stack.canUndo() ? QStringLiteral("元に戻す: ") + stack.undoText()
+                                      : QStringLiteral("元に戻す"));
+        redo->setEnabled(stack.canRedo());
+        redo->setText(stack.canRedo() ? QStringLiteral("やり直し: ") + stack.redoText()
+                                      : QStringLiteral("やり直し"));
+    };
+    connect(&stack, &QUndoStack::indexChanged, this, follow);
+    connect(&stack, &QUndoStack::cleanChanged, this, follow);
+    follow();
+    addSeparator(edit, QStringLiteral("UndoSepa"));
+    connect(&m_model, &CardModel::restored, this, [this] {
+        ShowStatus();
+        RedrawPreview();
+    });
 }
 
 void MainWindow::buildToolbar(QWidget* central) {
@@ -215,7 +245,9 @@ void MainWindow::FileNew() {
             return;
         }
     }
+    const CardDocument before = doc;
     doc.ClearForNew();
+    m_model.recordStep(QStringLiteral("新規作成"), before);
     RedrawPreview();
     ShowStatus();
 }

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include "CardModel.h"
 #include "ImageSurface.h"
 #include "PictureFinder.h"
 #include "StatusText.h"
@@ -67,8 +68,12 @@ public:
     // What the status area shows, line by line.
     const StatusText& statusText() const { return m_statusText; }
     const ImageSurface& previewSurface() const { return m_previewSurface; }
+    // Every change of the card, as steps that can be undone.
+    CardModel& model() { return m_model; }
 
     // The commands, as the menu entries, buttons and palette run them.
+    void EditUndo();
+    void EditRedo();
     void EditAdd();
     void EditEdit();
     void EditDef();
@@ -82,7 +87,8 @@ public:
     void OpenCardFile(const QString& path);
     // Appends the picture file `path` as a placed picture at its natural size with its top-left
     // corner at (xMm, yMm) on the card, as the add command would store it, and makes it the
-    // current item. Refused, as the add command refuses, when the card is full.
+    // current item, as one step that can be undone. Refused, as the add command refuses, when
+    // the card is full.
     void AddDroppedPicture(const QString& path, double xMm, double yMm);
     void FileEnd();  // returns after No; ends the program after Yes
     void EditDel();
@@ -116,6 +122,7 @@ private:
                         void (MainWindow::*run)());
     void addSeparator(QMenu* menu, const QString& name);
     void buildMenus();
+    void buildUndoCommands(QMenu* edit);
     void buildToolbar(QWidget* central);
     bool askQuit();
     std::unique_ptr<Printer> makePrinter();
@@ -128,9 +135,10 @@ private:
     void paintStatus();
     // LayoutItems on the preview's surface.
     void relayout();
-    // What follows every use of the card file dialog: layout, drawing, the fit walk over the
-    // text lines, and the end of the busy time.
-    void fitCardAfterFileCommand();
+    // What follows every use of the card file dialog: layout, the step `description` from the
+    // card `before` the command, drawing, the fit walk over the text lines as a step of its own,
+    // and the end of the busy time.
+    void fitCardAfterFileCommand(const QString& description, const CardDocument& before);
     // Where the card's pictures are looked for: the card file's folder, then the program's.
     PictureFinder pictureFinder() const;
 
@@ -138,6 +146,7 @@ private:
     Prompter& m_prompter;
     DocumentOpener& m_opener;
     ImageSurface m_previewSurface;  // the card at real size; also measures its characters
+    CardModel m_model;              // lays out on m_previewSurface
     ImageSurface m_statusSurface;
     StatusText m_statusText;
     PictureBox* m_preview = nullptr;

@@ -58,6 +58,7 @@ void MainWindow::AddDroppedPicture(const QString& path, double xMm, double yMm) 
         m_prompter.notify(QStringLiteral("これ以上入力できません！"));
         return;
     }
+    const CardDocument before = doc;
     if (!doc.AppendItem()) return;
     // As the editor stores a picture chosen in its file dialog, at its natural size.
     CardItem& item = doc.ItemTable[static_cast<std::size_t>(doc.ItemCount)];
@@ -70,6 +71,7 @@ void MainWindow::AddDroppedPicture(const QString& path, double xMm, double yMm) 
     item.Text = QFileInfo(path).absoluteFilePath();
     doc.EditPointer = doc.ItemCount;
     doc.Modified = 1;
+    m_model.recordStep(QStringLiteral("追加"), before);  // one step, as the add command's
     ShowStatus();
     RedrawPreview();
 }

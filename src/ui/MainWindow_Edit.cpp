@@ -24,6 +24,7 @@ void MainWindow::EditAdd() {
         return;
     }
     BeginBusy();
+    const CardDocument before = doc;
     const std::int16_t previous = doc.EditPointer;
     if (!doc.AppendItem()) {
         EndBusy();
@@ -34,6 +35,7 @@ void MainWindow::EditAdd() {
     if (m_state.EditorResult == 1) {
         doc.EditPointer = doc.ItemCount;
         doc.Modified = 1;
+        m_model.recordStep(QStringLiteral("追加"), before);
     } else if (m_state.EditorResult == 2) {
         // The abandoned slot keeps its default values above ItemCount.
         --doc.ItemCount;
@@ -48,9 +50,13 @@ void MainWindow::EditEdit() {
     CardDocument& doc = m_state.Document;
     if (m_state.DialogBusy == 1 || doc.EditPointer == 0) return;
     BeginBusy();
+    const CardDocument before = doc;
     runEditor();
     BeginBusy();
-    if (m_state.EditorResult == 1) doc.Modified = 1;
+    if (m_state.EditorResult == 1) {
+        doc.Modified = 1;
+        m_model.recordStep(QStringLiteral("修正"), before);
+    }
     ShowStatus();
     RedrawPreview();
     EndBusy();
@@ -59,10 +65,12 @@ void MainWindow::EditEdit() {
 void MainWindow::EditDel() {
     CardDocument& doc = m_state.Document;
     if (m_state.DialogBusy == 1 || doc.EditPointer <= 0) return;
+    const CardDocument before = doc;
     doc.RemoveItem(doc.EditPointer);
     // The items now stand in other slots; their layout rows must follow them.
     relayout();
     doc.Modified = 1;
+    m_model.recordStep(QStringLiteral("削除"), before);
     ShowStatus();
     RedrawPreview();
 }
@@ -93,4 +101,16 @@ void MainWindow::PickAt(Qt::MouseButton button, double xMm, double yMm) {
     RedrawPreview();
     ShowStatus();
     EndBusy();
+}
+
+// Undo and redo take the card back to, or forward from, the state before a step; the status line
+// and the preview follow (CardModel::restored). Not while a command is at work.
+void MainWindow::EditUndo() {
+    if (m_state.DialogBusy == 1) return;
+    m_model.undoStack().undo();
+}
+
+void MainWindow::EditRedo() {
+    if (m_state.DialogBusy == 1) return;
+    m_model.undoStack().redo();
 }

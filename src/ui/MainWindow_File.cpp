@@ -43,15 +43,20 @@ FilePicker& MainWindow::filePicker() {
 void MainWindow::File_RW() {
     if (m_state.DialogBusy == 1) return;
     BeginBusy();
-    cardFileDialog().exec();
+    const CardDocument before = m_state.Document;
+    CardFileDialog& dialog = cardFileDialog();
+    dialog.exec();
+    const bool inserted = dialog.done() == CardFileDialog::Done::InsertRead;
     // Read, insert-read, write or cancel: the card is laid out, drawn and fitted every time.
-    fitCardAfterFileCommand();
+    fitCardAfterFileCommand(inserted ? QStringLiteral("挿入読込") : QStringLiteral("読み込み"),
+                            before);
 }
 
 void MainWindow::OpenCardFile(const QString& path) {
     if (m_state.DialogBusy == 1) return;
     BeginBusy();
     CardDocument& doc = m_state.Document;
+    const CardDocument before = doc;
     FileDialogState& dialogs = m_state.FileDialogs;
     const QString dir = doc.DataDir, name = doc.DataFileName;
     const bool edited = dialogs.NameEdited;
@@ -67,19 +72,22 @@ void MainWindow::OpenCardFile(const QString& path) {
         EndBusy();
         return;
     }
-    fitCardAfterFileCommand();
+    fitCardAfterFileCommand(QStringLiteral("読み込み"), before);
 }
 
-void MainWindow::fitCardAfterFileCommand() {
+void MainWindow::fitCardAfterFileCommand(const QString& description, const CardDocument& before) {
     BeginBusy();
     relayout();
+    m_model.recordStep(description, before);
     RedrawPreview();
+    const CardDocument unfitted = m_state.Document;
     // Lines that stick out of the current sheet's card come back onto it; the status line
     // follows the walk, and clicks while a line is cut find the command busy.
     FitItemsToCard(
         m_state.Document, m_state.Sheet.CellWidth, m_state.Sheet.CellHeight, m_previewSurface,
         m_prompter, [this] { ShowStatus(); }, [] { QApplication::processEvents(); });
     relayout();
+    m_model.recordStep(QStringLiteral("位置の修正"), unfitted);
     ShowStatus();
     RedrawPreview();
     EndBusy();

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -23,6 +24,7 @@ public:
         bool timedOut = false;
         QTimer timer;
         QElapsedTimer clock;
+        QPointer<QWidget> dialog;  // the one answered
     };
 
     explicit ModalAnswer(std::unique_ptr<Pending> pending) : m_pending(std::move(pending)) {}
@@ -44,8 +46,8 @@ private:
 // Runs `act` on the window named `name` as soon as it is shown: how a test answers a modal
 // dialog that a command opens and waits for. Keep the value it returns for as long as the
 // dialog may come. A dialog that does not come within `timeoutMs` while the event loop runs
-// fails the test, and every modal dialog then open is rejected, so that a test fails rather
-// than hangs.
+// fails the test, and every modal dialog then open is rejected; so is an answered dialog that
+// is still open `timeoutMs` later. A test fails rather than hangs.
 template <typename Dialog = QWidget>
 [[nodiscard]] ModalAnswer WhenShown(const char* name, std::function<void(Dialog&)> act,
                                     int timeoutMs = 10000) {
@@ -55,11 +57,24 @@ template <typename Dialog = QWidget>
     p->timer.setInterval(5);
     p->clock.start();
     QObject::connect(&p->timer, &QTimer::timeout, [p, act, timeoutMs] {
+        if (p->answered) {
+            // Answered: the dialog must go, or the command that opened it waits for ever.
+            if (!p->dialog || !p->dialog->isVisible()) {
+                p->timer.stop();
+            } else if (p->clock.elapsed() > timeoutMs) {
+                p->timer.stop();
+                ADD_FAILURE() << "the dialog " << p->name << " was still open " << timeoutMs
+                              << " ms after it was answered";
+                if (auto* dialog = qobject_cast<QDialog*>(p->dialog.data())) dialog->reject();
+            }
+            return;
+        }
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* d = qobject_cast<Dialog*>(w);
             if (d && d->objectName() == QLatin1String(p->name.c_str()) && d->isVisible()) {
-                p->timer.stop();
                 p->answered = true;
+                p->dialog = d;
+                p->clock.restart();
                 act(*d);
                 return;
             }

@@ -30,6 +30,20 @@ TEST(ModalAnswer, AnotherModalDialogIsRejectedWhenTheAwaitedOneDoesNotCome) {
     EXPECT_EQ(result, QDialog::Rejected);
 }
 
+TEST(ModalAnswer, ADialogLeftOpenByItsAnswerIsClosedAndFailsTheTest) {
+    QDialog stays;
+    stays.setObjectName(QStringLiteral("stays"));
+    int result = -1;
+    EXPECT_NONFATAL_FAILURE(
+        {
+            const ModalAnswer answer = WhenShown<QDialog>(
+                "stays", [](QDialog&) {}, 100);
+            result = stays.exec();
+        },
+        "was still open 100 ms after it was answered");
+    EXPECT_EQ(result, QDialog::Rejected);
+}
+
 TEST(ModalAnswer, NothingIsLeftToAnswerALaterDialog) {
     int answered = 0;
     EXPECT_NONFATAL_FAILURE(

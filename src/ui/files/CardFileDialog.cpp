@@ -52,16 +52,26 @@ CardFileDialog::CardFileDialog(CardDocument& doc, FileDialogState& state, Prompt
     }
 }
 
+void CardFileDialog::showEvent(QShowEvent* event) {
+    m_done = Done::Nothing;
+    FileBrowsingDialog::showEvent(event);
+}
+
 void CardFileDialog::Command1Click() {
-    if (ReadCardFile(m_doc, m_state, m_prompter)) accept();
+    if (!ReadCardFile(m_doc, m_state, m_prompter)) return;
+    m_done = Done::Read;
+    accept();
 }
 
 void CardFileDialog::Command3Click() {
-    if (InsertReadCardFile(m_doc, m_state, m_prompter)) accept();
+    if (!InsertReadCardFile(m_doc, m_state, m_prompter)) return;
+    m_done = Done::InsertRead;
+    accept();
 }
 
 void CardFileDialog::Command2Click() {
     if (!WriteCardFile(m_doc, m_state, m_prompter)) return;
+    m_done = Done::Write;
     // A new file shows in the list, picked, so that the next showing names it again.
     refreshFiles(m_doc.DataFileName);
     accept();

@@ -16,6 +16,13 @@ public:
     CardFileDialog(CardDocument& doc, FileDialogState& state, Prompter& prompter,
                    QWidget* parent = nullptr);
 
+    // What the dialog did before it hid: nothing (cancelled), a read, an insert-read or a write.
+    enum class Done { Nothing, Read, InsertRead, Write };
+    Done done() const { return m_done; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void Command1Click();
     void Command3Click();
@@ -23,4 +30,5 @@ private:
 
     CardDocument& m_doc;
     FileDialogState& m_state;
+    Done m_done = Done::Nothing;
 };

@@ -1,0 +1,165 @@
+#include "CardModel.h"
+
+#include "CharLayout.h"
+#include "DrawingSurface.h"
+
+#include <QUndoCommand>
+
+#include <algorithm>
+#include <memory>
+
+bool SameItems(const CardDocument& a, const CardDocument& b) {
+    if (a.ItemCount != b.ItemCount) return false;
+    const int count = std::clamp<int>(a.ItemCount, 0, CardDocument::kLastSlot);
+    for (int s = 0; s <= count; ++s)
+        if (!(a.ItemTable[static_cast<std::size_t>(s)] == b.ItemTable[static_cast<std::size_t>(s)]))
+            return false;
+    return true;
+}
+
+void LayoutItemsQuietly(const CardDocument& doc, CharLayout& layout, DrawingSurface& surface) {
+    const int count = std::clamp<int>(doc.ItemCount, 0, CardDocument::kLastSlot);
+    for (int i = 1; i <= count; ++i) {
+        const CardItem& item = doc.ItemTable[static_cast<std::size_t>(i)];
+        if (TextCharacters(item.Text).size() > CharLayout::kMaxCharacters) continue;
+        if (item.isText()) {
+            surface.setFontSize(item.FontSize.value());
+            surface.setFontName(item.FontName);
+        }
+        LayoutRow(layout, i, item.Text, item.Spacing.value(), surface);
+    }
+}
+
+// One command's change: the card before and after it. The command has already made the change
+// when the step is pushed, so the first redo does nothing.
+class CardModel::Step : public QUndoCommand {
+public:
+    Step(CardModel& model, const QString& text, CardDocument before, CardDocument after)
+        : QUndoCommand(text),
+          m_model(model),
+          m_before(std::move(before)),
+          m_after(std::move(after)) {}
+
+    void undo() override { m_model.restore(m_before); }
+    void redo() override {
+        if (m_done) m_model.restore(m_after);
+        m_done = true;
+    }
+
+    const CardDocument& before() const { return m_before; }
+    const CardDocument& after() const { return m_after; }
+    // A change that leaves the card unmodified: a read, new, the fit correction after a read.
+    bool leavesUnmodified() const { return m_after.Modified == 0; }
+
+private:
+    CardModel& m_model;
+    CardDocument m_before;
+    CardDocument m_after;
+    bool m_done = false;
+};
+
+CardModel::CardModel(CardDocument& doc, CharLayout& layout, DrawingSurface& measure,
+                     QObject* parent)
+    : QObject(parent), m_doc(doc), m_layout(layout), m_measure(measure) {
+    m_stack.setUndoLimit(kStepLimit);
+    m_stack.setClean();
+    // An undo or redo calls the step first and moves the stack's index after it.
+    connect(&m_stack, &QUndoStack::indexChanged, this, &CardModel::settleRestore);
+}
+
+void CardModel::recordStep(const QString& description, const CardDocument& before) {
+    if (!SameItems(before, m_doc)) m_stack.push(new Step(*this, description, before, m_doc));
+    followSavedState();
+}
+
+void CardModel::followSavedState() {
+    if (m_doc.Modified == 0) m_stack.setClean();
+}
+
+void CardModel::reset() {
+    m_stack.clear();
+    m_stack.setClean();
+}
+
+namespace {
+
+// How many characters the layout counts in `text` (a pair of surrogates is one), without
+// making a string of each.
+qsizetype characterCount(const QString& text) {
+    qsizetype n = text.size();
+    for (qsizetype i = 0; i + 1 < text.size(); ++i)
+        if (text[i].isHighSurrogate() && text[i + 1].isLowSurrogate()) --n, ++i;
+    return n;
+}
+
+// Whether a row laid out for `a` is the row of `b`: the layout depends on nothing else.
+bool SameRow(const CardItem& a, const CardItem& b) {
+    return a.Text == b.Text && a.FontName == b.FontName &&
+           a.FontSize.value() == b.FontSize.value() && a.Spacing.value() == b.Spacing.value() &&
+           a.isText() == b.isText() && characterCount(a.Text) <= CharLayout::kMaxCharacters;
+}
+
+}  // namespace
+
+void CardModel::restore(const CardDocument& snapshot) {
+    // The rows of the card as it stands are laid out already. A step changes one item, or moves
+    // the items after it by one slot: most rows are found again where they were or one slot
+    // away, and only the rest is measured anew.
+    const auto rows = std::make_unique<CharLayout>(m_layout);
+    const CardDocument current = m_doc;
+    const CardItem defaults = m_doc.ItemDefaults;
+    m_doc = snapshot;
+    m_doc.ItemDefaults = defaults;
+    const int count = std::clamp<int>(m_doc.ItemCount, 0, CardDocument::kLastSlot);
+    const int had = std::clamp<int>(current.ItemCount, 0, CardDocument::kLastSlot);
+    for (int s = 1; s <= count; ++s) {
+        const CardItem& item = m_doc.ItemTable[static_cast<std::size_t>(s)];
+        int found = 0;
+        for (const int t : {s, s + 1, s - 1}) {
+            if (t >= 1 && t <= had &&
+                SameRow(current.ItemTable[static_cast<std::size_t>(t)], item)) {
+                found = t;
+                break;
+            }
+        }
+        if (found == s) continue;
+        if (found > 0) {
+            m_layout.CharOffset[static_cast<std::size_t>(s)] =
+                rows->CharOffset[static_cast<std::size_t>(found)];
+            m_layout.CharHeight[static_cast<std::size_t>(s)] =
+                rows->CharHeight[static_cast<std::size_t>(found)];
+            continue;
+        }
+        if (characterCount(item.Text) > CharLayout::kMaxCharacters) continue;
+        if (item.isText()) {
+            m_measure.setFontSize(item.FontSize.value());
+            m_measure.setFontName(item.FontName);
+        }
+        LayoutRow(m_layout, s, item.Text, item.Spacing.value(), m_measure);
+    }
+    m_restoring = true;  // settled when the stack has moved its index (indexChanged)
+}
+
+// The card is unmodified at the saved state, and at every state reached from it only through
+// changes that leave the card unmodified (a read followed by its fit correction, new); there it
+// is as unmodified as its snapshot says. Anywhere else it is modified.
+void CardModel::settleRestore() {
+    if (!m_restoring) return;
+    m_restoring = false;
+    const int index = m_stack.index();
+    const int saved = m_stack.cleanIndex();
+    int modified = 1;
+    if (index == saved) {
+        modified = 0;
+    } else if (saved >= 0) {
+        bool unmodifiedOnTheWay = true;
+        for (int i = std::min(index, saved); i < std::max(index, saved); ++i) {
+            const auto* step = dynamic_cast<const Step*>(m_stack.command(i));
+            if (!step || !step->leavesUnmodified()) unmodifiedOnTheWay = false;
+        }
+        // State k is what step k - 1 left, or for k = 0 what the first step found.
+        if (unmodifiedOnTheWay) modified = m_doc.Modified;
+    }
+    m_doc.Modified = static_cast<std::int16_t>(modified);
+    emit restored();
+}

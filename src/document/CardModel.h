@@ -1,0 +1,69 @@
+#pragma once
+
+#include "CardDocument.h"
+
+#include <QObject>
+#include <QUndoStack>
+
+class DrawingSurface;
+struct CharLayout;
+
+// The owner of the card's changes: every command that changes the card records one step here,
+// so that it can be undone and redone, and so that "unsaved changes" follows what was saved.
+//
+// A step keeps two snapshots of the whole document (a plain value: 101 slots whose strings
+// share their characters), the card before and after the command. Undo and redo put one of them
+// back and lay out its rows again; neither shows a message nor changes the card beyond the
+// snapshot (font names were replaced when the step was made). The defaults for new items are no
+// part of the card: a snapshot never brings old defaults back.
+//
+// Modified: a command sets or clears it as it always has; after each step, a card left
+// unmodified (read, written, new) is the saved state of the stack. Undoing back to that state
+// makes the card unmodified again, undoing or redoing away from it modified, unless the way
+// back only crosses changes that left the card unmodified (undoing a read gives back the card
+// as unsaved as it was before the read).
+class CardModel : public QObject {
+    Q_OBJECT
+public:
+    // `measure`: the surface the rows are laid out on (the preview's).
+    CardModel(CardDocument& doc, CharLayout& layout, DrawingSurface& measure,
+              QObject* parent = nullptr);
+
+    // At most this many steps are kept; the oldest go first.
+    static constexpr int kStepLimit = 200;
+
+    // Records the change a command has just made, from `before` to the card as it is now, as
+    // one step named `description` ("追加", "削除", ...). Nothing is recorded when the items
+    // did not change; the saved state follows Modified either way.
+    void recordStep(const QString& description, const CardDocument& before);
+
+    // Forgets every step, and the card as it is is the saved state (at start-up).
+    void reset();
+
+    QUndoStack& undoStack() { return m_stack; }
+    const CardDocument& document() const { return m_doc; }
+
+signals:
+    // An undo or redo put a snapshot back: the windows show the card anew.
+    void restored();
+
+private:
+    class Step;
+    void restore(const CardDocument& snapshot);
+    void settleRestore();
+    void followSavedState();
+
+    CardDocument& m_doc;
+    CharLayout& m_layout;
+    DrawingSurface& m_measure;
+    QUndoStack m_stack;
+    bool m_restoring = false;
+};
+
+// Lays out rows 1 ... ItemCount of `doc` without asking or changing anything: a text item whose
+// font the surface refuses is measured in the surface's current font, a text too long for a row
+// leaves its row as it was. For putting back a card whose names were checked when it was made.
+void LayoutItemsQuietly(const CardDocument& doc, CharLayout& layout, DrawingSurface& surface);
+
+// Whether the items of `a` and `b` are the same: count, slots 1 ... ItemCount and slot 0.
+bool SameItems(const CardDocument& a, const CardDocument& b);

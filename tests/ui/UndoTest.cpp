@@ -1,0 +1,223 @@
+// Undo and redo of the card's changes, through the real commands and their dialogs.
+#include "AppPaths.h"
+#include "AppState.h"
+#include "CardFileFormat.h"
+#include "CommandPalette.h"
+#include "FileDialogClicks.h"
+#include "GTestPrinters.h"
+#include "MainWindow.h"
+#include "ModalDialogs.h"
+#include "RecordingOpener.h"
+#include "ScriptedCommonDialogs.h"
+#include "ScriptedPrompter.h"
+#include "TestCards.h"
+#include "Typing.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// The card and its laid-out rows, as a user sees them.
+struct Shown {
+    CardDocument doc;
+    std::unique_ptr<CharLayout> layout;
+};
+
+class Undo : public ::testing::Test {
+public:
+    void SetUp() override {
+        ASSERT_TRUE(m_cards.isValid());
+        m_before = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(cards()));
+        start();
+    }
+    void TearDown() override { QDir::setCurrent(m_before); }
+
+    // A fresh start of the program on the sample card, with nothing to undo.
+    void start() {
+        palette.reset();
+        window.reset();
+        state.AppDirectory = AppDir();
+        state.ConfigDirectory = m_config.path() + "/";
+        state.StartDir = cards();
+        window = std::make_unique<MainWindow>(state, prompter, dialogs, opener);
+        palette = std::make_unique<CommandPalette>(*window);
+        window->writeSettings();  // a previous run's settings: start-up asks nothing
+        window->StartUp(*palette);
+        prompter.clear();
+    }
+
+    QString cards() const { return QDir(m_cards.path()).canonicalPath() + "/"; }
+    QAction* action(const char* name) { return window->command(QString::fromLatin1(name)); }
+    void run(const char* name) { action(name)->trigger(); }
+    CardItem& slot(int s) { return state.Document.ItemTable[static_cast<std::size_t>(s)]; }
+
+    Shown shown() const { return {state.Document, std::make_unique<CharLayout>(*state.Layout)}; }
+    // The same items, the same rows for them, the same unsaved state.
+    // Undone, the edit pointer is where it was before; redone, it is left on the changed item.
+    void expectShown(const Shown& expected, const char* when, bool pointer = true) {
+        const CardDocument& doc = state.Document;
+        ASSERT_EQ(doc.ItemCount, expected.doc.ItemCount) << when;
+        EXPECT_EQ(doc.Modified, expected.doc.Modified) << when;
+        if (pointer) EXPECT_EQ(doc.EditPointer, expected.doc.EditPointer) << when;
+        for (int s = 0; s <= doc.ItemCount; ++s) {
+            const CardItem& item = doc.ItemTable[static_cast<std::size_t>(s)];
+            EXPECT_EQ(item, expected.doc.ItemTable[static_cast<std::size_t>(s)])
+                << when << ", slot " << s;
+            if (s == 0 || !item.isText()) continue;
+            const int n = static_cast<int>(TextCharacters(item.Text).size());
+            for (int k = 0; k <= n + 1; ++k)
+                EXPECT_EQ(state.Layout->CharOffset[s][k], expected.layout->CharOffset[s][k])
+                    << when << ", slot " << s << " column " << k;
+        }
+    }
+
+    // A card file of its own in the dialog's folder: two lines, the second wider than the card.
+    void putOtherCard(const QString& name) {
+        CardDocument other;
+        other.ResetAllItems();
+        AddTestItem(other, KindText, 5, 5, QStringLiteral("別の名刺"));
+        AddTestItem(other, KindText, 80, 30, QStringLiteral("はみ出す行です"));
+        QFile f(cards() + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(CardFileBytes(other));
+    }
+
+    AppState state;
+    ScriptedPrompter prompter;
+    ScriptedCommonDialogs dialogs;
+    RecordingOpener opener;
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<CommandPalette> palette;
+
+private:
+    QTemporaryDir m_cards;
+    QTemporaryDir m_config;
+    QString m_before;
+};
+
+ModalAnswer editorTypesAndConfirms(const QString& typed) {
+    return WhenShown<QDialog>("editmoji", [typed](QDialog& d) {
+        TypeText(d.findChild<QLineEdit*>(QStringLiteral("Text1")), typed);
+        QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("Command4")), Qt::LeftButton);
+    });
+}
+
+ModalAnswer fileDialogPresses(const QString& name, const char* button) {
+    return WhenShown<QDialog>("file", [name, button](QDialog& d) {
+        clickFile(d, name);
+        click(d, button);
+    });
+}
+
+TEST_F(Undo, EveryChangeOfTheCardIsUndoneAndRedone) {
+    putOtherCard(QStringLiteral("other.tvr"));
+    struct Case {
+        const char* step;  // as the undo entry names it
+        int pointer;       // the current item when the change begins
+        std::function<void(Undo&)> change;
+    };
+    const Case cases[] = {
+        {"追加", 7,
+         [](Undo& t) {
+             const ModalAnswer a = editorTypesAndConfirms(QStringLiteral("新しい行"));
+             t.run("EditAdd");
+         }},
+        {"修正", 2,
+         [](Undo& t) {
+             const ModalAnswer a = editorTypesAndConfirms(QStringLiteral("!"));
+             t.run("EditEdit");
+         }},
+        {"削除", 3, [](Undo& t) { t.run("EditDel"); }},
+        {"新規作成", 7, [](Undo& t) { t.run("FileNew"); }},
+        {"位置の修正", 7,  // a read, then the line that sticks out pulled back: two steps
+         [](Undo& t) {
+             const ModalAnswer a = fileDialogPresses(QStringLiteral("other.tvr"), "Command1");
+             t.run("File_RW");
+         }},
+        {"挿入読込", 7,
+         [](Undo& t) {
+             const ModalAnswer a = fileDialogPresses(QStringLiteral("other.tvr"), "Command3");
+             t.run("File_RW");
+         }},
+    };
+    for (const Case& c : cases) {
+        start();
+        state.Document.EditPointer = static_cast<std::int16_t>(c.pointer);
+        const Shown before = shown();
+        EXPECT_FALSE(action("EditUndo")->isEnabled()) << c.step;
+        c.change(*this);
+        const Shown after = shown();
+        ASSERT_TRUE(action("EditUndo")->isEnabled()) << c.step;
+        EXPECT_EQ(action("EditUndo")->text(),
+                  QStringLiteral("元に戻す: ") + QString::fromUtf8(c.step));
+
+        while (action("EditUndo")->isEnabled()) run("EditUndo");
+        expectShown(before, c.step);
+        EXPECT_TRUE(action("EditRedo")->isEnabled()) << c.step;
+        while (action("EditRedo")->isEnabled()) run("EditRedo");
+        expectShown(after, c.step, false);
+        EXPECT_EQ(state.DialogBusy, 0) << c.step;
+    }
+}
+
+TEST_F(Undo, UndoingBackToTheSavedCardMakesItUnmodified) {
+    const ModalAnswer add = editorTypesAndConfirms(QStringLiteral("一行"));
+    run("EditAdd");
+    EXPECT_EQ(state.Document.Modified, 1);
+    run("EditUndo");
+    EXPECT_EQ(state.Document.Modified, 0);  // the card as it was at start-up
+    run("EditRedo");
+    EXPECT_EQ(state.Document.Modified, 1);
+
+    // Written: the saved state is now; taking the added line back makes it unsaved again.
+    const ModalAnswer write = WhenShown<QDialog>("file", [](QDialog& d) {
+        auto* name = d.findChild<QLineEdit*>(QStringLiteral("Text1"));
+        name->selectAll();
+        TypeText(name, QStringLiteral("saved.tvr"));
+        click(d, "Command2");
+    });
+    run("File_RW");
+    ASSERT_EQ(state.Document.Modified, 0);
+    ASSERT_TRUE(QFile::exists(cards() + "saved.tvr"));
+    run("EditUndo");
+    EXPECT_EQ(state.Document.Modified, 1);
+    EXPECT_EQ(state.Document.ItemCount, 7);
+    run("EditRedo");
+    EXPECT_EQ(state.Document.Modified, 0);
+    EXPECT_EQ(slot(8).Text, QStringLiteral("一行"));
+}
+
+TEST_F(Undo, TheEditPointerGoesToTheItemThatChanged) {
+    state.Document.EditPointer = 2;
+    const CardItem second = slot(2);
+    run("EditDel");
+    state.Document.EditPointer = 5;
+    run("EditUndo");
+    EXPECT_EQ(state.Document.EditPointer, 2);
+    EXPECT_EQ(slot(2), second);
+    EXPECT_EQ(window->statusText().lineText(0).left(5), QStringLiteral("ep= 2"));
+
+    // Not while a command is at work.
+    run("EditRedo");
+    const int count = state.Document.ItemCount;
+    state.DialogBusy = 1;
+    run("EditUndo");
+    EXPECT_EQ(state.Document.ItemCount, count);
+    state.DialogBusy = 0;
+    // The defaults for new items are no part of the card: undo does not bring old ones back.
+    state.Document.ItemDefaults.FontSize = Cell::integer(14);
+    run("EditUndo");
+    EXPECT_EQ(state.Document.ItemDefaults.FontSize, Cell::integer(14));
+}
+
+}  // namespace
