@@ -56,8 +56,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     QApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);  // only a confirmed quit ends the program
-    app.setDesktopFileName(QStringLiteral("jp.example.tavrin"));  // its menu entry and icon
     QString error;
     const std::optional<ProgramOptions> options =
         ProgramOptions::parse(app.arguments().mid(1), error);
@@ -65,6 +63,8 @@ int main(int argc, char** argv) {
         say(stderr, QStringLiteral("tavrin: %1\nTry 'tavrin --help'.\n").arg(error));
         return 2;
     }
+    app.setDesktopFileName(QStringLiteral("jp.example.tavrin"));  // its menu entry and icon
+    app.setQuitOnLastWindowClosed(false);  // only a confirmed quit ends the program
 
     AppState state;
     state.StartDir = WithTrailingSlash(QDir::currentPath());
