@@ -7,6 +7,7 @@
 #include "ProgramOptions.h"
 #include "QtCommonDialogs.h"
 #include "QtPrompter.h"
+#include "QtTranslations.h"
 
 #include <QApplication>
 #include <QDir>
@@ -56,6 +57,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);  // only a confirmed quit ends the program
+    InstallQtJapanese(app);
+    app.setDesktopFileName(QStringLiteral("jp.example.tavrin"));  // its menu entry and icon
     QString error;
     const std::optional<ProgramOptions> options =
         ProgramOptions::parse(app.arguments().mid(1), error);
@@ -63,8 +67,6 @@ int main(int argc, char** argv) {
         say(stderr, QStringLiteral("tavrin: %1\nTry 'tavrin --help'.\n").arg(error));
         return 2;
     }
-    app.setDesktopFileName(QStringLiteral("jp.example.tavrin"));  // its menu entry and icon
-    app.setQuitOnLastWindowClosed(false);  // only a confirmed quit ends the program
 
     AppState state;
     state.StartDir = WithTrailingSlash(QDir::currentPath());

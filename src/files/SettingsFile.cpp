@@ -25,6 +25,16 @@ std::int16_t sheetTypeOf(double v) {
     return static_cast<std::int16_t>(r);
 }
 
+// The largest size the font dialog offers, in points.
+constexpr double kLargestFontSize = 1638;
+
+// Whether a new item can be made from `d`: a font it can name and a size it can draw.
+bool usableDefaults(const CardItem& d) {
+    const double size = d.FontSize.value();
+    const double spacing = d.Spacing.value();
+    return size > 0 && size <= kLargestFontSize && !d.FontName.trimmed().isEmpty() && spacing >= 0;
+}
+
 QString storableLine(QString s) {
     for (QChar& c : s)
         if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) c = QLatin1Char(' ');
@@ -47,6 +57,7 @@ SettingsParse ParseSettings(QByteArrayView bytes, const SettingsValues& values) 
     if (numberOf(*v) != 0) return SettingsParse::BadMarker;
 
     CardItem& d = values.ItemDefaults;
+    const CardItem before = d;
     d.Kind = Cell::integer(KindText);
     Cell previous;
     for (int column = 1; column < CardItem::kNumberColumns; ++column) {
@@ -56,6 +67,10 @@ SettingsParse ParseSettings(QByteArrayView bytes, const SettingsValues& values) 
     }
     if (std::optional<QString> s = fields.readText()) d.FontName = *s;
     if (std::optional<QString> s = fields.readText()) d.Text = *s;
+    if (!usableDefaults(d)) {
+        d = before;
+        return SettingsParse::BadDefaults;
+    }
     return SettingsParse::Complete;
 }
 
@@ -91,6 +106,7 @@ void ReadSettings(const QString& path, const SettingsValues& values, Prompter& p
                 message = QStringLiteral("tavrin.cfg ファイルを再作成します。");
                 break;
             case SettingsParse::BadMarker:
+            case SettingsParse::BadDefaults:
                 message = QStringLiteral("tavrin.cfg ファイルが不正です。");
                 break;
         }

@@ -30,6 +30,10 @@ enum class SettingsParse {
     Complete,   // all values read (a value missing after line 4 keeps its rule, silently)
     Short,      // the file ends before line 4: the values read before the end are set
     BadMarker,  // line 4 is not 0: Px, Py and SheetType are set as read
+    // Read to the end, but the default font is none a new item could use: its size is not
+    // within 1 ... 1638 points, its name is empty or blank, or the spacing is negative. Px, Py
+    // and SheetType are set as read; ItemDefaults keep the values they had before the read.
+    BadDefaults,
 };
 
 // Reads the settings in `bytes` into `values`. A text where a number belongs on lines 2 ... 4
@@ -43,9 +47,10 @@ SettingsParse ParseSettings(QByteArrayView bytes, const SettingsValues& values);
 // that the page cannot hold is written as "?", a line break as a blank.
 QByteArray SettingsBytes(const SettingsValues& values);
 
-// Start-up's read of the settings file `path`. When the file is missing, ends before line 4 or
-// has a bad marker, says so, runs `runDefaultsCommand` (the defaults command: font and spacing
-// dialogs, which writes the settings itself) and writes the file from the values then held.
+// Start-up's read of the settings file `path`. When the file is missing, ends before line 4,
+// has a bad marker or unusable defaults, says so, runs `runDefaultsCommand` (the defaults command:
+// font and spacing dialogs, which writes the settings itself) and writes the file from the values
+// then held.
 void ReadSettings(const QString& path, const SettingsValues& values, Prompter& prompter,
                   const std::function<void()>& runDefaultsCommand, bool& writeFailureReported);
 

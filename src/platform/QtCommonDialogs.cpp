@@ -1,5 +1,6 @@
 #include "QtCommonDialogs.h"
 
+#include "DialogParent.h"
 #include "FontDialog.h"
 
 #include <QFileDialog>
@@ -9,27 +10,40 @@
 #include <QPrinterInfo>
 
 bool QtCommonDialogs::showFont(FontChoice& font) {
-    FontDialog dialog(m_parent);
+    FontDialog dialog(DialogParent(m_parent));
     dialog.setChoice(font);
     if (dialog.exec() != QDialog::Accepted) return false;
     font = dialog.choice();
     return true;
 }
 
+namespace {
+
+// One entry of a file dialog's filter: the description, then its patterns in brackets unless
+// the description shows them already. The dialog reads patterns separated by blanks.
+QString filterEntry(const QString& description, const QString& patterns) {
+    const QString bracketed = QLatin1Char('(') +
+                              QString(patterns).replace(QLatin1Char(';'), QLatin1Char(' ')) +
+                              QLatin1Char(')');
+    const QString asGiven = QLatin1Char('(') + patterns + QLatin1Char(')');
+    if (description.contains(asGiven)) return QString(description).replace(asGiven, bracketed);
+    if (description.isEmpty()) return bracketed;
+    return description + QLatin1Char(' ') + bracketed;
+}
+
+}  // namespace
+
 QString QtCommonDialogs::qtFilter(const QString& filter) {
     const qsizetype bar = filter.indexOf(QLatin1Char('|'));
     if (bar < 0) return filter;
-    return filter.left(bar) + QStringLiteral(" (") +
-           filter.mid(bar + 1).replace(QLatin1Char(';'), QLatin1Char(' ')) + QLatin1Char(')');
+    return filterEntry(filter.left(bar), filter.mid(bar + 1));
 }
 
 QStringList QtCommonDialogs::qtFilters(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        filters << parts[i] + QStringLiteral(" (") +
-                       QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) +
-                       QLatin1Char(')');
+        filters << filterEntry(parts[i], parts[i + 1]);
     return filters;
 }
 
@@ -39,7 +53,7 @@ QString QtCommonDialogs::withDefaultExtension(const QString& name, const QString
 }
 
 std::optional<QString> QtCommonDialogs::showSave(const SaveRequest& request) {
-    QFileDialog dialog(m_parent, request.title);
+    QFileDialog dialog(DialogParent(m_parent), request.title);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(qtFilter(request.filter));
@@ -50,7 +64,7 @@ std::optional<QString> QtCommonDialogs::showSave(const SaveRequest& request) {
 }
 
 std::optional<QString> QtCommonDialogs::showOpen(const OpenRequest& request) {
-    QFileDialog dialog(m_parent, request.title);
+    QFileDialog dialog(DialogParent(m_parent), request.title);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(qtFilters(request.filter));
@@ -64,7 +78,7 @@ bool QtCommonDialogs::showPrinterSetup(QString& printerName) {
     const QPrinterInfo chosen = printerName.isEmpty() ? QPrinterInfo::defaultPrinter()
                                                       : QPrinterInfo::printerInfo(printerName);
     QPrinter printer(chosen.isNull() ? QPrinterInfo::defaultPrinter() : chosen);
-    QPrintDialog dialog(&printer, m_parent);
+    QPrintDialog dialog(&printer, DialogParent(m_parent));
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintCollateCopies);
     if (dialog.exec() != QDialog::Accepted) return false;
     printerName =

@@ -6,8 +6,8 @@
 
 class QWidget;
 
-// The common dialogs as Qt windows over `parent` (may be null). The font dialog is our own
-// FontDialog, since Qt's has no colour.
+// The common dialogs as Qt windows over `parent`, or when it is null over the program's active
+// window. The font dialog is our own FontDialog, since Qt's has no colour.
 class QtCommonDialogs : public CommonDialogs {
 public:
     explicit QtCommonDialogs(QWidget* parent = nullptr) : m_parent(parent) {}
@@ -17,7 +17,8 @@ public:
     std::optional<QString> showOpen(const OpenRequest& request) override;
     bool showPrinterSetup(QString& printerName) override;
 
-    // "(*.BMP)|*.BMP" as a file dialog filter: "(*.BMP) (*.BMP)".
+    // "PDF|*.pdf" as a file dialog filter: "PDF (*.pdf)"; a description that shows its
+    // patterns already stays as it is ("(*.BMP)|*.BMP": "(*.BMP)").
     static QString qtFilter(const QString& filter);
     // "画像|*.bmp;*.png|すべて|*.*" as file dialog filters: "画像 (*.bmp *.png)", "すべて (*.*)".
     static QStringList qtFilters(const QString& filter);

@@ -1,5 +1,7 @@
 #include "QtPrompter.h"
 
+#include "DialogParent.h"
+
 #include <QMessageBox>
 
 QString QtPrompter::displayText(const QString& text) {
@@ -11,13 +13,13 @@ QString QtPrompter::displayText(const QString& text) {
 
 void QtPrompter::notify(const QString& text, const QString& title) {
     QMessageBox box(QMessageBox::NoIcon, titleOrDefault(title), displayText(text), QMessageBox::Ok,
-                    m_parent);
+                    DialogParent(m_parent));
     box.exec();
 }
 
 Prompter::Answer QtPrompter::ask(const QString& text, const QString& title, Answer preselected) {
     QMessageBox box(QMessageBox::Question, titleOrDefault(title), displayText(text),
-                    QMessageBox::Yes | QMessageBox::No, m_parent);
+                    QMessageBox::Yes | QMessageBox::No, DialogParent(m_parent));
     box.setDefaultButton(preselected == Answer::Yes ? QMessageBox::Yes : QMessageBox::No);
     return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
 }

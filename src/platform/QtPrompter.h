@@ -4,7 +4,8 @@
 
 class QWidget;
 
-// Message boxes on Qt's QMessageBox, over `parent` (may be null).
+// Message boxes on Qt's QMessageBox, over `parent`, or when it is null over the program's active
+// window.
 class QtPrompter : public Prompter {
 public:
     explicit QtPrompter(QWidget* parent = nullptr) : m_parent(parent) {}

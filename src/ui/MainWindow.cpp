@@ -226,9 +226,14 @@ void MainWindow::paintStatus() {
 }
 
 bool MainWindow::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate) {
+    // The return from a message box is no activation: a redraw that shows a message (a missing
+    // picture) would otherwise show it again after every OK.
+    if (event->type() == QEvent::WindowActivate && !m_activationRedraw &&
+        !m_activations.returnsFromMessageBox()) {
+        m_activationRedraw = true;
         ShowStatus();
         RedrawPreview();
+        m_activationRedraw = false;
     }
     return QMainWindow::event(event);
 }

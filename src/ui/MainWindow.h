@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include "ActivationWatch.h"
 #include "CardModel.h"
 #include "ImageSurface.h"
 #include "PictureFinder.h"
@@ -87,8 +88,7 @@ public:
     void OpenCardFile(const QString& path);
     // Appends the picture file `path` as a placed picture at its natural size with its top-left
     // corner at (xMm, yMm) on the card, as the add command would store it, and makes it the
-    // current item, as one step that can be undone. Refused, as the add command refuses, when
-    // the card is full.
+    // current item. Refused, as the add command refuses, when the card is full.
     void AddDroppedPicture(const QString& path, double xMm, double yMm);
     void FileEnd();  // returns after No; ends the program after Yes
     void EditDel();
@@ -135,10 +135,10 @@ private:
     void paintStatus();
     // LayoutItems on the preview's surface.
     void relayout();
-    // What follows every use of the card file dialog: layout, the step `description` from the
-    // card `before` the command, drawing, the fit walk over the text lines as a step of its own,
-    // and the end of the busy time.
-    void fitCardAfterFileCommand(const QString& description, const CardDocument& before);
+    // What follows every use of the card file dialog: layout, drawing, the fit walk over the
+    // text lines, and the end of the busy time. The change the dialog made since `before` is
+    // one step named `step`, the fit walk another.
+    void fitCardAfterFileCommand(const QString& step, const CardDocument& before);
     // Where the card's pictures are looked for: the card file's folder, then the program's.
     PictureFinder pictureFinder() const;
 
@@ -156,6 +156,8 @@ private:
     std::function<void()> m_endProgram;
     std::function<std::unique_ptr<Printer>()> m_printerFactory;
     bool m_ending = false;
+    ActivationWatch m_activations;
+    bool m_activationRedraw = false;  // the activation's redraw is running
     // Made at its first opening, kept hidden between openings, made anew after its close box.
     // Declared after m_positions: it leaves its place there when it goes.
     std::unique_ptr<ItemEditor> m_editor;

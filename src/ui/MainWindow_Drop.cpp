@@ -71,7 +71,7 @@ void MainWindow::AddDroppedPicture(const QString& path, double xMm, double yMm) 
     item.Text = QFileInfo(path).absoluteFilePath();
     doc.EditPointer = doc.ItemCount;
     doc.Modified = 1;
-    m_model.recordStep(QStringLiteral("追加"), before);  // one step, as the add command's
+    m_model.recordStep(QStringLiteral("追加"), before);
     ShowStatus();
     RedrawPreview();
 }

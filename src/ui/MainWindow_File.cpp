@@ -75,10 +75,10 @@ void MainWindow::OpenCardFile(const QString& path) {
     fitCardAfterFileCommand(QStringLiteral("読み込み"), before);
 }
 
-void MainWindow::fitCardAfterFileCommand(const QString& description, const CardDocument& before) {
+void MainWindow::fitCardAfterFileCommand(const QString& step, const CardDocument& before) {
     BeginBusy();
     relayout();
-    m_model.recordStep(description, before);
+    m_model.recordStep(step, before);
     RedrawPreview();
     const CardDocument unfitted = m_state.Document;
     // Lines that stick out of the current sheet's card come back onto it; the status line

@@ -50,3 +50,7 @@ void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
     const QPointF mm = millimetres(event);
     emit released(event->button(), mm.x(), mm.y());
 }
+
+// The window system reports the second press of a double click as a double click alone (the
+// release follows as usual); taken as a press it would pick again, or place again.
+void PictureBox::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }

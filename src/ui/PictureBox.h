@@ -6,7 +6,8 @@ class ImageSurface;
 
 // A picture box: shows the persistent image of a drawing surface inside a sunken border and
 // repaints from it without redrawing. Mouse presses are reported in millimetres from the
-// image's top-left corner, and so are moves while a button is held and releases.
+// image's top-left corner, and so are moves while a button is held and releases. A double click
+// is one press: its second press is not reported.
 class PictureBox : public QFrame {
     Q_OBJECT
 public:
@@ -28,6 +29,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     QPointF millimetres(const QMouseEvent* event) const;

@@ -1,6 +1,7 @@
 #include "PrinterPositionDialog.h"
 
 #include "Cell.h"
+#include "ScrollBar.h"
 #include "SheetLayout.h"
 
 #include <QGridLayout>
@@ -44,9 +45,9 @@ PrinterPositionDialog::PrinterPositionDialog(PrinterOffset& offset, const SheetL
     m_label1->setObjectName(QStringLiteral("Label1"));
     m_label2 = new QLabel(this);
     m_label2->setObjectName(QStringLiteral("Label2"));
-    m_scroll1 = new QScrollBar(Qt::Horizontal, this);
+    m_scroll1 = new ScrollBar(Qt::Horizontal, this);
     m_scroll1->setObjectName(QStringLiteral("HScroll1"));
-    m_scroll2 = new QScrollBar(Qt::Horizontal, this);
+    m_scroll2 = new ScrollBar(Qt::Horizontal, this);
     m_scroll2->setObjectName(QStringLiteral("HScroll2"));
     for (QScrollBar* s : {m_scroll1, m_scroll2}) {
         s->setMinimum(kMinimumHalfMillimetres);
@@ -79,6 +80,11 @@ PrinterPositionDialog::PrinterPositionDialog(PrinterOffset& offset, const SheetL
     }
     grid->addLayout(buttons, 2, 0, 1, 2);
     grid->setSizeConstraint(QLayout::SetFixedSize);
+
+    setTabOrder(m_scroll1, m_scroll2);
+    setTabOrder(m_scroll2, set);
+    setTabOrder(set, cancel);
+    setTabOrder(cancel, print);
 
     connect(set, &QPushButton::clicked, this, &PrinterPositionDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

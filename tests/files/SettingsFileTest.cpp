@@ -28,6 +28,32 @@ QStringList linesOf(const QByteArray& bytes) {
     return lines;
 }
 
+// Seventeen lines of bytes from a fixed sequence, none of them a line end.
+QString randomLines(int count) {
+    QByteArray bytes;
+    std::uint32_t x = 2463534242u;
+    for (int line = 0; line < count; ++line) {
+        for (int i = 0; i < 40; ++i) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            char c = static_cast<char>(x & 0xff);
+            if (c == '\r' || c == '\n') c = 'x';
+            bytes += c;
+        }
+        bytes += "\r\n";
+    }
+    return Cp932Codec::decode(bytes);
+}
+
+// A complete file with Px 1.5, sheet type 2 and the given default size, font name and spacing.
+QString withDefaults(const char* size, const char* fontName, const char* spacing) {
+    return QStringLiteral("\r\n 1.5           0 \r\n 2 \r\n 0 \r\n") + QString::fromLatin1(size) +
+           QStringLiteral("\r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n") +
+           QString::fromLatin1(spacing) + QStringLiteral("\r\n 0 \r\n") +
+           QString::fromUtf8(fontName) + QStringLiteral("\r\n\r\n\r\n");
+}
+
 class SettingsFile : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
@@ -117,6 +143,17 @@ TEST_F(SettingsFile, BrokenFilesAreRecreatedKeepingWhatWasRead) {
         {"Empty", "", "tavrin.cfg ファイルを再作成します。", 0, 1},
         {"MarkerOne", "\r\n-1            0 \r\n 5 \r\n 1 \r\n 12 \r\n",
          "tavrin.cfg ファイルが不正です。", -1, 5},
+        // Complete files whose defaults could make no item: they are not taken either.
+        {"RandomBytes", randomLines(17), "tavrin.cfg ファイルが不正です。", 0, 0},
+        {"SizeZero", withDefaults(" 0 ", "IPA明朝", " .2 "), "tavrin.cfg ファイルが不正です。", 1.5,
+         2},
+        {"SizeBeyondTheFontDialog", withDefaults(" 1639 ", "IPA明朝", " .2 "),
+         "tavrin.cfg ファイルが不正です。", 1.5, 2},
+        {"NoFontName", withDefaults(" 10 ", "", " .2 "), "tavrin.cfg ファイルが不正です。", 1.5, 2},
+        {"BlankFontName", withDefaults(" 10 ", "  ", " .2 "), "tavrin.cfg ファイルが不正です。",
+         1.5, 2},
+        {"NegativeSpacing", withDefaults(" 10 ", "IPA明朝", "-.1 "),
+         "tavrin.cfg ファイルが不正です。", 1.5, 2},
     };
     for (const Case& c : cases) {
         m_values = Values();
@@ -133,6 +170,17 @@ TEST_F(SettingsFile, BrokenFilesAreRecreatedKeepingWhatWasRead) {
         ASSERT_EQ(lines.size(), 17) << c.name;
         EXPECT_EQ(lines[2], Cell::integer(c.sheetType).zonedText()) << c.name;
         EXPECT_EQ(lines[3], QStringLiteral(" 0 ")) << c.name;
+        EXPECT_EQ(lines[4], QStringLiteral(" 10 ")) << c.name;
+        EXPECT_EQ(lines[14], QStringLiteral("IPA明朝")) << c.name;  // from the defaults command
+    }
+}
+
+TEST_F(SettingsFile, TheLargestAndSmallestUsableDefaultsAreTaken) {
+    for (const char* size : {" 1638 ", " 1 ", " .5 "}) {
+        put(withDefaults(size, "IPA明朝", " 0 "));
+        read();
+        EXPECT_TRUE(m_prompter.messages().empty()) << size;
+        EXPECT_EQ(m_values.ItemDefaults.FontSize.zonedText(), QString::fromLatin1(size));
     }
 }
 
@@ -172,9 +220,12 @@ TEST_F(SettingsFile, AFileThatEndsInTheDefaultsRepeatsTheColumnBefore) {
         EXPECT_EQ(d.number(column), Cell::integer(6)) << column;
     EXPECT_EQ(d.FontName, QStringLiteral("kept"));
 
+    // Column 1 has no column before it: without a size the file is no usable one.
     put("\r\n 0             0 \r\n 2 \r\n 0 \r\n");
+    m_values = Values();
     read();
-    EXPECT_EQ(m_values.ItemDefaults.FontSize, Cell());  // column 1 has no column before it
+    EXPECT_EQ(m_prompter.texts(), QStringList({"tavrin.cfg ファイルが不正です。"}));
+    EXPECT_EQ(m_values.ItemDefaults.FontSize, Cell::integer(10));
 }
 
 TEST_F(SettingsFile, AFailedWriteKeepsTheValuesAndTellsOnce) {

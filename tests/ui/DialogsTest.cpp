@@ -1,15 +1,26 @@
+#include "AppState.h"
+#include "CardDocument.h"
 #include "GTestPrinters.h"
+#include "ItemEditor.h"
+#include "OneBytePicker.h"
 #include "PrinterPositionDialog.h"
+#include "ScriptedCommonDialogs.h"
 #include "ScriptedPrompter.h"
 #include "SheetLayout.h"
 #include "SheetSelectDialog.h"
+#include "SpacingDialog.h"
+#include "WindowPositions.h"
 
 #include <QButtonGroup>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
+
+#include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -149,6 +160,84 @@ TEST_F(PrinterPosFixture, CalibrationPrintLeavesTheDialogOpen) {
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(offset.Px, 1.5);
     EXPECT_EQ(h1->value(), 190);
+}
+
+}  // namespace
+
+namespace {
+
+// Every control a mouse can use is reached with Tab, and a scroll bar takes the keys a scroll
+// bar takes.
+TEST(DialogKeyboard, TabReachesEveryControlAndTheKeysMoveTheScrollBars) {
+    PrinterOffset offset;
+    SheetLayout sheet = SheetLayoutOf(1);
+    CardItem work = CardDocument::InitialItemDefaults();
+    work.Text = QStringLiteral("名刺");
+    std::int16_t keep = 0;
+    QLineEdit text;
+    AppState state;
+    state.Document.ResetAllItems();
+    ScriptedPrompter prompter;
+    ScriptedCommonDialogs dialogs;
+    WindowPositions positions;
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<QDialog>()> make;
+        QStringList controls;    // all it offers to the mouse
+        QStringList scrollBars;  // those of them that are scroll bars
+    };
+    const Case cases[] = {
+        {"PrinterPos",
+         [&] { return std::make_unique<PrinterPositionDialog>(offset, sheet, [] {}); },
+         {"HScroll1", "HScroll2", "Command1", "Command2", "Command3"},
+         {"HScroll1", "HScroll2"}},
+        {"MojKan",
+         [&] { return std::make_unique<SpacingDialog>(work, keep); },
+         {"HScroll1", "Command1", "Command2"},
+         {"HScroll1"}},
+        {"AscIn",
+         [&] { return std::make_unique<OneBytePicker>(work, keep, text); },
+         {"HScroll1", "Command1", "Command2"},
+         {"HScroll1"}},
+        {"editmoji",
+         [&] { return std::make_unique<ItemEditor>(state, prompter, dialogs, positions); },
+         {"Text1", "Command4", "Command1", "Command2", "HScroll1", "VScroll1"},
+         {"HScroll1", "VScroll1"}},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<QDialog> dialog = c.make();
+        dialog->show();
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get())) << c.name;
+
+        QStringList reached;
+        for (int i = 0; i < 2 * c.controls.size(); ++i) {
+            if (QWidget* focus = QApplication::focusWidget())
+                if (!reached.contains(focus->objectName())) reached << focus->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        reached.sort();
+        QStringList expected = c.controls;
+        expected.sort();
+        EXPECT_EQ(reached, expected) << c.name;
+
+        for (const QString& name : c.scrollBars) {
+            auto* bar = child<QScrollBar>(*dialog, name.toLatin1().constData());
+            bar->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(bar->hasFocus()) << c.name << " " << name.toStdString();
+            QTest::keyClick(bar, Qt::Key_Home);
+            EXPECT_EQ(bar->value(), bar->minimum()) << c.name;
+            QTest::keyClick(bar, Qt::Key_Right);
+            EXPECT_EQ(bar->value(), bar->minimum() + 1) << c.name;
+            QTest::keyClick(bar, Qt::Key_PageDown);
+            EXPECT_EQ(bar->value(), bar->minimum() + 1 + bar->pageStep()) << c.name;
+            QTest::keyClick(bar, Qt::Key_Left);
+            QTest::keyClick(bar, Qt::Key_PageUp);
+            EXPECT_EQ(bar->value(), bar->minimum()) << c.name;
+            QTest::keyClick(bar, Qt::Key_End);
+            EXPECT_EQ(bar->value(), bar->maximum()) << c.name;
+        }
+    }
 }
 
 }  // namespace

@@ -362,10 +362,22 @@ TEST_F(MainWindowTest, AClickOnThePreviewPicksTheNearestItem) {
     EXPECT_EQ(state.Document.EditPointer, 6);
     EXPECT_EQ(state.DialogBusy, 0);
 
+    // A double click elsewhere is one pick: the nearest item, not the second nearest.
+    const QPoint beside7 = inner + QPoint(qRound(16 * 96 / 25.4), qRound(10 * 96 / 25.4));
+    // As the window system delivers it: press, release, double click, release.
+    QTest::mouseClick(preview, Qt::LeftButton, {}, beside7);
+    QTest::mouseDClick(preview, Qt::LeftButton, {}, beside7);
+    QTest::mouseRelease(preview, Qt::LeftButton, {}, beside7);
+    EXPECT_EQ(state.Document.EditPointer, 7);
+    // The next click on the same point goes on to the second nearest.
+    QTest::mouseClick(preview, Qt::LeftButton, {}, beside7);
+    const std::int16_t second = state.Document.EditPointer;
+    EXPECT_NE(second, 7);
+
     // Busy: the click is ignored.
     state.DialogBusy = 1;
     QTest::mouseClick(preview, Qt::LeftButton, {}, inner + QPoint(2, 2));
-    EXPECT_EQ(state.Document.EditPointer, 6);
+    EXPECT_EQ(state.Document.EditPointer, second);
 }
 
 TEST_F(MainWindowTest, HelpAndNewestVersionOpenTheirPages) {

@@ -10,6 +10,7 @@
 #include "PictureLoader.h"
 #include "Prompter.h"
 #include "QtPrompter.h"
+#include "ScrollBar.h"
 #include "SpacingDialog.h"
 #include "TextFit.h"
 #include "Twips.h"
@@ -84,18 +85,17 @@ ItemEditor::ItemEditor(AppState& state, Prompter& prompter, CommonDialogs& dialo
     connect(m_picture, &PictureBox::moved, this, &ItemEditor::canvasMoved);
     connect(m_picture, &PictureBox::released, this, &ItemEditor::canvasReleased);
 
-    m_vscroll = new QScrollBar(Qt::Vertical, client);
+    m_vscroll = new ScrollBar(Qt::Vertical, client);
     m_vscroll->setObjectName(QStringLiteral("VScroll1"));
     m_vscroll->setGeometry(pixels(120, 120, 252, 3612));
     m_vscroll->setRange(0, kScrollHeightMm);
-    m_hscroll = new QScrollBar(Qt::Horizontal, client);
+    m_hscroll = new ScrollBar(Qt::Horizontal, client);
     m_hscroll->setObjectName(QStringLiteral("HScroll1"));
     m_hscroll->setGeometry(pixels(240, 3840, 5772, 264));
     m_hscroll->setRange(0, kScrollWidthMm);
     for (QScrollBar* s : {m_vscroll, m_hscroll}) {
         s->setSingleStep(1);
         s->setPageStep(10);
-        s->setFocusPolicy(Qt::StrongFocus);
     }
     connect(m_hscroll, &QScrollBar::valueChanged, this, &ItemEditor::scrollX);
     connect(m_vscroll, &QScrollBar::valueChanged, this, &ItemEditor::scrollY);

@@ -4,6 +4,7 @@
 #include "Cp932Codec.h"
 #include "PictureBox.h"
 #include "QtPrompter.h"
+#include "ScrollBar.h"
 #include "Twips.h"
 
 #include <QLabel>
@@ -69,7 +70,7 @@ OneBytePicker::OneBytePicker(const CardItem& workItem, std::int16_t& keepWorkIte
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(insert, &QPushButton::clicked, this, &OneBytePicker::accept);
 
-    m_scroll = new QScrollBar(Qt::Horizontal, this);
+    m_scroll = new ScrollBar(Qt::Horizontal, this);
     m_scroll->setObjectName(QStringLiteral("HScroll1"));
     m_scroll->setGeometry(pixels({120, 1920, 2532, 264}));
     m_scroll->setRange(0, kLastCode);

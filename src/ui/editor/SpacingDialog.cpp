@@ -4,6 +4,7 @@
 #include "Cell.h"
 #include "CharLayout.h"
 #include "PictureBox.h"
+#include "ScrollBar.h"
 #include "Twips.h"
 
 #include <QLabel>
@@ -62,7 +63,7 @@ SpacingDialog::SpacingDialog(CardItem& workItem, std::int16_t& keepWorkItem, QWi
     m_label->setObjectName(QStringLiteral("Label1"));
     m_label->setGeometry(pixels({120, 1320, 2532, 372}));
 
-    m_scroll = new QScrollBar(Qt::Horizontal, this);
+    m_scroll = new ScrollBar(Qt::Horizontal, this);
     m_scroll->setObjectName(QStringLiteral("HScroll1"));
     m_scroll->setGeometry(pixels({120, 1920, 2532, 264}));
     m_scroll->setRange(0, kMaximumTenths);
@@ -79,6 +80,8 @@ SpacingDialog::SpacingDialog(CardItem& workItem, std::int16_t& keepWorkItem, QWi
     for (QPushButton* b : {cancel, store}) b->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(store, &QPushButton::clicked, this, &SpacingDialog::accept);
+    setTabOrder(m_scroll, store);
+    setTabOrder(store, cancel);
 
     drawPreview();
 }

@@ -1,0 +1,111 @@
+// What a window does when it becomes active again, with real message boxes.
+#include "AppState.h"
+#include "GTestPrinters.h"
+#include "ItemEditor.h"
+#include "MainWindow.h"
+#include "QtPrompter.h"
+#include "RecordingOpener.h"
+#include "ScriptedCommonDialogs.h"
+#include "TestCards.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Real message boxes, counted.
+class CountingPrompter : public QtPrompter {
+public:
+    void notify(const QString& text, const QString& title = QString()) override {
+        texts << text;
+        QtPrompter::notify(text, title);
+    }
+    QStringList texts;
+};
+
+// Plays the user and the window manager: presses OK on every message box, then gives the
+// activation back to the window that was active before the box, as a window manager does.
+class OkPresser {
+public:
+    explicit OkPresser(int limit) : m_limit(limit) {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            QPointer<QWidget> under = m_under;
+            box->accept();
+            // Past the limit the redraw is looping; stop feeding it.
+            if (++m_pressed <= m_limit && under)
+                QTimer::singleShot(0, under, [under] { under->activateWindow(); });
+        });
+        m_timer.start();
+    }
+    // The window a closing box hands the activation back to.
+    void setUnder(QWidget* w) { m_under = w; }
+    int pressed() const { return m_pressed; }
+
+private:
+    QTimer m_timer;
+    QPointer<QWidget> m_under;
+    int m_limit;
+    int m_pressed = 0;
+};
+
+const QString kMissingPicture = QStringLiteral("画像ファイルが不正です。(1)\rスキップします。");
+
+class Activation : public ::testing::Test {
+protected:
+    Activation() {
+        state.ConfigDirectory = dir.path() + "/";
+        state.Document.ResetAllItems();
+        AddTestItem(state.Document, 32, 10, 10, dir.filePath("missing.bmp"));
+        state.Document.EditPointer = 1;
+        window = std::make_unique<MainWindow>(state, prompter, dialogs, opener);
+    }
+
+    void activate(QWidget& w) {
+        w.show();
+        w.activateWindow();
+        QTest::qWait(200);
+    }
+
+    QTemporaryDir dir;
+    AppState state;
+    CountingPrompter prompter;
+    ScriptedCommonDialogs dialogs;
+    RecordingOpener opener;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(Activation, TheMainWindowRedrawsOnceWhenAMessageBoxClosesOverIt) {
+    OkPresser user(5);
+    user.setUnder(window.get());
+    activate(*window);
+    EXPECT_EQ(prompter.texts, QStringList{kMissingPicture});
+
+    // A click from another window of the program is an activation: one more redraw.
+    QWidget other;
+    activate(other);
+    activate(*window);
+    EXPECT_EQ(prompter.texts, (QStringList{kMissingPicture, kMissingPicture}));
+    EXPECT_EQ(user.pressed(), 2);
+}
+
+TEST_F(Activation, TheItemEditorRedrawsOnlyOnItsShowing) {
+    OkPresser user(5);
+    ItemEditor editor(state, prompter, dialogs, window->positions(), window.get());
+    user.setUnder(&editor);
+    activate(editor);
+    EXPECT_EQ(prompter.texts, QStringList{kMissingPicture});
+    QWidget other;
+    activate(other);
+    activate(editor);
+    EXPECT_EQ(prompter.texts, QStringList{kMissingPicture});
+}
+
+}  // namespace
