@@ -394,9 +394,15 @@ TEST_F(FileCommand, ACardFromOutsideReadsAsTheDialogsReadAndFits) {
             EXPECT_EQ(doc.EditPointer, 2);  // the last line the walk examined
             EXPECT_EQ(doc.Modified, 0);
             EXPECT_TRUE(program.window->statusText().lineText(0).startsWith("ep= 2 "));
+            // The read and the fit are two steps, as after the dialog's read.
+            program.run("EditUndo");
+            EXPECT_EQ(doc.ItemTable[1].X.value(), 88);
+            program.run("EditUndo");
+            EXPECT_EQ(doc.ItemCount, 7);
         } else {
             EXPECT_EQ(doc.ItemCount, 7) << c.file;  // the sample card
             EXPECT_EQ(doc.EditPointer, 7) << c.file;
+            EXPECT_FALSE(program.window->command("EditUndo")->isEnabled()) << c.file;
             EXPECT_EQ(doc.DataDir, dir) << c.file;
             EXPECT_EQ(doc.DataFileName, QStringLiteral("noname.tvr")) << c.file;
         }
@@ -478,6 +484,14 @@ TEST_F(FileCommand, ADroppedPictureIsPlacedWhereItDrops) {
     const QImage& preview = program.window->previewSurface().image();
     const double pxPerMm = preview.width() / 92.0;
     EXPECT_EQ(preview.pixelColor(qRound(65 * pxPerMm), qRound(35 * pxPerMm)), QColor(Qt::red));
+    // One step, undone as the add command's.
+    EXPECT_EQ(program.window->command("EditUndo")->text(), QStringLiteral("元に戻す: 追加"));
+    program.run("EditUndo");
+    EXPECT_EQ(doc.ItemCount, 7);
+    EXPECT_EQ(doc.Modified, 0);
+    program.run("EditRedo");
+    ASSERT_EQ(doc.ItemCount, 8);
+    EXPECT_EQ(doc.ItemTable[8].Text, cards() + QStringLiteral("ロゴ.png"));
 
     // A full card takes no more, with the add command's message.
     while (doc.ItemCount < 99) AddTestItem(doc, KindText, 1, 1, QStringLiteral("行"));
