@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollBar>
@@ -174,6 +175,22 @@ int main(int argc, char** argv) {
     window.RedrawPreview();
     window.ShowStatus();
     save(window, dir, "tavrin");
+    {
+        // The edit menu once a line has been deleted: undo names the step.
+        const CardDocument kept = state.Document;
+        window.model().reset();
+        state.Document.EditPointer = 2;
+        window.command(QStringLiteral("EditDel"))->trigger();
+        auto* edit = window.findChild<QMenu*>(QStringLiteral("mnuEdit"));
+        edit->popup(window.mapToGlobal(QPoint(100, 30)));
+        QApplication::processEvents();
+        const QString path = dir + QStringLiteral("/mnuEdit.png");
+        if (!edit->grab().save(path)) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        edit->hide();
+        window.command(QStringLiteral("EditUndo"))->trigger();
+        window.model().reset();
+        if (!(state.Document.ItemCount == kept.ItemCount)) std::fprintf(stderr, "undo failed\n");
+    }
     {
         // The print preview of sheet type 4 with the sample card, as the command opens it.
         const int type = state.SheetType;
