@@ -98,6 +98,38 @@ fi
 quit_program "$pid"
 rm -rf "$dir"
 
+# --- 2. Window places survive a run: start, quit; start, open and close the sheet selection
+#        and the printer position dialogs three times each, quit. The position file reads the same.
+dir=$(mktemp -d)
+cp build/bin/tavrin build/bin/tavrin1.bmp "$dir/"
+settings "$dir"
+run_once() {  # run_once KEYS...: each key sequence opens a dialog that Escape closes again
+  "$dir/tavrin" >/dev/null 2>&1 &
+  local pid=$!
+  wait_for 'タヴリン' >/dev/null
+  sleep 1
+  for keys in "$@"; do
+    for _ in 1 2 3; do
+      xdotool windowactivate --sync "$(visible 'タヴリン')" key alt+p sleep 0.3 key "$keys" 2>/dev/null
+      sleep 1
+      local d
+      d=$(xdotool getactivewindow 2>/dev/null)
+      xdotool key --window "$d" Escape 2>/dev/null
+      sleep 0.6
+    done
+  done
+  quit_program "$pid"
+}
+run_once
+first=$(od -c "$dir/Tavrin.Pos" | md5sum)
+cp "$dir/Tavrin.Pos" "$dir/first.pos"
+run_once s i  # シート選択(&S), 印字位置調整(&I)
+second=$(od -c "$dir/Tavrin.Pos" | md5sum)
+check positions-across-runs "Tavrin.Pos after a second run with the dialogs opened reads as after the first" \
+  $([ -s "$dir/Tavrin.Pos" ] && [ "$first" = "$second" ]; echo $?)
+[ "$first" = "$second" ] || diff <(tr -d '\r' < "$dir/first.pos" | iconv -f cp932) <(tr -d '\r' < "$dir/Tavrin.Pos" | iconv -f cp932)
+rm -rf "$dir"
+
 # --- The checks of the windows from inside the program (build/bin/wm_checks).
 out=${WM_CHECKS_OUT:-/tmp/tavrin-check-windows}
 mkdir -p "$out"
