@@ -103,30 +103,33 @@ rm -rf "$dir"
 dir=$(mktemp -d)
 cp build/bin/tavrin build/bin/tavrin1.bmp "$dir/"
 settings "$dir"
-run_once() {  # run_once KEYS...: each key sequence opens a dialog that Escape closes again
+run_once() {  # run_once KEY:TITLE...: the print menu's KEY opens the dialog TITLE; Escape closes it
   "$dir/tavrin" >/dev/null 2>&1 &
   local pid=$!
   wait_for 'タヴリン' >/dev/null
   sleep 1
-  for keys in "$@"; do
+  for entry in "$@"; do
     for _ in 1 2 3; do
-      xdotool windowactivate --sync "$(visible 'タヴリン')" key alt+p sleep 0.3 key "$keys" 2>/dev/null
-      sleep 1
+      xdotool windowactivate --sync "$(visible 'タヴリン')" key alt+p sleep 0.5 key "${entry%%:*}" 2>/dev/null
       local d
-      d=$(xdotool getactivewindow 2>/dev/null)
-      xdotool key --window "$d" Escape 2>/dev/null
+      if d=$(wait_for "${entry#*:}"); then
+        sleep 0.5
+        xdotool windowactivate --sync "$d" key Escape 2>/dev/null
+        opened=$((opened + 1))
+      fi
       sleep 0.6
     done
   done
   quit_program "$pid"
 }
+opened=0
 run_once
 first=$(od -c "$dir/Tavrin.Pos" | md5sum)
 cp "$dir/Tavrin.Pos" "$dir/first.pos"
-run_once s i  # シート選択(&S), 印字位置調整(&I)
+run_once 's:シート選択' 'i:印字位置合わせ'  # シート選択(&S), 印字位置調整(&I)
 second=$(od -c "$dir/Tavrin.Pos" | md5sum)
-check positions-across-runs "Tavrin.Pos after a second run with the dialogs opened reads as after the first" \
-  $([ -s "$dir/Tavrin.Pos" ] && [ "$first" = "$second" ]; echo $?)
+check positions-across-runs "the dialogs opened $opened times (6); Tavrin.Pos then reads as after the first run" \
+  $([ "$opened" -eq 6 ] && [ -s "$dir/Tavrin.Pos" ] && [ "$first" = "$second" ]; echo $?)
 [ "$first" = "$second" ] || diff <(tr -d '\r' < "$dir/first.pos" | iconv -f cp932) <(tr -d '\r' < "$dir/Tavrin.Pos" | iconv -f cp932)
 rm -rf "$dir"
 
