@@ -98,6 +98,41 @@ fi
 quit_program "$pid"
 rm -rf "$dir"
 
+# --- 2. Window places survive a run: start, quit; start, open and close the sheet selection
+#        and the printer position dialogs three times each, quit. The position file reads the same.
+dir=$(mktemp -d)
+cp build/bin/tavrin build/bin/tavrin1.bmp "$dir/"
+settings "$dir"
+run_once() {  # run_once KEY:TITLE...: the print menu's KEY opens the dialog TITLE; Escape closes it
+  "$dir/tavrin" >/dev/null 2>&1 &
+  local pid=$!
+  wait_for 'タヴリン' >/dev/null
+  sleep 1
+  for entry in "$@"; do
+    for _ in 1 2 3; do
+      xdotool windowactivate --sync "$(visible 'タヴリン')" key alt+p sleep 0.5 key "${entry%%:*}" 2>/dev/null
+      local d
+      if d=$(wait_for "${entry#*:}"); then
+        sleep 0.5
+        xdotool windowactivate --sync "$d" key Escape 2>/dev/null
+        opened=$((opened + 1))
+      fi
+      sleep 0.6
+    done
+  done
+  quit_program "$pid"
+}
+opened=0
+run_once
+first=$(od -c "$dir/Tavrin.Pos" | md5sum)
+cp "$dir/Tavrin.Pos" "$dir/first.pos"
+run_once 's:シート選択' 'i:印字位置合わせ'  # シート選択(&S), 印字位置調整(&I)
+second=$(od -c "$dir/Tavrin.Pos" | md5sum)
+check positions-across-runs "the dialogs opened $opened times (6); Tavrin.Pos then reads as after the first run" \
+  $([ "$opened" -eq 6 ] && [ -s "$dir/Tavrin.Pos" ] && [ "$first" = "$second" ]; echo $?)
+[ "$first" = "$second" ] || diff <(tr -d '\r' < "$dir/first.pos" | iconv -f cp932) <(tr -d '\r' < "$dir/Tavrin.Pos" | iconv -f cp932)
+rm -rf "$dir"
+
 # --- The checks of the windows from inside the program (build/bin/wm_checks).
 out=${WM_CHECKS_OUT:-/tmp/tavrin-check-windows}
 mkdir -p "$out"

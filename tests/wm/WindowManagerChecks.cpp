@@ -6,13 +6,17 @@
 #include "QtTranslations.h"
 #include "RecordingOpener.h"
 #include "ScriptedCommonDialogs.h"
+#include "TestCards.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QDialog>
+#include <QFile>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -67,5 +71,83 @@ TEST_F(UnderAWindowManager, TheQuitQuestionAsksInJapanese) {
     QCoreApplication::removeTranslator(japanese);
     delete japanese;
 }
+
+// Opens a dialog ten times through `command` and closes it with its cancel button: it opens
+// where it was each time, and the position file reads as before.
+struct Reopened {
+    const char* name;
+    PlacedWindow place;
+    const char* command;
+};
+
+class DialogPlaces : public UnderAWindowManager, public ::testing::WithParamInterface<Reopened> {};
+
+TEST_P(DialogPlaces, ADialogOpensWhereItWasAndThePositionFileStaysAsItWas) {
+    const Reopened& r = GetParam();
+    const QString positionFile = dir.filePath("Tavrin.Pos");
+    auto stored = [&] {
+        window->writePositions();
+        QFile f(positionFile);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = stored();
+    const TwipsPoint first = window->positions().windowPosition(r.place);
+    std::vector<QPoint> frames;
+    for (int i = 0; i < 10; ++i) {
+        const ModalAnswer answer = WhenShown<QDialog>(r.name, [&](QDialog& d) {
+            QTest::qWait(250);  // framed and placed by the window manager
+            // Asked of the window system: the widget's own copy of its frame can be older.
+            frames.push_back(d.windowHandle()->framePosition());
+            d.reject();
+        });
+        window->command(QString::fromLatin1(r.command))->trigger();
+        QTest::qWait(100);
+    }
+    const TwipsPoint last = window->positions().windowPosition(r.place);
+    std::cout << r.name << ": first frame at " << frames.front().x() << "," << frames.front().y()
+              << ", tenth at " << frames.back().x() << "," << frames.back().y() << "; stored "
+              << first.Left << "," << first.Top << " twips, then " << last.Left << "," << last.Top
+              << "\n";
+    for (const QPoint& p : frames) EXPECT_EQ(p, frames.front()) << r.name;
+    EXPECT_EQ(last, first) << r.name;
+    EXPECT_EQ(stored(), before) << r.name;
+}
+
+TEST_F(UnderAWindowManager, TheMainWindowAndTheSpacingDialogStandWhereTheyWere) {
+    QTest::qWait(300);
+    EXPECT_EQ(window->windowHandle()->framePosition(), QPoint(58, 110));  // 864, 1644 twips
+
+    // The spacing dialog, ten times from one showing of the item editor.
+    AddTestItem(state.Document, 16, 10, 10, QStringLiteral("名刺"));
+    state.Document.EditPointer = state.Document.ItemCount;
+    const TwipsPoint first = window->positions().windowPosition(PlacedWindow::MojKan);
+    std::vector<QPoint> frames;
+    {
+        const ModalAnswer editor = WhenShown<QDialog>("editmoji", [&](QDialog& e) {
+            QTest::qWait(250);
+            for (int i = 0; i < 10; ++i) {
+                const ModalAnswer spacing = WhenShown<QDialog>("MojKan", [&](QDialog& d) {
+                    QTest::qWait(250);
+                    frames.push_back(d.windowHandle()->framePosition());
+                    d.reject();
+                });
+                e.findChild<QAction*>(QStringLiteral("MojiKan"))->trigger();
+            }
+            e.reject();
+        });
+        window->command(QStringLiteral("EditEdit"))->trigger();
+    }
+    ASSERT_EQ(frames.size(), 10u);
+    std::cout << "MojKan: first frame at " << frames.front().x() << "," << frames.front().y()
+              << ", tenth at " << frames.back().x() << "," << frames.back().y() << "\n";
+    for (const QPoint& p : frames) EXPECT_EQ(p, frames.front());
+    EXPECT_EQ(window->positions().windowPosition(PlacedWindow::MojKan), first);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, DialogPlaces,
+    ::testing::Values(Reopened{"SeetSelect", PlacedWindow::SeetSelect, "prtSeet"},
+                      Reopened{"PrinterPos", PlacedWindow::PrinterPos, "prtPos"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
