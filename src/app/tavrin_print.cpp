@@ -13,6 +13,7 @@
 #include "Preview.h"
 #include "QtPrinter.h"
 #include "QtSurface.h"
+#include "RegularFile.h"
 #include "SampleCard.h"
 #include "SettingsFile.h"
 #include "SheetLayout.h"
@@ -61,7 +62,7 @@ void readSettings(double& px, double& py, std::int16_t& sheetType, CardItem& ite
     double readPx = px, readPy = py;
     std::int16_t readSheetType = sheetType;
     CardItem readDefaults = itemDefaults;
-    if (file.open(QIODevice::ReadOnly)) {
+    if (OpenRegularFile(file)) {
         const QByteArray bytes = file.read(1024 * 1024);
         complete = ParseSettings(bytes, {readPx, readPy, readSheetType, readDefaults}) ==
                    SettingsParse::Complete;
@@ -82,7 +83,7 @@ void readSettings(double& px, double& py, std::int16_t& sheetType, CardItem& ite
 // after saying why, when there is no card to print.
 bool readCard(const QString& path, CardDocument& doc, Prompter& prompter) {
     QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+    if (!OpenRegularFile(file)) {
         say(stderr, QStringLiteral("tavrin-print: cannot read %1\n").arg(path));
         return false;
     }

@@ -3,6 +3,7 @@
 #include "Cp932Codec.h"
 #include "FieldReader.h"
 #include "Prompter.h"
+#include "RegularFile.h"
 #include "ZonedText.h"
 
 #include <QFile>
@@ -78,7 +79,7 @@ void ReadSettings(const QString& path, const SettingsValues& values, Prompter& p
                   const std::function<void()>& runDefaultsCommand, bool& writeFailureReported) {
     QFile file(path);
     QString message;
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!OpenRegularFile(file)) {
         message = QStringLiteral("tavrin.cfg ファイルを作成します。");
     } else {
         // A settings file is a few hundred bytes; a larger one is read as far as that goes.

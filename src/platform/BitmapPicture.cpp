@@ -1,5 +1,8 @@
 #include "BitmapPicture.h"
 
+#include "RegularFile.h"
+
+#include <QFile>
 #include <QImageReader>
 #include <QPainter>
 
@@ -22,7 +25,12 @@ bool BitmapPicture::recognises(const QByteArray& head) {
 }
 
 std::shared_ptr<const Picture::Content> BitmapPicture::read(const QString& path, QString& error) {
-    QImageReader reader(path);
+    QFile file(path);
+    if (!OpenRegularFile(file)) {
+        error = QStringLiteral("not a regular file that can be read");
+        return nullptr;
+    }
+    QImageReader reader(&file);
     reader.setAutoTransform(false);
     QImage image = reader.read();
     if (image.isNull()) {

@@ -1,6 +1,7 @@
 #include "PictureFinder.h"
 
 #include "PictureLoader.h"
+#include "RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,9 +12,9 @@
 namespace {
 
 bool opens(const QString& path) {
-    if (path.isEmpty() || !QFileInfo(path).isFile()) return false;
+    if (path.isEmpty()) return false;
     QFile file(path);
-    return file.open(QIODevice::ReadOnly);
+    return OpenRegularFile(file);
 }
 
 QString inFolder(const QString& folder, const QString& name) {

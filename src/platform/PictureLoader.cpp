@@ -1,6 +1,7 @@
 #include "PictureLoader.h"
 
 #include "BitmapPicture.h"
+#include "RegularFile.h"
 #include "SvgPicture.h"
 
 #include <QFile>
@@ -31,8 +32,8 @@ Picture PictureLoader::load(const QString& path, QString* error) {
     QFile file(path);
     if (path.isEmpty()) {
         why = QStringLiteral("no file name");
-    } else if (!file.open(QIODevice::ReadOnly)) {
-        why = file.errorString();
+    } else if (!OpenRegularFile(file)) {
+        why = QStringLiteral("not a regular file that can be read");
     } else {
         const QByteArray head = file.read(kHeadBytes);
         file.close();

@@ -2,6 +2,7 @@
 #include "CardFileOperations.h"
 #include "Cp932Codec.h"
 
+#include "Fifo.h"
 #include "GTestPrinters.h"
 #include "ScriptedPrompter.h"
 
@@ -540,6 +541,17 @@ TEST_F(CardFileOperations, ReadGuardsAndMessagesInOrder) {
     EXPECT_FALSE(ReadCardFile(m_doc, m_dialog, m_prompter));
     EXPECT_EQ(m_prompter.texts(), QStringList({"現在編集中のデータが失われますがいいですか？",
                                                "ファイル名が不正です"}));
+}
+
+TEST_F(CardFileOperations, AFifoCannotBeReadAndNothingWaitsOnIt) {
+    const Fifo fifo(path());
+    ASSERT_TRUE(fifo.made());
+    m_doc.Modified = 0;
+    EXPECT_FALSE(fifo.blocksOn([&] { EXPECT_FALSE(ReadCardFile(m_doc, m_dialog, m_prompter)); }));
+    EXPECT_FALSE(
+        fifo.blocksOn([&] { EXPECT_FALSE(InsertReadCardFile(m_doc, m_dialog, m_prompter)); }));
+    EXPECT_EQ(m_prompter.texts(),
+              QStringList({"ファイル名が不正です", "挿入読込:" + path(), "ファイル名が不正です"}));
 }
 
 TEST_F(CardFileOperations, ReadKeepsTheChosenNameNotTheRecordedOne) {

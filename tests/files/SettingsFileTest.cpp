@@ -3,6 +3,7 @@
 #include "CardDocument.h"
 #include "Cp932Codec.h"
 
+#include "Fifo.h"
 #include "GTestPrinters.h"
 #include "ScriptedPrompter.h"
 
@@ -68,6 +69,17 @@ TEST_F(SettingsFile, FirstStartCreatesTheFileAfterTheDefaultsCommand) {
     EXPECT_EQ(linesOf(contents()),
               QStringList({"", " 0             0 ", " 1 ", " 0 ", " 10 ", " 0 ", " 0 ", "True",
                            " 0 ", " 0 ", " 0 ", " 0 ", " .2 ", " 0 ", "IPA明朝", "", ""}));
+}
+
+// A settings file that is a FIFO cannot be read: the program says so as for a missing one and
+// goes on at once.
+TEST_F(SettingsFile, AFifoIsReadAsNoFileWithoutWaiting) {
+    const Fifo fifo(path());
+    ASSERT_TRUE(fifo.made());
+    EXPECT_FALSE(fifo.blocksOn([&] { read(); }));
+    ASSERT_FALSE(m_prompter.texts().isEmpty());
+    EXPECT_EQ(m_prompter.texts().first(), QStringLiteral("tavrin.cfg ファイルを作成します。"));
+    EXPECT_EQ(m_defaultsRuns, 1);
 }
 
 TEST_F(SettingsFile, WritesTheZonedForm) {

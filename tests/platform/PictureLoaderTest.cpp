@@ -1,5 +1,8 @@
 #include "PictureLoader.h"
 
+#include "Fifo.h"
+#include "PictureFinder.h"
+
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -71,6 +74,31 @@ TEST(PictureLoader, AnSvgHasTheSizeItDeclares) {
         EXPECT_NEAR(picture.naturalSize().width(), c.width, 1e-6) << c.attributes;
         EXPECT_NEAR(picture.naturalSize().height(), c.height, 1e-6) << c.attributes;
     }
+}
+
+// A FIFO named as a picture, directly, by its file name beside the card, or by an SVG's image
+// element, is refused (or left out of the SVG) at once instead of waiting for a writer.
+TEST(PictureLoader, AFifoIsNoPictureAndNothingWaitsOnIt) {
+    QTemporaryDir dir;
+    const Fifo fifo(dir.filePath(QStringLiteral("pipe.png")));
+    ASSERT_TRUE(fifo.made());
+    Picture picture;
+    EXPECT_FALSE(fifo.blocksOn([&] { picture = PictureLoader::load(fifo.path()); }));
+    EXPECT_TRUE(picture.isNull());
+
+    const PictureFinder finder(dir.path(), QString());
+    EXPECT_FALSE(fifo.blocksOn([&] { picture = finder.load(QStringLiteral("C:\\x\\pipe.png")); }));
+    EXPECT_TRUE(picture.isNull());
+
+    const QString svg = dir.filePath(QStringLiteral("framed.svg"));
+    write(svg,
+          "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+          "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"20mm\" height=\"10mm\">"
+          "<rect width=\"100%\" height=\"100%\" fill=\"blue\"/><image xlink:href=\"" +
+              fifo.path().toUtf8() + "\" width=\"10\" height=\"10\"/></svg>");
+    EXPECT_FALSE(fifo.blocksOn([&] { picture = PictureLoader::load(svg); }));
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_NEAR(picture.naturalSize().width(), 20, 1e-6);
 }
 
 TEST(PictureLoader, WhatIsNoPictureFailsWithAReason) {
