@@ -44,5 +44,20 @@ QString PictureFinder::locate(const QString& stored) const {
 }
 
 Picture PictureFinder::load(const QString& stored, QString* error) const {
-    return PictureLoader::load(locate(stored), error);
+    const QString path = locate(stored);
+    if (!m_loaded) return PictureLoader::load(path, error);
+    auto found = m_loaded->constFind(path);
+    if (found == m_loaded->constEnd()) {
+        Loaded loaded;
+        loaded.picture = PictureLoader::load(path, &loaded.error);
+        found = m_loaded->insert(path, loaded);
+    }
+    if (error) *error = found->error;
+    return found->picture;
+}
+
+PictureFinder PictureFinder::loadingOnce() const {
+    PictureFinder once(*this);
+    once.m_loaded = std::make_shared<QHash<QString, Loaded>>();
+    return once;
 }

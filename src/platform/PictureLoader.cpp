@@ -1,6 +1,7 @@
 #include "PictureLoader.h"
 
 #include "BitmapPicture.h"
+#include "PictureBudget.h"
 #include "RegularFile.h"
 #include "SvgPicture.h"
 
@@ -36,9 +37,13 @@ Picture PictureLoader::load(const QString& path, QString* error) {
         why = QStringLiteral("not a regular file that can be read");
     } else {
         const QByteArray head = file.read(kHeadBytes);
+        const qint64 size = file.size();
         file.close();
         why = QStringLiteral("not a picture of a known format");
+        // Over the budget of any format: refused unread.
+        if (size > PictureBudget::kFileBytes) why = QStringLiteral("larger than a picture may be");
         for (const Format& format : kFormats) {
+            if (size > PictureBudget::kFileBytes) break;
             if (!format.recognises(head)) continue;
             why.clear();
             picture = Picture(format.read(path, why));

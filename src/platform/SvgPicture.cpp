@@ -1,5 +1,6 @@
 #include "SvgPicture.h"
 
+#include "PictureBudget.h"
 #include "RegularFile.h"
 
 #include <QBuffer>
@@ -46,13 +47,18 @@ QByteArray dataUriBytes(QStringView uri) {
     return QByteArray::fromBase64(uri.mid(at + 7).toLatin1());
 }
 
-// True when `bytes` are a bitmap the image readers know; an SVG inside an SVG is not one.
+// True when `bytes` are a bitmap the image readers know, within the pictures' budget; an SVG
+// inside an SVG is not one.
 bool isEmbeddableBitmap(const QByteArray& bytes) {
+    if (bytes.size() > PictureBudget::kFileBytes) return false;
     QBuffer buffer;
     buffer.setData(bytes);
     if (!buffer.open(QIODevice::ReadOnly)) return false;
-    const QByteArray format = QImageReader::imageFormat(&buffer);
-    return !format.isEmpty() && !format.startsWith("svg");
+    QImageReader reader(&buffer);
+    const QByteArray format = reader.format();
+    if (format.isEmpty() || format.startsWith("svg")) return false;
+    const QSize stated = reader.size();
+    return stated.isValid() && qint64(stated.width()) * stated.height() <= PictureBudget::kPixels;
 }
 
 // What an image element of the SVG in `folder` may show for its reference `reference`: the
@@ -73,7 +79,7 @@ QString allowedImage(const QString& reference, const QString& folder) {
     if (local.isEmpty()) return QString();
     if (QDir::isRelativePath(local)) local = QDir(folder).filePath(local);
     QFile file(local);
-    if (!OpenRegularFile(file)) return QString();
+    if (!OpenRegularFile(file) || file.size() > PictureBudget::kFileBytes) return QString();
     const QByteArray bytes = file.readAll();
     if (!isEmbeddableBitmap(bytes)) return QString();
     return QStringLiteral("data:image;base64,") + QString::fromLatin1(bytes.toBase64());
@@ -83,14 +89,16 @@ QString allowedImage(const QString& reference, const QString& folder) {
 // carried inside it: the renderer then never opens a file itself (it would take a relative
 // name from the current folder, and would wait for ever on a FIFO). A reference that is not
 // allowed is dropped and its image is not drawn. A document without such references is
-// returned as it is.
+// returned as it is. Empty when the document has more elements than the budget allows.
 QByteArray withEmbeddedImages(const QByteArray& bytes, const QString& folder) {
     bool needed = false;
     {
         QXmlStreamReader scan(bytes);
         scan.setNamespaceProcessing(false);
-        while (!scan.atEnd() && !needed) {
+        int elements = 0;
+        while (!scan.atEnd()) {
             if (scan.readNext() != QXmlStreamReader::StartElement) continue;
+            if (++elements > PictureBudget::kSvgElements) return QByteArray();
             for (const QXmlStreamAttribute& a : scan.attributes())
                 if (isImageReference(a) && !a.value().startsWith(QLatin1Char('#'))) needed = true;
         }
@@ -174,7 +182,16 @@ std::shared_ptr<const Picture::Content> SvgPicture::read(const QString& path, QS
         error = QStringLiteral("not a regular file that can be read");
         return nullptr;
     }
-    const QByteArray bytes = withEmbeddedImages(file.readAll(), QFileInfo(path).absolutePath());
+    if (file.size() > PictureBudget::kSvgBytes) {
+        error = QStringLiteral("a larger SVG document than a picture may be");
+        return nullptr;
+    }
+    const QByteArray bytes =
+        withEmbeddedImages(file.read(PictureBudget::kSvgBytes), QFileInfo(path).absolutePath());
+    if (bytes.isEmpty()) {
+        error = QStringLiteral("an SVG document of more elements than a picture may have");
+        return nullptr;
+    }
     auto renderer = std::make_shared<QSvgRenderer>(bytes);
     if (!renderer->isValid()) {
         error = QStringLiteral("not a valid SVG document");

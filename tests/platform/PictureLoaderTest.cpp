@@ -101,6 +101,41 @@ TEST(PictureLoader, AFifoIsNoPictureAndNothingWaitsOnIt) {
     EXPECT_NEAR(picture.naturalSize().width(), 20, 1e-6);
 }
 
+// Pictures that would cost too much are refused like damaged files, before they are decoded;
+// one just within the budget still loads.
+TEST(PictureLoader, PicturesOverTheBudgetAreRefused) {
+    QTemporaryDir dir;
+    const auto grey = [&](const char* name, int side) {
+        QImage image(side, side, QImage::Format_Grayscale8);
+        image.fill(Qt::white);
+        const QString path = dir.filePath(QString::fromUtf8(name));
+        EXPECT_TRUE(image.save(path, "PNG"));
+        return path;
+    };
+    const QByteArray svgHead =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10mm\" height=\"10mm\">";
+    QByteArray manyElements = svgHead;
+    for (int i = 0; i < 200'001; ++i) manyElements += "<g/>";
+    write(dir.filePath(QStringLiteral("many.svg")), manyElements + "</svg>");
+    write(dir.filePath(QStringLiteral("long.svg")),
+          svgHead + "<!--" + QByteArray(16 * 1024 * 1024, 'x') + "--></svg>");
+    struct Case {
+        QString path;
+        bool loads;
+    };
+    const Case cases[] = {
+        {grey("within.png", 7000), true},  // 49 million pixels
+        {grey("over.png", 7072), false},   // 50.01 million pixels
+        {dir.filePath(QStringLiteral("many.svg")), false},
+        {dir.filePath(QStringLiteral("long.svg")), false},
+    };
+    for (const Case& c : cases) {
+        QString error;
+        EXPECT_EQ(PictureLoader::load(c.path, &error).isNull(), !c.loads) << c.path.toStdString();
+        EXPECT_EQ(error.isEmpty(), c.loads) << c.path.toStdString() << error.toStdString();
+    }
+}
+
 TEST(PictureLoader, WhatIsNoPictureFailsWithAReason) {
     QTemporaryDir dir;
     QImage image(8, 8, QImage::Format_RGB32);
