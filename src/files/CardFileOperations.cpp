@@ -76,7 +76,7 @@ bool WriteCardFile(CardDocument& doc, const FileDialogState& dialog, Prompter& p
         }
     }
     QSaveFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    if (!MayReplaceWithFile(path) || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         prompter.notify(QStringLiteral("ファイルが開けません ") + QString::number(kChannel) +
                         QStringLiteral("  ") + QString::number(openFailureCode(path)));
         return false;

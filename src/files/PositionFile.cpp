@@ -95,7 +95,8 @@ QByteArray PositionBytes(WindowPlacement& windows) {
 
 void WritePositions(const QString& path, WindowPlacement& windows) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return;
+    if (!MayReplaceWithFile(path) || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return;
     const QByteArray bytes = PositionBytes(windows);
     if (file.write(bytes) == bytes.size()) file.commit();
 }

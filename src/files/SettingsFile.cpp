@@ -105,7 +105,8 @@ bool WriteSettings(const QString& path, const SettingsValues& values, Prompter& 
                    bool& writeFailureReported) {
     QSaveFile file(path);
     const QByteArray bytes = SettingsBytes(values);
-    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
+    const bool written = MayReplaceWithFile(path) &&
+                         file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
                          file.write(bytes) == bytes.size() && file.commit();
     if (!written && !writeFailureReported) {
         writeFailureReported = true;

@@ -1,5 +1,7 @@
 #include "OutputFile.h"
 
+#include "RegularFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -18,7 +20,7 @@ bool OutputFile::open() {
         std::fflush(stdout);
         m_stdout = std::make_unique<QFile>();
         opened = m_stdout->open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered);
-    } else if (!m_path.isEmpty() && !QFileInfo(m_path).isDir()) {
+    } else if (MayReplaceWithFile(m_path)) {
         m_file = std::make_unique<QSaveFile>(m_path);
         // Unbuffered, so that a short write (a full disk, a file size limit) is seen by the
         // write itself: a buffered file can lose part of its data in a late flush and still

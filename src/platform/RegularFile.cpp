@@ -1,6 +1,9 @@
 #include "RegularFile.h"
 
 #include <QFile>
+#include <QString>
+
+#include <cerrno>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,4 +28,12 @@ bool OpenRegularFile(QFile& file) {
         return false;
     }
     return true;
+}
+
+bool MayReplaceWithFile(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    if (name.isEmpty()) return false;
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0) return errno == ENOENT;  // nothing there (yet)
+    return S_ISREG(st.st_mode);
 }
