@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -22,6 +23,9 @@ bool haveDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file size limit makes a write fail, reported as a full disk, instead of ending the
+    // program in the middle of a save.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (!haveDisplay()) {
         std::fputs(
             "tavrin: no display to open its window on (neither DISPLAY nor WAYLAND_DISPLAY is "

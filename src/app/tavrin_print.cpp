@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -98,6 +99,9 @@ bool readCard(const QString& path, CardDocument& doc, Prompter& prompter) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file size limit makes the write fail, reported as a full disk, instead of ending the
+    // tool with a half-written file and no word.
+    std::signal(SIGXFSZ, SIG_IGN);
     // The tool draws no window: it needs fonts, not a display.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(quietQt);

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 namespace {
 
 TEST(BatchOptions, ReadsTheDocumentedInterface) {
@@ -253,6 +255,28 @@ TEST(BatchTool, AFullDiskFailsTheOutputAndKeepsTheOlderFile) {
     }
     const QStringList left = QDir(disk.path(QString())).entryList(QDir::Files);
     EXPECT_EQ(left, QStringList({"card.bmp", "card.png", "cards.pdf", "filler"}));
+}
+
+// Under a file size limit (ulimit -f) the output fails like on a full disk: the message and
+// status 1, not the end of the tool by a signal.
+TEST(BatchTool, AFileSizeLimitFailsTheOutputLikeAFullDisk) {
+    QTemporaryDir dir;
+    for (const QStringList& args : {QStringList{"--pdf", dir.filePath("cards.pdf")},
+                                    QStringList{"--export", dir.filePath("card.bmp")}}) {
+        QProcess p;
+        p.setProgram(QStringLiteral(TAVRIN_PRINT));
+        p.setArguments(args);
+        p.setChildProcessModifier([] {
+            rlimit small{4096, 4096};
+            setrlimit(RLIMIT_FSIZE, &small);
+        });
+        p.start();
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << args.join(' ').toStdString();
+        EXPECT_EQ(p.exitCode(), 1) << args.join(' ').toStdString();
+        EXPECT_FALSE(p.readAllStandardError().isEmpty());
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 
 TEST(BatchTool, PrintsTheCardOfACardFile) {
