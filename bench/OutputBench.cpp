@@ -17,6 +17,8 @@
 #include "StressCard.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -54,6 +56,53 @@ void BM_PrintCardSheetStressCardPdf(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PrintCardSheetStressCardPdf)->Unit(benchmark::kMillisecond);
+
+// A card whose one text is ten million characters long (too long to lay out, so only the
+// check and the drawing of what a row holds are left) on a 10-up PDF.
+void BM_PrintCardSheetTenMillionCharacterText(benchmark::State& state) {
+    CardDocument doc;
+    doc.ResetAllItems();
+    doc.AppendItem();
+    doc.ItemTable[1].Text = QString(10'000'000, QLatin1Char('a'));
+    auto layout = std::make_unique<CharLayout>();
+    SilentPrompter prompter;
+    QtSurface measuring;
+    LayoutItems(doc, *layout, measuring, prompter);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("text.pdf"));
+    for (auto _ : state) {
+        QtPrinter printer(QtPrinter::Destination::PdfFile, pdf);
+        PrintCardSheet(doc, *layout, SheetLayoutOf(3), {}, printer, prompter, PictureFinder());
+    }
+}
+BENCHMARK(BM_PrintCardSheetTenMillionCharacterText)->Unit(benchmark::kMillisecond);
+
+// A 4000 x 4000 photograph-like picture placed on every card of a 10-up PDF: decoded and
+// embedded once for the sheet.
+void BM_PrintCardSheetLargePicture(benchmark::State& state) {
+    QTemporaryDir dir;
+    QImage image(4000, 4000, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x % 256, y % 256, 128));
+    const QString png = dir.filePath(QStringLiteral("big.png"));
+    image.save(png, "PNG");
+    CardDocument doc;
+    doc.ResetAllItems();
+    doc.AppendItem();
+    doc.ItemTable[1].Kind = Cell::integer(KindPicture);
+    doc.ItemTable[1].Text = png;
+    doc.ItemTable[1].Width() = Cell::integer(30);
+    doc.ItemTable[1].Height = Cell::integer(30);
+    auto layout = std::make_unique<CharLayout>();
+    SilentPrompter prompter;
+    const QString pdf = dir.filePath(QStringLiteral("picture.pdf"));
+    for (auto _ : state) {
+        QtPrinter printer(QtPrinter::Destination::PdfFile, pdf);
+        PrintCardSheet(doc, *layout, SheetLayoutOf(3), {}, printer, prompter, PictureFinder());
+    }
+    state.counters["pdf_bytes"] = static_cast<double>(QFileInfo(pdf).size());
+}
+BENCHMARK(BM_PrintCardSheetLargePicture)->Unit(benchmark::kMillisecond);
 
 // The whole tool, start to exit, for a 10-up PDF; `card` empty: the sample card.
 void runBatchTool(benchmark::State& state, const QString& pdf, const QString& card) {

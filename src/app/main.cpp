@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -47,6 +48,9 @@ bool answersInformationOption(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file size limit makes a write fail, reported as a full disk, instead of ending the
+    // program in the middle of a save.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (answersInformationOption(argc, argv)) return 0;
     if (!haveDisplay()) {
         std::fputs(

@@ -13,6 +13,7 @@
 #include "Preview.h"
 #include "QtPrinter.h"
 #include "QtSurface.h"
+#include "RegularFile.h"
 #include "SampleCard.h"
 #include "SettingsFile.h"
 #include "SheetLayout.h"
@@ -24,6 +25,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -61,7 +63,7 @@ void readSettings(double& px, double& py, std::int16_t& sheetType, CardItem& ite
     double readPx = px, readPy = py;
     std::int16_t readSheetType = sheetType;
     CardItem readDefaults = itemDefaults;
-    if (file.open(QIODevice::ReadOnly)) {
+    if (OpenRegularFile(file)) {
         const QByteArray bytes = file.read(1024 * 1024);
         complete = ParseSettings(bytes, {readPx, readPy, readSheetType, readDefaults}) ==
                    SettingsParse::Complete;
@@ -82,7 +84,7 @@ void readSettings(double& px, double& py, std::int16_t& sheetType, CardItem& ite
 // after saying why, when there is no card to print.
 bool readCard(const QString& path, CardDocument& doc, Prompter& prompter) {
     QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+    if (!OpenRegularFile(file)) {
         say(stderr, QStringLiteral("tavrin-print: cannot read %1\n").arg(path));
         return false;
     }
@@ -97,6 +99,9 @@ bool readCard(const QString& path, CardDocument& doc, Prompter& prompter) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file size limit makes the write fail, reported as a full disk, instead of ending the
+    // tool with a half-written file and no word.
+    std::signal(SIGXFSZ, SIG_IGN);
     // The tool draws no window: it needs fonts, not a display.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(quietQt);

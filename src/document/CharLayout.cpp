@@ -6,11 +6,27 @@
 
 #include <algorithm>
 
-QStringList TextCharacters(const QString& text) {
-    QStringList chars;
-    chars.reserve(text.size());
+namespace {
+bool surrogatePairAt(const QString& text, qsizetype i) {
+    return text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+}
+}  // namespace
+
+qsizetype TextCharacterCount(const QString& text, qsizetype stopAfter) {
+    qsizetype n = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+        if (surrogatePairAt(text, i)) ++i;
+        if (++n > stopAfter && stopAfter >= 0) break;
+    }
+    return n;
+}
+
+QStringList TextCharacters(const QString& text, qsizetype limit) {
+    QStringList chars;
+    chars.reserve(limit < 0 ? text.size() : std::min(limit, text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (limit >= 0 && chars.size() >= limit) break;
+        if (surrogatePairAt(text, i)) {
             chars.append(text.mid(i, 2));
             ++i;
         } else {
@@ -48,8 +64,8 @@ void LayoutRow(CharLayout& layout, int row, const QString& text, double spacing,
     CharLayout::Row& offset = layout.CharOffset[static_cast<std::size_t>(row)];
     CharLayout::Row& height = layout.CharHeight[static_cast<std::size_t>(row)];
 
-    const QStringList chars = TextCharacters(text);
-    const qsizetype n = std::min<qsizetype>(chars.size(), CharLayout::kColumns - 2);
+    const QStringList chars = TextCharacters(text, CharLayout::kColumns - 2);
+    const qsizetype n = chars.size();
     double h = 0;  // height of the character before the current one
     LayoutRun(chars, n, spacing, surface, [&](int k, double before, double after, double hk) {
         const auto col = static_cast<std::size_t>(k);
@@ -77,7 +93,8 @@ void LayoutItems(CardDocument& doc, CharLayout& layout, DrawingSurface& surface,
     for (int i = 1; i <= count; ++i) {
         CardItem& item = doc.ItemTable[static_cast<std::size_t>(i)];
         // Picture paths count too: any text the row could not hold stops the run.
-        if (TextCharacters(item.Text).size() > CharLayout::kMaxCharacters) {
+        if (TextCharacterCount(item.Text, CharLayout::kMaxCharacters) >
+            CharLayout::kMaxCharacters) {
             prompter.notify(QStringLiteral("文字列が長すぎます！"));
             return;
         }

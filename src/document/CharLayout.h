@@ -32,8 +32,15 @@ struct CharLayout {
 };
 
 // The characters of a text one by one, as the layout counts them: one entry per character,
-// full-width and one-byte alike (a character outside the BMP is one entry, not two).
-QStringList TextCharacters(const QString& text);
+// full-width and one-byte alike (a character outside the BMP is one entry, not two). With
+// `limit`, only the first `limit` characters: what a layout row can hold, taken from a text of
+// any length without going through the rest of it.
+QStringList TextCharacters(const QString& text, qsizetype limit = -1);
+
+// How many characters TextCharacters(text) would give, counted without making them; with
+// `stopAfter`, counting stops once it has passed that many (the answer is then stopAfter + 1),
+// so that checking a text of millions of characters against a limit costs the limit.
+qsizetype TextCharacterCount(const QString& text, qsizetype stopAfter = -1);
 
 // Sets the first `count` of `characters` one after another from offset 0, as a line of text
 // is laid out: turns bold, italic, underline and strike-through off and the colour black on

@@ -76,9 +76,15 @@ struct Description {
 Description readHead(FieldReader& fields, FileDialogState& dialog, Prompter& prompter) {
     QString header;
     if (std::optional<QString> h = fields.readText()) header = *h;
-    if (header != kOldHeader && header != kHeader)
-        prompter.notify(QStringLiteral("ヘッダに異常が見つかりました (") + header +
+    if (header != kOldHeader && header != kHeader) {
+        // The notice repeats what was read, but only as much as a reader takes in: a file of
+        // one endless line would otherwise fill the message box (or standard error) with it.
+        constexpr qsizetype kShownHeader = 64;
+        const QString shown =
+            header.size() > kShownHeader ? header.left(kShownHeader) + QStringLiteral("…") : header;
+        prompter.notify(QStringLiteral("ヘッダに異常が見つかりました (") + shown +
                         QStringLiteral(")"));
+    }
 
     Description d;
     Cell previous = Cell::integer(0);

@@ -2,6 +2,7 @@
 
 #include "CardFileFormat.h"
 #include "Prompter.h"
+#include "RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,7 +29,7 @@ QString pathOf(const CardDocument& doc) { return doc.DataDir + doc.DataFileName;
 
 bool readPickedFile(const CardDocument& doc, Prompter& prompter, QByteArray& bytes) {
     QFile file(pathOf(doc));
-    if (QFileInfo(file.fileName()).isDir() || !file.open(QIODevice::ReadOnly)) {
+    if (!OpenRegularFile(file)) {
         prompter.notify(QStringLiteral("ファイル名が不正です"));
         return false;
     }
@@ -64,7 +65,7 @@ bool WriteCardFile(CardDocument& doc, const FileDialogState& dialog, Prompter& p
     {
         // A name picked from the list always asks, even if the file has gone meanwhile.
         QFile existing(path);
-        const bool exists = !QFileInfo(path).isDir() && existing.open(QIODevice::ReadOnly);
+        const bool exists = OpenRegularFile(existing);
         existing.close();
         if (exists || !dialog.NameEdited) {
             const Prompter::Answer a =
@@ -75,7 +76,7 @@ bool WriteCardFile(CardDocument& doc, const FileDialogState& dialog, Prompter& p
         }
     }
     QSaveFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    if (!MayReplaceWithFile(path) || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         prompter.notify(QStringLiteral("ファイルが開けません ") + QString::number(kChannel) +
                         QStringLiteral("  ") + QString::number(openFailureCode(path)));
         return false;

@@ -3,6 +3,7 @@
 #include "Cp932Codec.h"
 #include "FieldReader.h"
 #include "Prompter.h"
+#include "RegularFile.h"
 #include "ZonedText.h"
 
 #include <QFile>
@@ -74,7 +75,7 @@ void ApplyPositions(QByteArrayView bytes, WindowPlacement& windows, CardItem& wo
 void ReadPositions(const QString& path, WindowPlacement& windows, CardItem& workItem,
                    const QString& previewFontName, Prompter& prompter) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return;
+    if (!OpenRegularFile(file)) return;
     const QByteArray bytes = file.read(1024 * 1024);  // a position file is a few hundred bytes
     file.close();
     ApplyPositions(bytes, windows, workItem, previewFontName, prompter);
@@ -94,7 +95,8 @@ QByteArray PositionBytes(WindowPlacement& windows) {
 
 void WritePositions(const QString& path, WindowPlacement& windows) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return;
+    if (!MayReplaceWithFile(path) || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return;
     const QByteArray bytes = PositionBytes(windows);
     if (file.write(bytes) == bytes.size()) file.commit();
 }

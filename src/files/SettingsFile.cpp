@@ -3,6 +3,7 @@
 #include "Cp932Codec.h"
 #include "FieldReader.h"
 #include "Prompter.h"
+#include "RegularFile.h"
 #include "ZonedText.h"
 
 #include <QFile>
@@ -93,7 +94,7 @@ void ReadSettings(const QString& path, const SettingsValues& values, Prompter& p
                   const std::function<void()>& runDefaultsCommand, bool& writeFailureReported) {
     QFile file(path);
     QString message;
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!OpenRegularFile(file)) {
         message = QStringLiteral("tavrin.cfg ファイルを作成します。");
     } else {
         // A settings file is a few hundred bytes; a larger one is read as far as that goes.
@@ -120,7 +121,8 @@ bool WriteSettings(const QString& path, const SettingsValues& values, Prompter& 
                    bool& writeFailureReported) {
     QSaveFile file(path);
     const QByteArray bytes = SettingsBytes(values);
-    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
+    const bool written = MayReplaceWithFile(path) &&
+                         file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
                          file.write(bytes) == bytes.size() && file.commit();
     if (!written && !writeFailureReported) {
         writeFailureReported = true;

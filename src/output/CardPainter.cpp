@@ -143,13 +143,13 @@ void CardPainter::DrawTextItem(const Job& job, int slot, const CardItem& item) {
 
     const CharLayout::Row& offset = m_layout.CharOffset[static_cast<std::size_t>(row)];
     const CharLayout::Row& height = m_layout.CharHeight[static_cast<std::size_t>(row)];
-    const QStringList chars = TextCharacters(item.Text);
-    const int n = std::min<int>(static_cast<int>(chars.size()), CharLayout::kColumns - 2);
+    // Only what the layout row holds: the rest of a longer text has no place to stand.
+    const QStringList chars = TextCharacters(item.Text, CharLayout::kColumns - 2);
+    const int n = static_cast<int>(chars.size());
     const double x = job.originX + item.X.value();
     const double y = job.originY + item.Y.value();
     m_surface.drawCharacters(
-        x, y, n == chars.size() ? chars : chars.mid(0, n),
-        std::span<const double>(offset.data() + 1, static_cast<std::size_t>(n)));
+        x, y, chars, std::span<const double>(offset.data() + 1, static_cast<std::size_t>(n)));
 
     // An empty text has no run length in its row: it gets no lines.
     if (n == 0) return;

@@ -61,7 +61,9 @@ bool PrintCardSheet(const CardDocument& doc, const CharLayout& layout, const She
     if (!begin(printer, prompter)) return false;
     DrawingSurface& page = printer.page();
     DrawCellDecorations(sheet, offset, page);
-    CardPainter painter(doc, layout, page, prompter, pictures);
+    // Each picture file is decoded once for the whole sheet and the same image drawn in every
+    // cell: a large picture costs its decoding once, and the PDF holds it once.
+    CardPainter painter(doc, layout, page, prompter, pictures.loadingOnce());
     CardPainter::Job job;
     job.order = CardPainter::Order::PrintedCell;
     job.cardWidth = sheet.CellWidth;

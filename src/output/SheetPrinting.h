@@ -22,7 +22,8 @@ struct SheetLayout;
 // The card on every cell of the sheet, shifted by the printer offset: first the decorations of
 // all cells, then cell by cell (top row first, left before right) the backgrounds, the placed
 // pictures and the text. A picture that cannot be loaded and a font the printer refuses are
-// reported once per cell. Pictures are found where `pictures` looks for them.
+// reported once per cell. Pictures are found where `pictures` looks for them, and each file is
+// decoded once for the sheet.
 bool PrintCardSheet(const CardDocument& doc, const CharLayout& layout, const SheetLayout& sheet,
                     const PrinterOffset& offset, Printer& printer, Prompter& prompter,
                     const PictureFinder& pictures, const std::function<void()>& processEvents = {});

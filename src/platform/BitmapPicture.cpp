@@ -1,5 +1,9 @@
 #include "BitmapPicture.h"
 
+#include "PictureBudget.h"
+#include "RegularFile.h"
+
+#include <QFile>
 #include <QImageReader>
 #include <QPainter>
 
@@ -22,11 +26,28 @@ bool BitmapPicture::recognises(const QByteArray& head) {
 }
 
 std::shared_ptr<const Picture::Content> BitmapPicture::read(const QString& path, QString& error) {
-    QImageReader reader(path);
+    QFile file(path);
+    if (!OpenRegularFile(file)) {
+        error = QStringLiteral("not a regular file that can be read");
+        return nullptr;
+    }
+    QImageReader reader(&file);
     reader.setAutoTransform(false);
+    // The size the file states, read from its header before anything is decoded.
+    const QSize stated = reader.size();
+    // Qt's own limit on a decoded image is lower than the budget; the budget rules.
+    reader.setAllocationLimit(static_cast<int>(PictureBudget::kPixels * 4 / (1024 * 1024) + 1));
+    if (stated.isValid() && qint64(stated.width()) * stated.height() > PictureBudget::kPixels) {
+        error = QStringLiteral("more pixels than a picture may have");
+        return nullptr;
+    }
     QImage image = reader.read();
     if (image.isNull()) {
         error = reader.errorString();
+        return nullptr;
+    }
+    if (qint64(image.width()) * image.height() > PictureBudget::kPixels) {
+        error = QStringLiteral("more pixels than a picture may have");
         return nullptr;
     }
     return std::make_shared<BitmapPicture>(std::move(image));

@@ -1,5 +1,9 @@
 #include "ImageSurface.h"
 
+#include "OutputFile.h"
+
+#include <QImageWriter>
+
 #include <cmath>
 
 namespace {
@@ -45,5 +49,9 @@ void ImageSurface::resize(double widthTwips, double heightTwips) {
 bool ImageSurface::saveBmp(const QString& path) const { return save(path, "BMP"); }
 
 bool ImageSurface::save(const QString& path, const char* format) const {
-    return m_image.save(path, format);
+    OutputFile file(path);
+    if (!file.open()) return false;
+    QImageWriter writer(&file, format);
+    if (!writer.write(m_image)) return false;
+    return file.commit();
 }

@@ -23,6 +23,8 @@ public:
     // Saves the current image as a Windows bitmap. False when the file cannot be written.
     bool saveBmp(const QString& path) const;
     // Saves the current image in `format` ("BMP", "PNG"), recording this surface's resolution.
+    // An older file of that name is replaced only when the new one was written whole; false,
+    // with the older file as it was, when it cannot be. "-" is the standard output.
     bool save(const QString& path, const char* format) const;
 
 private:

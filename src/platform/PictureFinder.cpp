@@ -1,6 +1,7 @@
 #include "PictureFinder.h"
 
 #include "PictureLoader.h"
+#include "RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,9 +12,9 @@
 namespace {
 
 bool opens(const QString& path) {
-    if (path.isEmpty() || !QFileInfo(path).isFile()) return false;
+    if (path.isEmpty()) return false;
     QFile file(path);
-    return file.open(QIODevice::ReadOnly);
+    return OpenRegularFile(file);
 }
 
 QString inFolder(const QString& folder, const QString& name) {
@@ -43,5 +44,20 @@ QString PictureFinder::locate(const QString& stored) const {
 }
 
 Picture PictureFinder::load(const QString& stored, QString* error) const {
-    return PictureLoader::load(locate(stored), error);
+    const QString path = locate(stored);
+    if (!m_loaded) return PictureLoader::load(path, error);
+    auto found = m_loaded->constFind(path);
+    if (found == m_loaded->constEnd()) {
+        Loaded loaded;
+        loaded.picture = PictureLoader::load(path, &loaded.error);
+        found = m_loaded->insert(path, loaded);
+    }
+    if (error) *error = found->error;
+    return found->picture;
+}
+
+PictureFinder PictureFinder::loadingOnce() const {
+    PictureFinder once(*this);
+    once.m_loaded = std::make_shared<QHash<QString, Loaded>>();
+    return once;
 }

@@ -2,7 +2,10 @@
 
 #include "Picture.h"
 
+#include <QHash>
 #include <QString>
+
+#include <memory>
 
 // Where the pictures of a card are looked for. A card names each picture by the path it was
 // chosen under; a card written on Windows names it by a Windows path ("C:\Users\x\logo.bmp"),
@@ -26,10 +29,25 @@ public:
     // picture with the reason in `error` as PictureLoader::load gives it.
     Picture load(const QString& stored, QString* error = nullptr) const;
 
+    // A finder for one print or export: the same places, but every file is decoded once, at
+    // its first load, and later loads of it (the other cells of the sheet) get the very same
+    // picture, so that a PDF embeds its image once. A picture that could not be loaded stays
+    // unloadable for the rest of the run. The preview and the editor do not use it: they load
+    // a picture anew at every drawing.
+    PictureFinder loadingOnce() const;
+
     // The file name part of a Windows or a local path: what follows its last "\" or "/".
     static QString fileNameOf(const QString& stored);
 
 private:
+    struct Loaded {
+        Picture picture;
+        QString error;
+    };
+
     QString m_cardFolder;
     QString m_programFolder;
+    // Only in a finder from loadingOnce(): what was loaded, by the file's path; shared by the
+    // finder's copies.
+    std::shared_ptr<QHash<QString, Loaded>> m_loaded;
 };

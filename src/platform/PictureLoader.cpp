@@ -1,6 +1,8 @@
 #include "PictureLoader.h"
 
 #include "BitmapPicture.h"
+#include "PictureBudget.h"
+#include "RegularFile.h"
 #include "SvgPicture.h"
 
 #include <QFile>
@@ -31,13 +33,17 @@ Picture PictureLoader::load(const QString& path, QString* error) {
     QFile file(path);
     if (path.isEmpty()) {
         why = QStringLiteral("no file name");
-    } else if (!file.open(QIODevice::ReadOnly)) {
-        why = file.errorString();
+    } else if (!OpenRegularFile(file)) {
+        why = QStringLiteral("not a regular file that can be read");
     } else {
         const QByteArray head = file.read(kHeadBytes);
+        const qint64 size = file.size();
         file.close();
         why = QStringLiteral("not a picture of a known format");
+        // Over the budget of any format: refused unread.
+        if (size > PictureBudget::kFileBytes) why = QStringLiteral("larger than a picture may be");
         for (const Format& format : kFormats) {
+            if (size > PictureBudget::kFileBytes) break;
             if (!format.recognises(head)) continue;
             why.clear();
             picture = Picture(format.read(path, why));

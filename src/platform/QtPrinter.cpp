@@ -1,10 +1,11 @@
 #include "QtPrinter.h"
 
+#include "OutputFile.h"
 #include "QtSurface.h"
 
-#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -13,53 +14,75 @@ QtPrinter::QtPrinter(Destination destination, const QString& target)
 
 QtPrinter::~QtPrinter() {
     if (m_painter.isActive()) m_painter.end();
+    m_pdfWriter.reset();
 }
 
 bool QtPrinter::beginDocument() {
     m_error.clear();
     if (m_painter.isActive()) m_painter.end();
     m_page = std::make_unique<QtSurface>();
+    m_pdfWriter.reset();
+    m_pdfFile.reset();
+    m_printer.reset();
 
-    if (m_destination == Destination::PdfFile) {
-        if (m_target.isEmpty()) {
-            m_error = QStringLiteral("PDFファイルの名前がありません。");
-            return false;
-        }
-        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        m_printer->setOutputFormat(QPrinter::PdfFormat);
-        m_printer->setOutputFileName(m_target);
-        m_printer->setFullPage(true);
-        m_printerName.clear();
-    } else {
-        const QPrinterInfo info = m_destination == Destination::DefaultPrinter
-                                      ? QPrinterInfo::defaultPrinter()
-                                      : QPrinterInfo::printerInfo(m_target);
-        if (info.isNull()) {
-            m_error = m_destination == Destination::DefaultPrinter
-                          ? QStringLiteral(
-                                "プリンターがありません（既定のプリンターが設定されていません）。")
-                          : QStringLiteral("プリンター「") + m_target +
-                                QStringLiteral("」が見つかりません。");
-            return false;
-        }
-        m_printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-        m_printer->setFullPage(false);
-        m_printerName = info.printerName();
+    if (m_destination == Destination::PdfFile) return beginPdf();
+
+    const QPrinterInfo info = m_destination == Destination::DefaultPrinter
+                                  ? QPrinterInfo::defaultPrinter()
+                                  : QPrinterInfo::printerInfo(m_target);
+    if (info.isNull()) {
+        m_error =
+            m_destination == Destination::DefaultPrinter
+                ? QStringLiteral("プリンターがありません（既定のプリンターが設定されていません）。")
+                : QStringLiteral("プリンター「") + m_target +
+                      QStringLiteral("」が見つかりません。");
+        return false;
     }
+    m_printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    m_printer->setFullPage(false);
+    m_printerName = info.printerName();
     m_printer->setDocName(m_documentName);
     m_printer->setPageOrientation(QPageLayout::Portrait);
     m_printer->setPageSize(QPageSize(QPageSize::A4));
     m_printer->setColorMode(QPrinter::Color);
 
     if (!m_painter.begin(m_printer.get())) {
-        m_error = QStringLiteral("印刷を開始できません（") +
-                  (m_printerName.isEmpty() ? m_target : m_printerName) + QStringLiteral("）。");
+        m_error = QStringLiteral("印刷を開始できません（") + m_printerName + QStringLiteral("）。");
         return false;
     }
-    const QPageLayout layout = m_printer->pageLayout();
-    m_printableArea = m_printer->fullPage() ? layout.fullRect(QPageLayout::Millimeter)
-                                            : layout.paintRect(QPageLayout::Millimeter);
+    m_printableArea = m_printer->pageLayout().paintRect(QPageLayout::Millimeter);
     m_page->attachPainter(&m_painter, m_printer->resolution() / 25.4, QtSurface::Device::Printer);
+    return true;
+}
+
+// The PDF goes through a file of our own rather than the printer's, so that a write that
+// fails (a full disk) is seen and the older file of that name is kept.
+bool QtPrinter::beginPdf() {
+    m_printerName.clear();
+    if (m_target.isEmpty()) {
+        m_error = QStringLiteral("PDFファイルの名前がありません。");
+        return false;
+    }
+    m_pdfFile = std::make_unique<OutputFile>(m_target);
+    if (!m_pdfFile->open()) {
+        m_error = QStringLiteral("印刷を開始できません（") + m_target + QStringLiteral("）。");
+        m_pdfFile.reset();
+        return false;
+    }
+    m_pdfWriter = std::make_unique<QPdfWriter>(m_pdfFile.get());
+    m_pdfWriter->setResolution(kPdfDotsPerInch);
+    m_pdfWriter->setTitle(m_documentName);
+    m_pdfWriter->setCreator(m_documentName);
+    m_pdfWriter->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                           QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    if (!m_painter.begin(m_pdfWriter.get())) {
+        m_error = QStringLiteral("印刷を開始できません（") + m_target + QStringLiteral("）。");
+        m_pdfWriter.reset();
+        m_pdfFile.reset();
+        return false;
+    }
+    m_printableArea = m_pdfWriter->pageLayout().fullRect(QPageLayout::Millimeter);
+    m_page->attachPainter(&m_painter, m_pdfWriter->resolution() / 25.4, QtSurface::Device::Printer);
     return true;
 }
 
@@ -72,17 +95,20 @@ bool QtPrinter::endDocument() {
         return false;
     }
     const bool ended = m_painter.end();
-    if (!ended || m_printer->printerState() == QPrinter::Error) {
-        m_error = QStringLiteral("ページを印刷できませんでした。");
-        return false;
-    }
-    if (m_destination == Destination::PdfFile) {
-        const QFileInfo file(m_target);
-        if (!file.exists() || file.size() == 0) {
+    if (m_pdfFile) {
+        m_pdfWriter.reset();
+        const bool written = ended && m_pdfFile->commit();
+        m_pdfFile.reset();
+        if (!written) {
             m_error = QStringLiteral("PDFファイルを書き込めませんでした（") + m_target +
                       QStringLiteral("）。");
             return false;
         }
+        return true;
+    }
+    if (!ended || m_printer->printerState() == QPrinter::Error) {
+        m_error = QStringLiteral("ページを印刷できませんでした。");
+        return false;
     }
     return true;
 }

@@ -8,12 +8,16 @@
 
 #include <memory>
 
+class OutputFile;
+class QPagedPaintDevice;
+class QPdfWriter;
 class QPrinter;
 class QtSurface;
 
 // Qt's printing: the system's default printer (CUPS), a printer named by the user, or a PDF
 // file whose origin is the paper's top-left edge. Pages are A4 portrait at the device's
-// highest resolution (1200 dpi for a PDF file).
+// highest resolution (1200 dpi for a PDF file). A PDF file replaces an older one of its name
+// only when it was written whole; "-" writes it to the standard output.
 class QtPrinter : public Printer {
 public:
     enum class Destination { DefaultPrinter, NamedPrinter, PdfFile };
@@ -35,6 +39,10 @@ public:
     QString printerName() const { return m_printerName; }
 
 private:
+    static constexpr int kPdfDotsPerInch = 1200;
+
+    bool beginPdf();
+
     Destination m_destination;
     QString m_target;
     QString m_documentName = QStringLiteral("タヴリン");
@@ -42,6 +50,8 @@ private:
     QString m_printerName;
     QRectF m_printableArea;
     std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<OutputFile> m_pdfFile;
+    std::unique_ptr<QPdfWriter> m_pdfWriter;
     std::unique_ptr<QtSurface> m_page;
     QPainter m_painter;
 };

@@ -4,6 +4,7 @@
 #include "AppState.h"
 #include "CommonDialogs.h"
 #include "Prompter.h"
+#include "RegularFile.h"
 
 #include <QFile>
 
@@ -18,7 +19,7 @@ void MainWindow::FileOut() {
     }
     m_prompter.notify(*path);
     QFile existing(*path);
-    if (existing.open(QIODevice::ReadOnly)) {
+    if (OpenRegularFile(existing)) {
         existing.close();
         const auto answer = m_prompter.ask(
             QStringLiteral("同名のファイルが存在します。\r上書きしてもいいのですか？"),

@@ -52,6 +52,7 @@ void WindowPositions::discard(PlacedWindow w) {
 TwipsPoint WindowPositions::windowPosition(PlacedWindow w) {
     const std::size_t i = index(w);
     if (QWidget* window = m_windows[i]) {
+        if (m_target[i] && m_placedAt[i] && window->pos() != *m_placedAt[i]) m_target[i].reset();
         // A window not yet on its place stands there as far as anyone asks.
         // A hidden window's frame is gone: it stood where it was last seen framed.
         const QPoint p = m_target[i]   ? *m_target[i]
@@ -114,6 +115,7 @@ void WindowPositions::placeFrame(std::size_t i) {
         // No frame known at all: the window system places the frame, as far as it can.
         window->move(target);
     }
+    if (m_target[i]) m_placedAt[i] = window->pos();
 }
 
 bool WindowPositions::eventFilter(QObject* watched, QEvent* event) {

@@ -49,6 +49,9 @@ private:
     std::array<std::optional<QPoint>, kWindows> m_target;
     // Where its frame's top-left corner stood when last seen framed, in pixels.
     std::array<std::optional<QPoint>, kWindows> m_framed;
+    // Where the widget stood when it was put towards its target: a window found elsewhere has
+    // been moved since, and stands where it is.
+    std::array<std::optional<QPoint>, kWindows> m_placedAt;
     // The frame around the client area of the windows shown so far.
     std::optional<QMargins> m_frame;
 };

@@ -3,13 +3,17 @@
 #include "CardDocument.h"
 #include "PdfPages.h"
 #include "SettingsFile.h"
+#include "SmallDisk.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -214,6 +218,65 @@ TEST(BatchTool, ExitStatusTellsUsageErrorsFromFailures) {
 
     r = tool({"--export", dir.filePath(QStringLiteral("no/such/folder/x.png"))});
     EXPECT_EQ(r.exitCode, 1);
+}
+
+// On a full disk neither a PDF nor an exported picture passes for made: the tool says it could
+// not write it, ends with status 1, and an older file of that name is left as it was.
+TEST(BatchTool, AFullDiskFailsTheOutputAndKeepsTheOlderFile) {
+    SmallDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << disk.reason();
+    struct Case {
+        const char* name;
+        QStringList args;  // the output file follows
+        QString message;
+    };
+    const Case cases[] = {
+        {"cards.pdf",
+         {"--sheet", "3", "--pdf"},
+         QStringLiteral("印刷できませんでした。\nPDFファイルを書き込めませんでした（%1）。\n")},
+        {"card.png", {"--dpi", "600", "--export"}, QStringLiteral("cannot write %1\n")},
+        {"card.bmp", {"--export"}, QStringLiteral("cannot write %1\n")},
+    };
+    const QByteArray old(1000, 'o');
+    for (const Case& c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        QFile f(disk.path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(old);
+        f.close();
+    }
+    disk.fillLeaving(8 * 1024);
+    for (const Case& c : cases) {
+        const QString target = disk.path(QString::fromUtf8(c.name));
+        const ToolRun r = tool(c.args + QStringList{target});
+        EXPECT_EQ(r.exitCode, 1) << c.name;
+        EXPECT_TRUE(r.err.endsWith(c.message.arg(target))) << c.name << ": " << r.err.toStdString();
+        EXPECT_EQ(disk.contents(QString::fromUtf8(c.name)), old) << c.name;
+    }
+    const QStringList left = QDir(disk.path(QString())).entryList(QDir::Files);
+    EXPECT_EQ(left, QStringList({"card.bmp", "card.png", "cards.pdf", "filler"}));
+}
+
+// Under a file size limit (ulimit -f) the output fails like on a full disk: the message and
+// status 1, not the end of the tool by a signal.
+TEST(BatchTool, AFileSizeLimitFailsTheOutputLikeAFullDisk) {
+    QTemporaryDir dir;
+    for (const QStringList& args : {QStringList{"--pdf", dir.filePath("cards.pdf")},
+                                    QStringList{"--export", dir.filePath("card.bmp")}}) {
+        QProcess p;
+        p.setProgram(QStringLiteral(TAVRIN_PRINT));
+        p.setArguments(args);
+        p.setChildProcessModifier([] {
+            rlimit small{4096, 4096};
+            setrlimit(RLIMIT_FSIZE, &small);
+        });
+        p.start();
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << args.join(' ').toStdString();
+        EXPECT_EQ(p.exitCode(), 1) << args.join(' ').toStdString();
+        EXPECT_FALSE(p.readAllStandardError().isEmpty());
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 
 TEST(BatchTool, PrintsTheCardOfACardFile) {

@@ -93,6 +93,30 @@ TEST(LayoutRow, NeverWritesPastTheRow) {
     EXPECT_DOUBLE_EQ(layout.CharOffset[4][0], -1);
 }
 
+// Counting and taking the first characters agree with the whole list, a character outside the
+// BMP being one, and a count that stops early says only "more than the limit".
+TEST(TextCharacters, CountAndLimitAgreeWithTheWholeList) {
+    const QString face = QString::fromUcs4(U"\U0001F600");
+    const QString loneHigh(QChar(0xD800));
+    struct Case {
+        QString text;
+        qsizetype count;
+    };
+    const Case cases[] = {
+        {QString(), 0},       {QStringLiteral("ab"), 2}, {face + "x" + face, 3},
+        {"x" + loneHigh, 2},  // a lone surrogate is a character of its own
+        {loneHigh + face, 2}, {face.repeated(127), 127}, {face.repeated(128), 128},
+    };
+    for (const Case& c : cases) {
+        const QStringList all = TextCharacters(c.text);
+        EXPECT_EQ(all.size(), c.count) << c.count;
+        EXPECT_EQ(TextCharacterCount(c.text), c.count);
+        EXPECT_EQ(TextCharacterCount(c.text, 127), std::min<qsizetype>(c.count, 128));
+        for (qsizetype limit : {0, 1, 2, 127})
+            EXPECT_EQ(TextCharacters(c.text, limit), all.mid(0, limit)) << c.count << "/" << limit;
+    }
+}
+
 TEST(LayoutItems, LaysOutTextOfAtMost127Characters) {
     TableSurface surface;
     surface.defaultWidth = 1;
@@ -132,6 +156,16 @@ TEST(LayoutItems, StopsAtTheFirstTooLongTextPicturePathsIncluded) {
     CardDocument doc128 = withTexts({QString(128, QLatin1Char('y'))});
     LayoutItems(doc128, layout, surface, prompter);
     EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("文字列が長すぎます！")});
+
+    // So is one of ten million, and 127 characters outside the BMP are 127, not 254.
+    prompter.clear();
+    CardDocument huge = withTexts({QString(10'000'000, QLatin1Char('z'))});
+    LayoutItems(huge, layout, surface, prompter);
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("文字列が長すぎます！")});
+    prompter.clear();
+    CardDocument wide = withTexts({QString::fromUcs4(U"\U0001F600").repeated(127)});
+    LayoutItems(wide, layout, surface, prompter);
+    EXPECT_TRUE(prompter.messages().empty());
 }
 
 TEST(LayoutItems, ReplacesARefusedFontNameInTheTableOnce) {

@@ -2,6 +2,7 @@
 #include "CardFileOperations.h"
 #include "Cp932Codec.h"
 
+#include "Fifo.h"
 #include "GTestPrinters.h"
 #include "ScriptedPrompter.h"
 
@@ -202,6 +203,14 @@ TEST(CardFileFormat, HeaderNoticeAndEmptyFile) {
          cardFile(describe1, 2, 11, "\"Other File\""),
          {"ヘッダに異常が見つかりました (Other File)"},
          true},
+        {"HeaderOf64CharactersIsShownWhole",
+         cardFile(describe1, 2, 11, "\"" + QByteArray(64, 'h') + "\""),
+         {"ヘッダに異常が見つかりました (" + QString(64, 'h') + ")"},
+         true},
+        {"LongerHeaderIsCutWithAnEllipsis",
+         QByteArray(60'000, 'x'),
+         {"ヘッダに異常が見つかりました (" + QString(64, 'x') + "…)", "データが不正です！"},
+         false},
         {"EmptyFile",
          QByteArray(),
          {"ヘッダに異常が見つかりました ()", "データが不正です！"},
@@ -540,6 +549,17 @@ TEST_F(CardFileOperations, ReadGuardsAndMessagesInOrder) {
     EXPECT_FALSE(ReadCardFile(m_doc, m_dialog, m_prompter));
     EXPECT_EQ(m_prompter.texts(), QStringList({"現在編集中のデータが失われますがいいですか？",
                                                "ファイル名が不正です"}));
+}
+
+TEST_F(CardFileOperations, AFifoCannotBeReadAndNothingWaitsOnIt) {
+    const Fifo fifo(path());
+    ASSERT_TRUE(fifo.made());
+    m_doc.Modified = 0;
+    EXPECT_FALSE(fifo.blocksOn([&] { EXPECT_FALSE(ReadCardFile(m_doc, m_dialog, m_prompter)); }));
+    EXPECT_FALSE(
+        fifo.blocksOn([&] { EXPECT_FALSE(InsertReadCardFile(m_doc, m_dialog, m_prompter)); }));
+    EXPECT_EQ(m_prompter.texts(),
+              QStringList({"ファイル名が不正です", "挿入読込:" + path(), "ファイル名が不正です"}));
 }
 
 TEST_F(CardFileOperations, ReadKeepsTheChosenNameNotTheRecordedOne) {

@@ -1,6 +1,7 @@
 #include "PositionFile.h"
 
 #include "Cp932Codec.h"
+#include "Fifo.h"
 
 #include "GTestPrinters.h"
 #include "ScriptedPrompter.h"
@@ -135,6 +136,19 @@ TEST(PositionFile, MissingFileIsSilentAndAWrittenFileReadsBack) {
     EXPECT_EQ(fresh.m_at, windows.m_at);
 
     WritePositions(dir.filePath("no/folder/Tavrin.Pos"), windows);  // ignored
+}
+
+TEST(PositionFile, AFifoIsReadAsNoFileWithoutWaiting) {
+    QTemporaryDir dir;
+    const Fifo fifo(dir.filePath("Tavrin.Pos"));
+    ASSERT_TRUE(fifo.made());
+    CardItem work;
+    RecordingWindows windows(work);
+    ScriptedPrompter prompter;
+    EXPECT_FALSE(
+        fifo.blocksOn([&] { ReadPositions(fifo.path(), windows, work, "font", prompter); }));
+    EXPECT_TRUE(windows.m_moves.empty());
+    EXPECT_TRUE(prompter.messages().empty());
 }
 
 }  // namespace

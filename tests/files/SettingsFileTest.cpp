@@ -3,13 +3,18 @@
 #include "CardDocument.h"
 #include "Cp932Codec.h"
 
+#include "Fifo.h"
 #include "GTestPrinters.h"
 #include "ScriptedPrompter.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace {
 
@@ -94,6 +99,58 @@ TEST_F(SettingsFile, FirstStartCreatesTheFileAfterTheDefaultsCommand) {
     EXPECT_EQ(linesOf(contents()),
               QStringList({"", " 0             0 ", " 1 ", " 0 ", " 10 ", " 0 ", " 0 ", "True",
                            " 0 ", " 0 ", " 0 ", " 0 ", " .2 ", " 0 ", "IPA明朝", "", ""}));
+}
+
+// A settings file that is a FIFO cannot be read: the program says so as for a missing one and
+// goes on at once.
+TEST_F(SettingsFile, AFifoIsReadAsNoFileWithoutWaiting) {
+    const Fifo fifo(path());
+    ASSERT_TRUE(fifo.made());
+    EXPECT_FALSE(fifo.blocksOn([&] { read(); }));
+    ASSERT_FALSE(m_prompter.texts().isEmpty());
+    EXPECT_EQ(m_prompter.texts().first(), QStringLiteral("tavrin.cfg ファイルを作成します。"));
+    EXPECT_EQ(m_defaultsRuns, 1);
+}
+
+// A settings file that is a link to a device or a FIFO is not replaced by a file: the write
+// fails as an unwritable one does and the device stays a device. A link to a regular file
+// writes that file and stays a link.
+TEST_F(SettingsFile, ALinkToADeviceOrAFifoIsNeverReplaced) {
+    const QString device = m_dir.filePath("device");
+    if (::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        GTEST_SKIP() << "cannot make a device node here";
+    const QString fifo = m_dir.filePath("fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString kFailed = QStringLiteral(
+        "tavrin.cfg "
+        "ファイルを書き込めませんでした。\r設定は終了するまで有効ですが、次の起動には残りません。");
+    for (const QString& target : {device, fifo}) {
+        QFile::remove(path());
+        ASSERT_TRUE(QFile::link(target, path()));
+        m_prompter.clear();
+        m_reported = false;
+        read();
+        EXPECT_EQ(m_prompter.texts(),
+                  QStringList({QStringLiteral("tavrin.cfg ファイルを作成します。"), kFailed}))
+            << target.toStdString();
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+        EXPECT_FALSE(S_ISREG(st.st_mode)) << target.toStdString();
+        EXPECT_TRUE(QFileInfo(path()).isSymLink());
+    }
+
+    const QString real = m_dir.filePath("real.cfg");
+    QFile::remove(path());
+    ASSERT_TRUE(QFile::link(real, path()));
+    m_prompter.clear();
+    m_reported = false;
+    m_values.SheetType = 6;
+    EXPECT_TRUE(WriteSettings(path(), m_values.refs(), m_prompter, m_reported));
+    EXPECT_TRUE(m_prompter.messages().empty());
+    EXPECT_TRUE(QFileInfo(path()).isSymLink());
+    QFile f(real);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), SettingsBytes(m_values.refs()));
 }
 
 TEST_F(SettingsFile, WritesTheZonedForm) {

@@ -12,6 +12,7 @@
 #include "SheetLayout.h"
 #include "SheetPrinting.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -43,6 +44,24 @@ protected:
         return pdf;
     }
 };
+
+// The sample card's picture on a sheet of ten cards: decoded once for the sheet, so the PDF
+// holds one image that every cell shows.
+TEST_F(PdfOutputTest, APictureIsEmbeddedOncePerSheet) {
+    const QString pdf = print(3);
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().count("/Subtype /Image"), 1);
+    const QImage page = RenderPdfPage(pdf, 100, dir.filePath(QStringLiteral("page")));
+    ASSERT_FALSE(page.isNull());
+    const SheetLayout sheet = SheetLayoutOf(3);
+    // The middle of the sample picture is coloured on every card.
+    for (int row = 0; row < sheet.Rows; ++row)
+        for (int col = 0; col < sheet.Columns; ++col)
+            EXPECT_TRUE(InkNear(page, CellOriginX(sheet, col, {}) + 17,
+                                CellOriginY(sheet, row, {}) + 11, 100, 2, true))
+                << row << "," << col;
+}
 
 TEST_F(PdfOutputTest, EveryCharacterStandsAtItsCellOriginPlusXPlusItsOffset) {
     const SheetLayout sheet = SheetLayoutOf(4);

@@ -1,5 +1,8 @@
 #include "PictureLoader.h"
 
+#include "Fifo.h"
+#include "PictureFinder.h"
+
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -70,6 +73,66 @@ TEST(PictureLoader, AnSvgHasTheSizeItDeclares) {
         ASSERT_FALSE(picture.isNull()) << c.attributes << ": " << error.toStdString();
         EXPECT_NEAR(picture.naturalSize().width(), c.width, 1e-6) << c.attributes;
         EXPECT_NEAR(picture.naturalSize().height(), c.height, 1e-6) << c.attributes;
+    }
+}
+
+// A FIFO named as a picture, directly, by its file name beside the card, or by an SVG's image
+// element, is refused (or left out of the SVG) at once instead of waiting for a writer.
+TEST(PictureLoader, AFifoIsNoPictureAndNothingWaitsOnIt) {
+    QTemporaryDir dir;
+    const Fifo fifo(dir.filePath(QStringLiteral("pipe.png")));
+    ASSERT_TRUE(fifo.made());
+    Picture picture;
+    EXPECT_FALSE(fifo.blocksOn([&] { picture = PictureLoader::load(fifo.path()); }));
+    EXPECT_TRUE(picture.isNull());
+
+    const PictureFinder finder(dir.path(), QString());
+    EXPECT_FALSE(fifo.blocksOn([&] { picture = finder.load(QStringLiteral("C:\\x\\pipe.png")); }));
+    EXPECT_TRUE(picture.isNull());
+
+    const QString svg = dir.filePath(QStringLiteral("framed.svg"));
+    write(svg,
+          "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+          "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"20mm\" height=\"10mm\">"
+          "<rect width=\"100%\" height=\"100%\" fill=\"blue\"/><image xlink:href=\"" +
+              fifo.path().toUtf8() + "\" width=\"10\" height=\"10\"/></svg>");
+    EXPECT_FALSE(fifo.blocksOn([&] { picture = PictureLoader::load(svg); }));
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_NEAR(picture.naturalSize().width(), 20, 1e-6);
+}
+
+// Pictures that would cost too much are refused like damaged files, before they are decoded;
+// one just within the budget still loads.
+TEST(PictureLoader, PicturesOverTheBudgetAreRefused) {
+    QTemporaryDir dir;
+    const auto grey = [&](const char* name, int side) {
+        QImage image(side, side, QImage::Format_Grayscale8);
+        image.fill(Qt::white);
+        const QString path = dir.filePath(QString::fromUtf8(name));
+        EXPECT_TRUE(image.save(path, "PNG"));
+        return path;
+    };
+    const QByteArray svgHead =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10mm\" height=\"10mm\">";
+    QByteArray manyElements = svgHead;
+    for (int i = 0; i < 200'001; ++i) manyElements += "<g/>";
+    write(dir.filePath(QStringLiteral("many.svg")), manyElements + "</svg>");
+    write(dir.filePath(QStringLiteral("long.svg")),
+          svgHead + "<!--" + QByteArray(16 * 1024 * 1024, 'x') + "--></svg>");
+    struct Case {
+        QString path;
+        bool loads;
+    };
+    const Case cases[] = {
+        {grey("within.png", 7000), true},  // 49 million pixels
+        {grey("over.png", 7072), false},   // 50.01 million pixels
+        {dir.filePath(QStringLiteral("many.svg")), false},
+        {dir.filePath(QStringLiteral("long.svg")), false},
+    };
+    for (const Case& c : cases) {
+        QString error;
+        EXPECT_EQ(PictureLoader::load(c.path, &error).isNull(), !c.loads) << c.path.toStdString();
+        EXPECT_EQ(error.isEmpty(), c.loads) << c.path.toStdString() << error.toStdString();
     }
 }
 

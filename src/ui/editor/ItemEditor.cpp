@@ -235,7 +235,7 @@ void ItemEditor::RedrawEditorCard() {
 
 void ItemEditor::LayoutWorkRow() {
     CardItem& work = m_state.WorkItem;
-    if (TextCharacters(work.Text).size() > CharLayout::kMaxCharacters) {
+    if (TextCharacterCount(work.Text, CharLayout::kMaxCharacters) > CharLayout::kMaxCharacters) {
         m_prompter.notify(QStringLiteral("文字列が長すぎます！"));
         return;
     }
@@ -290,7 +290,8 @@ void ItemEditor::ok() {
     CardItem& stored = m_state.Document.ItemTable[static_cast<std::size_t>(slot)];
     stored = work;
     if (stored.isText()) {
-        if (TextCharacters(stored.Text).size() > CharLayout::kMaxCharacters) {
+        if (TextCharacterCount(stored.Text, CharLayout::kMaxCharacters) >
+            CharLayout::kMaxCharacters) {
             m_prompter.notify(QStringLiteral("string too long!"));
         } else {
             // LayoutWorkRow has already made the font name one the canvas takes.
