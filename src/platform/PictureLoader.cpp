@@ -1,6 +1,7 @@
 #include "PictureLoader.h"
 
 #include "BitmapPicture.h"
+#include "MetafilePicture.h"
 #include "SvgPicture.h"
 
 #include <QFile>
@@ -15,6 +16,8 @@ const std::array kFormats{
     PictureLoader::Format{"bitmap", "*.bmp;*.dib;*.ico;*.png;*.jpg;*.jpeg;*.gif",
                           &BitmapPicture::recognises, &BitmapPicture::read},
     PictureLoader::Format{"svg", "*.svg", &SvgPicture::recognises, &SvgPicture::read},
+    PictureLoader::Format{"metafile", "*.emf;*.wmf", &MetafilePicture::recognises,
+                          &MetafilePicture::read},
 };
 
 }  // namespace
