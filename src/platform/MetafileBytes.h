@@ -18,7 +18,8 @@ public:
     void fail() { m_failed = true; }
     // Whether `length` bytes from `offset` lie in the record; marks it failed when they do not.
     bool has(std::int64_t offset, std::int64_t length) {
-        if (offset < 0 || length < 0 || offset > m_bytes.size() || length > m_bytes.size() - offset) {
+        if (offset < 0 || length < 0 || offset > m_bytes.size() ||
+            length > m_bytes.size() - offset) {
             m_failed = true;
             return false;
         }

@@ -20,12 +20,18 @@ constexpr int kTextEm = 256;  // glyphs are laid out at this pixel size and scal
 // mm per logical unit of the metric mapping modes, by mode number.
 double metricUnit(int mode) {
     switch (mode) {
-    case 2: return 0.1;            // MM_LOMETRIC
-    case 3: return 0.01;           // MM_HIMETRIC
-    case 4: return 0.254;          // MM_LOENGLISH
-    case 5: return 0.0254;         // MM_HIENGLISH
-    case 6: return 25.4 / 1440.0;  // MM_TWIPS
-    default: return 0;
+        case 2:
+            return 0.1;  // MM_LOMETRIC
+        case 3:
+            return 0.01;  // MM_HIMETRIC
+        case 4:
+            return 0.254;  // MM_LOENGLISH
+        case 5:
+            return 0.0254;  // MM_HIENGLISH
+        case 6:
+            return 25.4 / 1440.0;  // MM_TWIPS
+        default:
+            return 0;
     }
 }
 
@@ -38,28 +44,48 @@ MetafileCanvas::Object stockObject(std::uint32_t n) {
         o.brush.color = c;
     };
     switch (n) {
-    case 0: brush(Qt::white); break;
-    case 1: brush(QColor(0xc0, 0xc0, 0xc0)); break;
-    case 2: brush(QColor(0x80, 0x80, 0x80)); break;
-    case 3: brush(QColor(0x40, 0x40, 0x40)); break;
-    case 4: brush(Qt::black); break;
-    case 5:
-        o.kind = MetafileCanvas::Object::Brush;
-        o.brush.kind = MetafileCanvas::BrushStyle::Null;
-        break;
-    case 6:
-        o.kind = MetafileCanvas::Object::Pen;
-        o.pen.color = Qt::white;
-        break;
-    case 7: o.kind = MetafileCanvas::Object::Pen; break;
-    case 8:
-        o.kind = MetafileCanvas::Object::Pen;
-        o.pen.style = 5;
-        break;
-    case 10: case 11: case 12: case 13: case 14: case 16: case 17:
-        o.kind = MetafileCanvas::Object::Font;
-        break;
-    default: o.kind = MetafileCanvas::Object::Other; break;
+        case 0:
+            brush(Qt::white);
+            break;
+        case 1:
+            brush(QColor(0xc0, 0xc0, 0xc0));
+            break;
+        case 2:
+            brush(QColor(0x80, 0x80, 0x80));
+            break;
+        case 3:
+            brush(QColor(0x40, 0x40, 0x40));
+            break;
+        case 4:
+            brush(Qt::black);
+            break;
+        case 5:
+            o.kind = MetafileCanvas::Object::Brush;
+            o.brush.kind = MetafileCanvas::BrushStyle::Null;
+            break;
+        case 6:
+            o.kind = MetafileCanvas::Object::Pen;
+            o.pen.color = Qt::white;
+            break;
+        case 7:
+            o.kind = MetafileCanvas::Object::Pen;
+            break;
+        case 8:
+            o.kind = MetafileCanvas::Object::Pen;
+            o.pen.style = 5;
+            break;
+        case 10:
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 16:
+        case 17:
+            o.kind = MetafileCanvas::Object::Font;
+            break;
+        default:
+            o.kind = MetafileCanvas::Object::Other;
+            break;
     }
     return o;
 }
@@ -101,7 +127,9 @@ bool readDibHeader(QByteArrayView info, DibHeader& h) {
 }  // namespace
 
 MetafileCanvas::MetafileCanvas(Kind kind, QRectF frame, QSizeF pixelsPerMm, int objects)
-    : m_kind(kind), m_frame(frame), m_pixelsPerMm(pixelsPerMm),
+    : m_kind(kind),
+      m_frame(frame),
+      m_pixelsPerMm(pixelsPerMm),
       m_objects(static_cast<std::size_t>(std::max(objects, 0))) {
     if (m_kind == Kind::Wmf) m_dc.mapMode = 8;
 }
@@ -216,11 +244,20 @@ void MetafileCanvas::setWorldTransform(const QTransform& t) {
 }
 void MetafileCanvas::modifyWorldTransform(const QTransform& t, int mode) {
     switch (mode) {
-    case 1: m_dc.world = QTransform(); break;      // MWT_IDENTITY
-    case 2: m_dc.world = t * m_dc.world; break;    // MWT_LEFTMULTIPLY
-    case 3: m_dc.world = m_dc.world * t; break;    // MWT_RIGHTMULTIPLY
-    case 4: m_dc.world = t; break;                 // MWT_SET
-    default: return;
+        case 1:
+            m_dc.world = QTransform();
+            break;  // MWT_IDENTITY
+        case 2:
+            m_dc.world = t * m_dc.world;
+            break;  // MWT_LEFTMULTIPLY
+        case 3:
+            m_dc.world = m_dc.world * t;
+            break;  // MWT_RIGHTMULTIPLY
+        case 4:
+            m_dc.world = t;
+            break;  // MWT_SET
+        default:
+            return;
     }
     if (!m_dc.world.isInvertible()) m_dc.world = QTransform();
     changed();
@@ -264,10 +301,17 @@ void MetafileCanvas::selectObject(std::uint32_t index) {
         return;
     }
     switch (o.kind) {
-    case Object::Pen: m_dc.pen = o.pen; break;
-    case Object::Brush: m_dc.brush = o.brush; break;
-    case Object::Font: m_dc.font = o.font; break;
-    default: break;
+        case Object::Pen:
+            m_dc.pen = o.pen;
+            break;
+        case Object::Brush:
+            m_dc.brush = o.brush;
+            break;
+        case Object::Font:
+            m_dc.font = o.font;
+            break;
+        default:
+            break;
     }
 }
 
@@ -285,14 +329,26 @@ MetafileCanvas::PenStyle MetafileCanvas::makePen(std::uint32_t style, double wid
     p.cosmetic = width <= 0 || (extended && (style & 0xF0000) == 0);
     p.width = p.cosmetic ? 0 : width;
     switch (style & 0xF00) {
-    case 0x100: p.cap = Qt::SquareCap; break;
-    case 0x200: p.cap = Qt::FlatCap; break;
-    default: p.cap = Qt::RoundCap; break;
+        case 0x100:
+            p.cap = Qt::SquareCap;
+            break;
+        case 0x200:
+            p.cap = Qt::FlatCap;
+            break;
+        default:
+            p.cap = Qt::RoundCap;
+            break;
     }
     switch (style & 0xF000) {
-    case 0x1000: p.join = Qt::BevelJoin; break;
-    case 0x2000: p.join = Qt::MiterJoin; break;
-    default: p.join = Qt::RoundJoin; break;
+        case 0x1000:
+            p.join = Qt::BevelJoin;
+            break;
+        case 0x2000:
+            p.join = Qt::MiterJoin;
+            break;
+        default:
+            p.join = Qt::RoundJoin;
+            break;
     }
     if (p.style == 7) {
         const double unit = p.cosmetic ? 1 : width;
@@ -309,12 +365,16 @@ MetafileCanvas::BrushStyle MetafileCanvas::makeBrush(std::uint32_t style, QColor
     BrushStyle b;
     b.color = color;
     switch (style) {
-    case 0: b.kind = BrushStyle::Solid; break;
-    case 2:
-        b.kind = BrushStyle::Hatched;
-        b.hatch = static_cast<int>(std::min<std::uint32_t>(hatch, 5));
-        break;
-    default: b.kind = BrushStyle::Null; break;
+        case 0:
+            b.kind = BrushStyle::Solid;
+            break;
+        case 2:
+            b.kind = BrushStyle::Hatched;
+            b.hatch = static_cast<int>(std::min<std::uint32_t>(hatch, 5));
+            break;
+        default:
+            b.kind = BrushStyle::Null;
+            break;
     }
     return b;
 }
@@ -333,12 +393,25 @@ QPen MetafileCanvas::qtPen() {
     pen.setJoinStyle(p.join);
     pen.setMiterLimit(m_dc.miterLimit);
     switch (p.style) {
-    case 1: pen.setStyle(Qt::DashLine); break;
-    case 2: case 8: pen.setStyle(Qt::DotLine); break;
-    case 3: pen.setStyle(Qt::DashDotLine); break;
-    case 4: pen.setStyle(Qt::DashDotDotLine); break;
-    case 7: pen.setDashPattern(p.dashes); break;
-    default: pen.setStyle(Qt::SolidLine); break;
+        case 1:
+            pen.setStyle(Qt::DashLine);
+            break;
+        case 2:
+        case 8:
+            pen.setStyle(Qt::DotLine);
+            break;
+        case 3:
+            pen.setStyle(Qt::DashDotLine);
+            break;
+        case 4:
+            pen.setStyle(Qt::DashDotDotLine);
+            break;
+        case 7:
+            pen.setDashPattern(p.dashes);
+            break;
+        default:
+            pen.setStyle(Qt::SolidLine);
+            break;
     }
     return pen;
 }
@@ -346,15 +419,25 @@ QPen MetafileCanvas::qtPen() {
 QBrush MetafileCanvas::qtBrush() const {
     const BrushStyle& b = m_dc.brush;
     switch (b.kind) {
-    case BrushStyle::Solid: return QBrush(b.color);
-    case BrushStyle::Hatched: {
-        static constexpr Qt::BrushStyle kHatches[] = {Qt::HorPattern,   Qt::VerPattern,
-                                                      Qt::BDiagPattern, Qt::FDiagPattern,
-                                                      Qt::CrossPattern, Qt::DiagCrossPattern};
-        return QBrush(b.color, kHatches[b.hatch]);
-    }
-    case BrushStyle::Pattern: return b.pattern.isNull() ? QBrush() : QBrush(b.pattern);
-    default: return Qt::NoBrush;
+        case BrushStyle::Solid:
+            return QBrush(b.color);
+        case BrushStyle::Hatched: {
+            static constexpr Qt::BrushStyle kHatches[] = {Qt::HorPattern,   Qt::VerPattern,
+                                                          Qt::BDiagPattern, Qt::FDiagPattern,
+                                                          Qt::CrossPattern, Qt::DiagCrossPattern};
+            return QBrush(b.color, kHatches[b.hatch]);
+        }
+        case BrushStyle::Pattern: {
+            if (b.pattern.isNull()) return QBrush();
+            // A pattern's pixels are the picture's device pixels, whatever the mapping.
+            QBrush brush(b.pattern);
+            const QTransform page = m_dc.world * pageTransform();
+            const QTransform linear(page.m11(), page.m12(), page.m21(), page.m22(), 0, 0);
+            if (linear.isInvertible()) brush.setTransform(linear.inverted());
+            return brush;
+        }
+        default:
+            return Qt::NoBrush;
     }
 }
 
@@ -533,8 +616,7 @@ QString MetafileCanvas::fontFamily(const FontStyle& font) {
         // A font this machine does not have: the Mincho stand-in for a serif family, the Gothic
         // one for the rest.
         const bool roman = (font.pitchAndFamily & 0xF0) == 0x10;
-        family = FontStandIns::familyFor(
-            QString::fromUtf8(roman ? "ＭＳ 明朝" : "ＭＳ ゴシック"));
+        family = FontStandIns::familyFor(QString::fromUtf8(roman ? "ＭＳ 明朝" : "ＭＳ ゴシック"));
     }
     m_families.insert(font.face, family);
     return family;
@@ -561,7 +643,8 @@ void MetafileCanvas::text(QPointF reference, const QString& string,
     QFont font(fontFamily(f));
     font.setPixelSize(kTextEm);
     font.setHintingPreference(QFont::PreferNoHinting);
-    font.setWeight(static_cast<QFont::Weight>(std::clamp(f.weight == 0 ? 400 : f.weight, 100, 900)));
+    font.setWeight(
+        static_cast<QFont::Weight>(std::clamp(f.weight == 0 ? 400 : f.weight, 100, 900)));
     font.setItalic(f.italic);
     font.setUnderline(f.underline);
     font.setStrikeOut(f.strikeout);
@@ -569,7 +652,7 @@ void MetafileCanvas::text(QPointF reference, const QString& string,
     double em = std::fabs(f.height);
     if (f.height > 0) em = f.height * kTextEm / std::max(1.0, metrics.ascent() + metrics.descent());
     if (f.height == 0) em = 12 / std::max(yScale, 1e-9);  // the device's default, 12 pixels
-    const double k = em * yScale / kTextEm;              // glyph units to device units
+    const double k = em * yScale / kTextEm;               // glyph units to device units
     if (!(k > 0) || !std::isfinite(k)) return;
 
     if (rect && (options & 0x2)) {  // ETO_OPAQUE
@@ -602,14 +685,17 @@ void MetafileCanvas::text(QPointF reference, const QString& string,
     }
     if (!spaced) width = metrics.horizontalAdvance(string);
     double x = 0;
-    if ((align & 6) == 6) x = -width / 2;  // TA_CENTER
-    else if (align & 2) x = -width;        // TA_RIGHT
-    double y = metrics.ascent();           // TA_TOP
-    if ((align & 24) == 24) y = 0;         // TA_BASELINE
-    else if (align & 8) y = -metrics.descent();  // TA_BOTTOM
+    if ((align & 6) == 6)
+        x = -width / 2;  // TA_CENTER
+    else if (align & 2)
+        x = -width;               // TA_RIGHT
+    double y = metrics.ascent();  // TA_TOP
+    if ((align & 24) == 24)
+        y = 0;  // TA_BASELINE
+    else if (align & 8)
+        y = -metrics.descent();  // TA_BOTTOM
     if (m_dc.bkMode == 2 && !(options & 0x2)) {
-        m_painter->fillRect(QRectF(x, y - metrics.ascent(), width, metrics.height()),
-                            m_dc.bkColor);
+        m_painter->fillRect(QRectF(x, y - metrics.ascent(), width, metrics.height()), m_dc.bkColor);
     }
     m_painter->setFont(font);
     m_painter->setPen(m_dc.textColor);
@@ -624,8 +710,8 @@ void MetafileCanvas::text(QPointF reference, const QString& string,
         m_painter->drawText(QPointF(x, y), string);
     }
     m_painter->restore();
-    if (updateCp && advances.empty()) m_dc.position = logicalToDevice.inverted().map(
-        glyphs.map(QPointF(x + width, 0)));
+    if (updateCp && advances.empty())
+        m_dc.position = logicalToDevice.inverted().map(glyphs.map(QPointF(x + width, 0)));
 }
 
 bool MetafileCanvas::checkBitmap(QByteArrayView info, QByteArrayView bits, QString& error) {
@@ -701,20 +787,24 @@ void MetafileCanvas::drawBitmap(const QRectF& dest, QByteArrayView info, QByteAr
     // ANDed on and an image ORed over it leave the page where the mask is white and the
     // image is black.
     switch (rop) {
-    case 0x00CC0020: break;                                          // SRCCOPY
-    case 0x00330008: image.invertPixels(); break;                    // NOTSRCCOPY
-    case 0x008800C6:                                                 // SRCAND
-    case 0x00EE0086: {                                               // SRCPAINT
-        const QRgb clear = rop == 0x008800C6 ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
-        image = image.convertToFormat(QImage::Format_ARGB32);
-        for (int y = 0; y < image.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 0; x < image.width(); ++x)
-                if ((line[x] & 0xFFFFFF) == (clear & 0xFFFFFF)) line[x] = 0;
+        case 0x00CC0020:
+            break;  // SRCCOPY
+        case 0x00330008:
+            image.invertPixels();
+            break;          // NOTSRCCOPY
+        case 0x008800C6:    // SRCAND
+        case 0x00EE0086: {  // SRCPAINT
+            const QRgb clear = rop == 0x008800C6 ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+            image = image.convertToFormat(QImage::Format_ARGB32);
+            for (int y = 0; y < image.height(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+                for (int x = 0; x < image.width(); ++x)
+                    if ((line[x] & 0xFFFFFF) == (clear & 0xFFFFFF)) line[x] = 0;
+            }
+            break;
         }
-        break;
-    }
-    default: return;
+        default:
+            return;
     }
     m_painter->setTransform(transform());
     m_painter->drawImage(dest, image, src);
@@ -724,10 +814,17 @@ void MetafileCanvas::patBlt(const QRectF& dest, std::uint32_t rop) {
     if (!m_painter || m_inPath) return;
     m_painter->setTransform(transform());
     switch (rop) {
-    case 0x00000042: m_painter->fillRect(dest.normalized(), Qt::black); break;  // BLACKNESS
-    case 0x00FF0062: m_painter->fillRect(dest.normalized(), Qt::white); break;  // WHITENESS
-    case 0x00F00021: m_painter->fillRect(dest.normalized(), qtBrush()); break;  // PATCOPY
-    default: break;
+        case 0x00000042:
+            m_painter->fillRect(dest.normalized(), Qt::black);
+            break;  // BLACKNESS
+        case 0x00FF0062:
+            m_painter->fillRect(dest.normalized(), Qt::white);
+            break;  // WHITENESS
+        case 0x00F00021:
+            m_painter->fillRect(dest.normalized(), qtBrush());
+            break;  // PATCOPY
+        default:
+            break;
     }
 }
 
@@ -763,8 +860,10 @@ void MetafileCanvas::applyClip() {
     m_painter->setTransform(QTransform());
     std::optional<QPainterPath> clip = m_dc.clip;
     if (m_outerClip) clip = clip ? clip->intersected(*m_outerClip) : *m_outerClip;
-    if (clip) m_painter->setClipPath(*clip);
-    else m_painter->setClipping(false);
+    if (clip)
+        m_painter->setClipPath(*clip);
+    else
+        m_painter->setClipping(false);
 }
 
 void MetafileCanvas::combineClip(const QPainterPath& area, int mode) {
@@ -774,11 +873,21 @@ void MetafileCanvas::combineClip(const QPainterPath& area, int mode) {
     all.addRect(QRectF(-1e7, -1e7, 2e7, 2e7));
     const QPainterPath current = m_dc.clip ? *m_dc.clip : all;
     switch (mode) {
-    case 1: m_dc.clip = current.intersected(area); break;  // RGN_AND
-    case 2: m_dc.clip = current.united(area); break;       // RGN_OR
-    case 3: m_dc.clip = current.united(area).subtracted(current.intersected(area)); break;
-    case 4: m_dc.clip = current.subtracted(area); break;   // RGN_DIFF
-    default: m_dc.clip = area; break;                      // RGN_COPY
+        case 1:
+            m_dc.clip = current.intersected(area);
+            break;  // RGN_AND
+        case 2:
+            m_dc.clip = current.united(area);
+            break;  // RGN_OR
+        case 3:
+            m_dc.clip = current.united(area).subtracted(current.intersected(area));
+            break;
+        case 4:
+            m_dc.clip = current.subtracted(area);
+            break;  // RGN_DIFF
+        default:
+            m_dc.clip = area;
+            break;  // RGN_COPY
     }
     applyClip();
 }

@@ -200,8 +200,8 @@ private:
     Budget m_budget;
 
     QPainter* m_painter = nullptr;
-    QTransform m_base;          // device frame to the painter's device
-    QTransform m_transform;     // logical units to the painter's device
+    QTransform m_base;       // device frame to the painter's device
+    QTransform m_transform;  // logical units to the painter's device
     bool m_transformValid = false;
     std::optional<QPainterPath> m_outerClip;  // the caller's clip, painter device coordinates
     double m_cosmeticWidth = 1;               // device pixels

@@ -14,8 +14,7 @@ bool MetafilePicture::recognises(const QByteArray& head) {
     return EmfPlayer::recognises(head) || WmfPlayer::recognises(head);
 }
 
-std::shared_ptr<const Picture::Content> MetafilePicture::read(const QString& path,
-                                                              QString& error) {
+std::shared_ptr<const Picture::Content> MetafilePicture::read(const QString& path, QString& error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         error = file.errorString();
@@ -62,9 +61,9 @@ std::shared_ptr<const Picture::Content> MetafilePicture::fromBytes(QByteArray by
 }
 
 bool MetafilePicture::play(QPainter* painter, const QRectF& target, QString& error) const {
-    MetafileCanvas canvas(m_kind == Kind::Emf ? MetafileCanvas::Kind::Emf
-                                              : MetafileCanvas::Kind::Wmf,
-                          m_header.frame, m_header.pixelsPerMm, m_header.objects);
+    MetafileCanvas canvas(
+        m_kind == Kind::Emf ? MetafileCanvas::Kind::Emf : MetafileCanvas::Kind::Wmf, m_header.frame,
+        m_header.pixelsPerMm, m_header.objects);
     canvas.begin(painter, target);
     const bool ok = m_kind == Kind::Emf ? EmfPlayer::play(m_bytes, m_header, canvas, error)
                                         : WmfPlayer::play(m_bytes, m_header, canvas, error);

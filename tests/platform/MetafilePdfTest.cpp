@@ -55,8 +55,9 @@ TEST(MetafilePdf, LogosPrintWithRealTextOneLosslessBitmapAndVectors) {
             const char* text;
             double left, right;  // mm from the logo's left edge
         };
-        for (const Expected& e : {Expected{"A", 2, 5}, Expected{"B", 4, 7.5}, Expected{"C", 6.5, 10},
-                                  Expected{"名", 10, 14.5}, Expected{"刺", 13.5, 18.5}}) {
+        for (const Expected& e :
+             {Expected{"A", 2, 5}, Expected{"B", 4, 7.5}, Expected{"C", 6.5, 10},
+              Expected{"名", 10, 14.5}, Expected{"刺", 13.5, 18.5}}) {
             const auto found = std::find_if(pages.characters.begin(), pages.characters.end(),
                                             [&](const PdfCharacter& c) {
                                                 const QPointF m = c.box.center();

@@ -33,12 +33,12 @@ TEST(MetafilePicture, HasTheSizeItDeclares) {
         double width, height;  // mm
     };
     const Case cases[] = {
-        {"logo.emf", 40, 20},                        // the frame, both bounds inside
-        {"bounds.emf", 40, 20},                      // empty frame: 160 x 80 pixels at 4 a mm
-        {"aniso.emf", 40, 20},                       // the frame, whatever the mapping
-        {"logo.wmf", 40, 20},                        // placeable: 4000 x 2000 at 2540 an inch
+        {"logo.emf", 40, 20},                             // the frame, both bounds inside
+        {"bounds.emf", 40, 20},                           // empty frame: 160 x 80 pixels at 4 a mm
+        {"aniso.emf", 40, 20},                            // the frame, whatever the mapping
+        {"logo.wmf", 40, 20},                             // placeable: 4000 x 2000 at 2540 an inch
         {"plain.wmf", 400 * 25.4 / 96, 200 * 25.4 / 96},  // window at 96 an inch
-        {"metric.wmf", 40, 20},                      // MM_HIMETRIC window 4000 x 2000
+        {"metric.wmf", 40, 20},                           // MM_HIMETRIC window 4000 x 2000
     };
     for (const Case& c : cases) {
         QString error;
@@ -62,8 +62,10 @@ bool near(QColor a, QColor b) {
 // Dark pixels within a rectangle in mm.
 int inkIn(const QImage& image, const QRectF& mm, double dpi) {
     int n = 0;
-    const QRect px(QPoint(static_cast<int>(mm.left() * dpi / 25.4), static_cast<int>(mm.top() * dpi / 25.4)),
-                   QPoint(static_cast<int>(mm.right() * dpi / 25.4), static_cast<int>(mm.bottom() * dpi / 25.4)));
+    const QRect px(
+        QPoint(static_cast<int>(mm.left() * dpi / 25.4), static_cast<int>(mm.top() * dpi / 25.4)),
+        QPoint(static_cast<int>(mm.right() * dpi / 25.4),
+               static_cast<int>(mm.bottom() * dpi / 25.4)));
     for (int y = px.top(); y <= px.bottom(); ++y)
         for (int x = px.left(); x <= px.right(); ++x)
             if (qGray(image.pixel(x, y)) < 100) ++n;
@@ -197,11 +199,11 @@ Emf& stretchDib(Emf& e, int w, int h, int bits, std::uint32_t compression, int p
     Emf::put(info, 20, static_cast<std::uint32_t>(pixelBytes));
     Emf::put(info, 32, static_cast<std::uint32_t>(colours));
     const auto infoSize = static_cast<std::uint32_t>(info.size());
-    return e.record(81,
-                    {0, 0, 0, 0, 0, 0, 0, 0, static_cast<std::uint32_t>(w),
-                     static_cast<std::uint32_t>(h), 80, infoSize, 80 + infoSize,
-                     static_cast<std::uint32_t>(pixelBytes), 0, 0x00CC0020, 100, 100},
-                    info + QByteArray(pixelBytes, '\0'));
+    return e.record(
+        81,
+        {0, 0, 0, 0, 0, 0, 0, 0, static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h), 80,
+         infoSize, 80 + infoSize, static_cast<std::uint32_t>(pixelBytes), 0, 0x00CC0020, 100, 100},
+        info + QByteArray(pixelBytes, '\0'));
 }
 
 class Wmf {

@@ -41,14 +41,17 @@ void check(int rc, const char* what) {
     }
 }
 
-void add(EMFTRACK* et, char* rec) { check(emf_append(reinterpret_cast<PU_ENHMETARECORD>(rec), et, U_REC_FREE), "append"); }
+void add(EMFTRACK* et, char* rec) {
+    check(emf_append(reinterpret_cast<PU_ENHMETARECORD>(rec), et, U_REC_FREE), "append");
+}
 
 void emfText(EMFTRACK* et, int x, int y, const char* utf8, int advance) {
     size_t n = 0;
     uint16_t* text = U_Utf8ToUtf16le(utf8, 0, &n);
     std::vector<uint32_t> dx(n, static_cast<uint32_t>(advance));
     const U_RECTL none = {0, 0, -1, -1};
-    char* t = emrtext_set(U_POINTL{x, y}, static_cast<U_NUM_STR>(n), 2, text, U_ETO_NONE, none, dx.data());
+    char* t = emrtext_set(U_POINTL{x, y}, static_cast<U_NUM_STR>(n), 2, text, U_ETO_NONE, none,
+                          dx.data());
     add(et, U_EMREXTTEXTOUTW_set(none, U_GM_COMPATIBLE, 1, 1, reinterpret_cast<PU_EMRTEXT>(t)));
     std::free(t);
     std::free(text);
@@ -108,9 +111,8 @@ void writeLogoEmf(const std::string& path, bool emptyFrame) {
     const U_BITMAPINFOHEADER bmih = bitmapinfoheader_set(8, 8, 1, 24, U_BI_RGB, 0, 0, 0, 0, 0);
     PU_BITMAPINFO bmi = bitmapinfo_set(bmih, nullptr);
     add(et, U_EMRSTRETCHDIBITS_set(U_RECTL{0, 0, 0, 0}, U_POINTL{1850, 1050}, U_POINTL{300, 300},
-                                   U_POINTL{0, 0}, U_POINTL{8, 8}, U_DIB_RGB_COLORS, U_SRCCOPY,
-                                   bmi, static_cast<uint32_t>(px.size()),
-                                   const_cast<char*>(px.data())));
+                                   U_POINTL{0, 0}, U_POINTL{8, 8}, U_DIB_RGB_COLORS, U_SRCCOPY, bmi,
+                                   static_cast<uint32_t>(px.size()), const_cast<char*>(px.data())));
     std::free(bmi);
     add(et, U_EMREOF_set(0, nullptr, et));
     check(emf_finish(et, eht), "emf_finish");
@@ -123,8 +125,8 @@ void writeAnisoEmf(const std::string& path) {
     EMFHANDLES* eht = nullptr;
     check(emf_start(path.c_str(), 4096, 4096, &et), "emf_start");
     check(htable_create(16, 16, &eht), "htable");
-    add(et, U_EMRHEADER_set(U_RECTL{0, 0, 159, 79}, U_RECTL{0, 0, 3999, 1999}, nullptr, 0,
-                            nullptr, U_SIZEL{1000, 1000}, U_SIZEL{250, 250}, 0));
+    add(et, U_EMRHEADER_set(U_RECTL{0, 0, 159, 79}, U_RECTL{0, 0, 3999, 1999}, nullptr, 0, nullptr,
+                            U_SIZEL{1000, 1000}, U_SIZEL{250, 250}, 0));
     add(et, U_EMRSETMAPMODE_set(U_MM_ANISOTROPIC));
     add(et, U_EMRSETWINDOWEXTEX_set(U_SIZEL{100, 100}));
     add(et, U_EMRSETVIEWPORTEXTEX_set(U_SIZEL{160, 80}));
@@ -139,7 +141,9 @@ void writeAnisoEmf(const std::string& path) {
     htable_free(&eht);
 }
 
-void wadd(WMFTRACK* wt, char* rec) { check(wmf_append(reinterpret_cast<U_METARECORD*>(rec), wt, U_REC_FREE), "wmf_append"); }
+void wadd(WMFTRACK* wt, char* rec) {
+    check(wmf_append(reinterpret_cast<U_METARECORD*>(rec), wt, U_REC_FREE), "wmf_append");
+}
 
 void writeLogoWmf(const std::string& path) {
     WMFTRACK* wt = nullptr;
@@ -170,23 +174,26 @@ void writeLogoWmf(const std::string& path) {
     wadd(wt, U_WMRLINETO_set(U_POINT16{1800, 1250}));
     wadd(wt, wcreatepenindirect_set(&pen, wht, U_PEN_set(U_PS_NULL, 0, rgb(0, 0, 0))));
     wadd(wt, wselectobject_set(pen, wht));
-    wadd(wt, wcreatebrushindirect_set(&brush, wht, U_WLOGBRUSH_set(U_BS_SOLID, rgb(255, 0, 255), 0)));
+    wadd(wt,
+         wcreatebrushindirect_set(&brush, wht, U_WLOGBRUSH_set(U_BS_SOLID, rgb(255, 0, 255), 0)));
     wadd(wt, wselectobject_set(brush, wht));
     const U_POINT16 triangle[] = {{2200, 1900}, {3000, 1100}, {3800, 1900}};
     wadd(wt, U_WMRPOLYGON_set(3, triangle));
     wadd(wt, U_WMRSETTEXTCOLOR_set(rgb(0, 0, 0)));
     wadd(wt, U_WMRSETTEXTALIGN_set(U_TA_TOP | U_TA_LEFT));
     char gothic[] = "MS Gothic";
-    wadd(wt, wcreatefontindirect_set(&font, wht,
-                                     U_FONT_set(-400, 0, 0, 0, U_FW_NORMAL, 0, 0, 0, U_ANSI_CHARSET,
-                                                0, 0, 0, 0, gothic)));
+    U_FONT* gothicFont =
+        U_FONT_set(-400, 0, 0, 0, U_FW_NORMAL, 0, 0, 0, U_ANSI_CHARSET, 0, 0, 0, 0, gothic);
+    wadd(wt, wcreatefontindirect_set(&font, wht, gothicFont));
+    std::free(gothicFont);
     wadd(wt, wselectobject_set(font, wht));
     int16_t dxAbc[] = {250, 250, 250};
     wadd(wt, U_WMREXTTEXTOUT_set(U_POINT16{200, 1450}, 3, 0, "ABC", dxAbc, U_RECT16{0, 0, 0, 0}));
     char mincho[] = "\x82\x6c\x82\x72\x20\x96\xbe\x92\xa9";  // ＭＳ 明朝 in code page 932
-    wadd(wt, wcreatefontindirect_set(&font, wht,
-                                     U_FONT_set(-400, 0, 0, 0, U_FW_NORMAL, 0, 0, 0,
-                                                U_SHIFTJIS_CHARSET, 0, 0, 0, 0, mincho)));
+    U_FONT* minchoFont =
+        U_FONT_set(-400, 0, 0, 0, U_FW_NORMAL, 0, 0, 0, U_SHIFTJIS_CHARSET, 0, 0, 0, 0, mincho);
+    wadd(wt, wcreatefontindirect_set(&font, wht, minchoFont));
+    std::free(minchoFont);
     wadd(wt, wselectobject_set(font, wht));
     int16_t dxMeishi[] = {400, 0, 400, 0};  // one step a byte; a character takes both
     wadd(wt, U_WMREXTTEXTOUT_set(U_POINT16{1000, 1450}, 4, 0, "\x96\xbc\x8e\x68", dxMeishi,
