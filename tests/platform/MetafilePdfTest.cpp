@@ -44,6 +44,7 @@ TEST(MetafilePdf, LogosPrintWithRealTextOneLosslessBitmapAndVectors) {
         ASSERT_TRUE(printer.beginDocument()) << printer.errorText().toStdString();
         printer.page().drawPicture(PictureLoader::load(fixture("logo.emf")), 20, 20);
         printer.page().drawPicture(PictureLoader::load(fixture("logo.wmf")), 20, 60);
+        printer.page().drawPicture(PictureLoader::load(fixture("shapes.emf")), 20, 100);
         ASSERT_TRUE(printer.endDocument()) << printer.errorText().toStdString();
     }
 
@@ -69,6 +70,13 @@ TEST(MetafilePdf, LogosPrintWithRealTextOneLosslessBitmapAndVectors) {
             EXPECT_LE(found->box.center().x(), 20 + e.right) << e.text;
         }
     }
+
+    // One-byte text in code page 932 comes out as the character it encodes.
+    EXPECT_TRUE(
+        std::any_of(pages.characters.begin(), pages.characters.end(), [](const PdfCharacter& c) {
+            return c.text == QStringLiteral("名") && std::abs(c.box.center().x() - 52) < 2.5 &&
+                   std::abs(c.box.center().y() - 104) < 2.5;
+        }));
 
     // One image a logo, the bitmap's own 8 x 8 pixels, never JPEG: nothing else was rasterised.
     const std::vector<PdfImage> images = imagesOf(pdf);

@@ -96,6 +96,15 @@ TEST(MetafilePicture, DrawsEveryElementWhereTheFilePutsIt) {
                                     });
     }
     probes.insert(probes.end(), {
+                                    {"shapes.emf", 15, 4, red},
+                                    {"shapes.emf", 25, 4, white},  // clipped away
+                                    {"shapes.emf", 9, 11, blue},
+                                    {"shapes.emf", 5, 15, white},  // the pie's open quarters
+                                    {"shapes.emf", 9, 15, white},
+                                    {"shapes.emf", 19, 15, green},
+                                    {"shapes.emf", 15, 9, white},
+                                    {"shapes.emf", 30, 10, magenta},
+                                    {"shapes.emf", 10, 10.5, blue},  // the pie, not moved magenta
                                     {"aniso.emf", 20, 10, blue},
                                     {"aniso.emf", 36, 10, blue},
                                     {"aniso.emf", 20, 1.5, blue},
@@ -127,6 +136,21 @@ TEST(MetafilePicture, DrawsEveryElementWhereTheFilePutsIt) {
         EXPECT_GT(inkIn(s.image(), QRectF(at + 10, at + 14.5, 8, 4), dpi), 400) << logo << " 名刺";
         EXPECT_EQ(inkIn(s.image(), QRectF(at + 2, at + 18.8, 16, 1), dpi), 0) << logo;
     }
+}
+
+TEST(MetafilePicture, AHatchedBrushDrawsItsLinesOnTheBackgroundColour) {
+    const double dpi = 300;
+    ImageSurface s(50, 30, dpi);
+    s.drawPicture(PictureLoader::load(fixture("shapes.emf")), 0, 0);
+    int yellow = 0, black = 0, all = 0;
+    for (int y = 14.5 * dpi / 25.4; y < 18.5 * dpi / 25.4; ++y)
+        for (int x = 26.5 * dpi / 25.4; x < 37.5 * dpi / 25.4; ++x, ++all) {
+            const QColor c = s.image().pixelColor(x, y);
+            if (near(c, QColor(255, 255, 0))) ++yellow;
+            if (qGray(c.rgb()) < 80) ++black;
+        }
+    EXPECT_GT(yellow, all / 2);
+    EXPECT_GT(black, all / 20);
 }
 
 TEST(MetafilePicture, StretchedAndMirroredItKeepsItsElementsInPlace) {

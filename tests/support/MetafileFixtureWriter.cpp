@@ -3,6 +3,13 @@
 //                         green line, a magenta triangle, "ABC" (MS Gothic) and "名刺"
 //                         (ＭＳ 明朝), and a teal bitmap; in 0.01 mm logical units
 //   bounds.emf            the same EMF with an empty frame, sized by its bounds
+//   shapes.emf            the rarer records, 40 x 20 mm in 0.01 mm units: a red rectangle
+//                         (10, 2)-(30, 6) clipped to x < 20 inside a saved state; a blue pie,
+//                         the upper right quarter of the circle of radius 5 mm round (7, 13);
+//                         a green triangle (14, 18) (19, 8) (24, 18) filled as a path; a
+//                         magenta rectangle (6, 8)-(14, 12) moved 20 mm right by the world
+//                         transform; a black cross hatch on yellow (26, 14)-(38, 19); an EMF+
+//                         comment (skipped); "名" in code page 932 (ExtTextOutA) from (30, 2)
 //   aniso.emf             an ellipse filling a 100 x 100 window stretched onto 40 x 20 mm
 //   plain.wmf             no placeable header, window 400 x 200 (96 per inch), left half red
 //   metric.wmf            no placeable header, MM_HIMETRIC, window 4000 x 2000 (40 x 20 mm),
@@ -114,6 +121,65 @@ void writeLogoEmf(const std::string& path, bool emptyFrame) {
                                    U_POINTL{0, 0}, U_POINTL{8, 8}, U_DIB_RGB_COLORS, U_SRCCOPY, bmi,
                                    static_cast<uint32_t>(px.size()), const_cast<char*>(px.data())));
     std::free(bmi);
+    add(et, U_EMREOF_set(0, nullptr, et));
+    check(emf_finish(et, eht), "emf_finish");
+    emf_free(&et);
+    htable_free(&eht);
+}
+
+void writeShapesEmf(const std::string& path) {
+    EMFTRACK* et = nullptr;
+    EMFHANDLES* eht = nullptr;
+    check(emf_start(path.c_str(), 4096, 4096, &et), "emf_start");
+    check(htable_create(128, 128, &eht), "htable");
+    add(et, U_EMRHEADER_set(U_RECTL{0, 0, 159, 79}, U_RECTL{0, 0, 3999, 1999}, nullptr, 0, nullptr,
+                            U_SIZEL{1000, 1000}, U_SIZEL{250, 250}, 0));
+    add(et, U_EMRSETMAPMODE_set(U_MM_ANISOTROPIC));
+    add(et, U_EMRSETWINDOWEXTEX_set(U_SIZEL{4000, 2000}));
+    add(et, U_EMRSETVIEWPORTEXTEX_set(U_SIZEL{160, 80}));
+    add(et, selectobject_set(U_NULL_PEN, eht));
+    uint32_t brush = 0;
+    // An EMF+ record in a comment, which the EMF records after it stand in for.
+    const char emfPlus[] = "EMF+\x01\x40\x01\x00\x1c\x00\x00\x00\x10\x00\x00\x00";
+    add(et, U_EMRCOMMENT_set(sizeof emfPlus - 1, emfPlus));
+    add(et, U_EMRSAVEDC_set());
+    add(et, U_EMRINTERSECTCLIPRECT_set(U_RECTL{0, 0, 2000, 2000}));
+    add(et, createbrushindirect_set(&brush, eht, logbrush_set(U_BS_SOLID, rgb(255, 0, 0), 0)));
+    add(et, selectobject_set(brush, eht));
+    add(et, U_EMRRECTANGLE_set(U_RECTL{1000, 200, 3000, 600}));
+    add(et, U_EMRRESTOREDC_set(-1));
+    add(et, createbrushindirect_set(&brush, eht, logbrush_set(U_BS_SOLID, rgb(0, 0, 255), 0)));
+    add(et, selectobject_set(brush, eht));
+    add(et, U_EMRPIE_set(U_RECTL{200, 800, 1200, 1800}, U_POINTL{1200, 1300}, U_POINTL{700, 800}));
+    add(et, createbrushindirect_set(&brush, eht, logbrush_set(U_BS_SOLID, rgb(0, 160, 0), 0)));
+    add(et, selectobject_set(brush, eht));
+    add(et, U_EMRBEGINPATH_set());
+    add(et, U_EMRMOVETOEX_set(U_POINTL{1400, 1800}));
+    const U_POINT16 sides[] = {{1900, 800}, {2400, 1800}};
+    add(et, U_EMRPOLYLINETO16_set(U_RECTL{1400, 800, 2400, 1800}, 2, sides));
+    add(et, U_EMRCLOSEFIGURE_set());
+    add(et, U_EMRENDPATH_set());
+    add(et, U_EMRFILLPATH_set(U_RECTL{1400, 800, 2400, 1800}));
+    add(et, createbrushindirect_set(&brush, eht, logbrush_set(U_BS_SOLID, rgb(255, 0, 255), 0)));
+    add(et, selectobject_set(brush, eht));
+    add(et, U_EMRSETWORLDTRANSFORM_set(xform_set(1, 0, 0, 1, 2000, 0)));
+    add(et, U_EMRRECTANGLE_set(U_RECTL{600, 800, 1400, 1200}));
+    add(et, U_EMRMODIFYWORLDTRANSFORM_set(xform_set(1, 0, 0, 1, 0, 0), U_MWT_IDENTITY));
+    add(et, U_EMRSETBKMODE_set(U_OPAQUE));
+    add(et, U_EMRSETBKCOLOR_set(rgb(255, 255, 0)));
+    add(et,
+        createbrushindirect_set(&brush, eht, logbrush_set(U_BS_HATCHED, rgb(0, 0, 0), U_HS_CROSS)));
+    add(et, selectobject_set(brush, eht));
+    add(et, U_EMRRECTANGLE_set(U_RECTL{2600, 1400, 3800, 1900}));
+    add(et, U_EMRSETBKMODE_set(U_TRANSPARENT));
+    emfFont(et, eht, "ＭＳ ゴシック", U_SHIFTJIS_CHARSET);
+    add(et, U_EMRSETTEXTALIGN_set(U_TA_TOP | U_TA_LEFT));
+    char meishi[] = "\x96\xbc";
+    uint32_t dx[] = {400, 0};
+    const U_RECTL none = {0, 0, -1, -1};
+    char* t = emrtext_set(U_POINTL{3000, 200}, 2, 1, meishi, U_ETO_NONE, none, dx);
+    add(et, U_EMREXTTEXTOUTA_set(none, U_GM_COMPATIBLE, 1, 1, reinterpret_cast<PU_EMRTEXT>(t)));
+    std::free(t);
     add(et, U_EMREOF_set(0, nullptr, et));
     check(emf_finish(et, eht), "emf_finish");
     emf_free(&et);
@@ -252,6 +318,7 @@ int main(int argc, char** argv) {
     writeLogoEmf(dir + "logo.emf", false);
     writeLogoEmf(dir + "bounds.emf", true);
     writeAnisoEmf(dir + "aniso.emf");
+    writeShapesEmf(dir + "shapes.emf");
     writeLogoWmf(dir + "logo.wmf");
     writePlainWmf(dir + "plain.wmf", false);
     writePlainWmf(dir + "metric.wmf", true);

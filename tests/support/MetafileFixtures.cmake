@@ -4,7 +4,7 @@ if(NOT TARGET metafile_fixture_writer)
   add_executable(metafile_fixture_writer ${CMAKE_CURRENT_LIST_DIR}/MetafileFixtureWriter.cpp)
   target_link_libraries(metafile_fixture_writer PRIVATE Uemf::Uemf)
   set(TAVRIN_METAFILE_FIXTURES ${CMAKE_BINARY_DIR}/fixtures/metafiles CACHE INTERNAL "")
-  set(fixtures logo.emf bounds.emf aniso.emf logo.wmf plain.wmf metric.wmf)
+  set(fixtures logo.emf bounds.emf aniso.emf shapes.emf logo.wmf plain.wmf metric.wmf)
   list(TRANSFORM fixtures PREPEND ${TAVRIN_METAFILE_FIXTURES}/)
   add_custom_command(OUTPUT ${fixtures}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${TAVRIN_METAFILE_FIXTURES}
