@@ -10,6 +10,7 @@
 #include <uemf.h>
 #include <uemf_safe.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -119,6 +120,83 @@ QString textOf(MetafileBytes& r, std::int64_t at, std::uint32_t count, bool wide
     return s;
 }
 
+// The record types Emf::record reads; every other record is skipped.
+bool drawn(std::uint32_t type) {
+    static constexpr std::uint32_t kRead[] = {U_EMR_POLYBEZIER,
+                                              U_EMR_POLYGON,
+                                              U_EMR_POLYLINE,
+                                              U_EMR_POLYBEZIERTO,
+                                              U_EMR_POLYLINETO,
+                                              U_EMR_POLYPOLYLINE,
+                                              U_EMR_POLYPOLYGON,
+                                              U_EMR_SETWINDOWEXTEX,
+                                              U_EMR_SETWINDOWORGEX,
+                                              U_EMR_SETVIEWPORTEXTEX,
+                                              U_EMR_SETVIEWPORTORGEX,
+                                              U_EMR_SETPIXELV,
+                                              U_EMR_SETMAPMODE,
+                                              U_EMR_SETBKMODE,
+                                              U_EMR_SETPOLYFILLMODE,
+                                              U_EMR_SETTEXTALIGN,
+                                              U_EMR_SETTEXTCOLOR,
+                                              U_EMR_SETBKCOLOR,
+                                              U_EMR_OFFSETCLIPRGN,
+                                              U_EMR_MOVETOEX,
+                                              U_EMR_EXCLUDECLIPRECT,
+                                              U_EMR_INTERSECTCLIPRECT,
+                                              U_EMR_SCALEVIEWPORTEXTEX,
+                                              U_EMR_SCALEWINDOWEXTEX,
+                                              U_EMR_SAVEDC,
+                                              U_EMR_RESTOREDC,
+                                              U_EMR_SETWORLDTRANSFORM,
+                                              U_EMR_MODIFYWORLDTRANSFORM,
+                                              U_EMR_SELECTOBJECT,
+                                              U_EMR_CREATEPEN,
+                                              U_EMR_CREATEBRUSHINDIRECT,
+                                              U_EMR_DELETEOBJECT,
+                                              U_EMR_ANGLEARC,
+                                              U_EMR_ELLIPSE,
+                                              U_EMR_RECTANGLE,
+                                              U_EMR_ROUNDRECT,
+                                              U_EMR_ARC,
+                                              U_EMR_CHORD,
+                                              U_EMR_PIE,
+                                              U_EMR_CREATEPALETTE,
+                                              U_EMR_LINETO,
+                                              U_EMR_ARCTO,
+                                              U_EMR_SETARCDIRECTION,
+                                              U_EMR_SETMITERLIMIT,
+                                              U_EMR_BEGINPATH,
+                                              U_EMR_ENDPATH,
+                                              U_EMR_CLOSEFIGURE,
+                                              U_EMR_FILLPATH,
+                                              U_EMR_STROKEANDFILLPATH,
+                                              U_EMR_STROKEPATH,
+                                              U_EMR_SELECTCLIPPATH,
+                                              U_EMR_ABORTPATH,
+                                              U_EMR_EXTSELECTCLIPRGN,
+                                              U_EMR_BITBLT,
+                                              U_EMR_STRETCHBLT,
+                                              U_EMR_STRETCHDIBITS,
+                                              U_EMR_EXTCREATEFONTINDIRECTW,
+                                              U_EMR_EXTTEXTOUTA,
+                                              U_EMR_EXTTEXTOUTW,
+                                              U_EMR_POLYBEZIER16,
+                                              U_EMR_POLYGON16,
+                                              U_EMR_POLYLINE16,
+                                              U_EMR_POLYBEZIERTO16,
+                                              U_EMR_POLYLINETO16,
+                                              U_EMR_POLYPOLYLINE16,
+                                              U_EMR_POLYPOLYGON16,
+                                              U_EMR_CREATEMONOBRUSH,
+                                              U_EMR_CREATEDIBPATTERNBRUSHPT,
+                                              U_EMR_EXTCREATEPEN,
+                                              U_EMR_CREATECOLORSPACE,
+                                              U_EMR_ALPHABLEND,
+                                              U_EMR_CREATECOLORSPACEW};
+    return std::find(std::begin(kRead), std::end(kRead), type) != std::end(kRead);
+}
+
 class Emf {
 public:
     Emf(MetafileCanvas& canvas, QString& error) : m_canvas(canvas), m_error(error) {}
@@ -132,6 +210,7 @@ private:
 
 bool Emf::record(std::uint32_t type, MetafileBytes& r) {
     MetafileCanvas& c = m_canvas;
+    if (!drawn(type)) return true;
     switch (type) {
         case U_EMR_POLYBEZIER:
         case U_EMR_POLYBEZIER16:
@@ -490,9 +569,9 @@ bool EmfPlayer::play(QByteArrayView file, const MetafileHeader& header, Metafile
             return false;
         }
         const QByteArrayView bytes = file.sliced(at, size);
-        // libUEMF's checks of each record's own counts and offsets, beside ours.
-        if (type != U_EMR_COMMENT && type >= U_EMR_MIN && type <= U_EMR_MAX &&
-            !U_emf_record_safe(bytes.data())) {
+        // libUEMF's checks of each record's own counts and offsets, beside ours, for the records
+        // that are drawn (the rest are skipped unread).
+        if (drawn(type) && !U_emf_record_safe(bytes.data())) {
             error = QStringLiteral("record %1 (type %2) is damaged").arg(count).arg(type);
             return false;
         }

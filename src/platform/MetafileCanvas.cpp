@@ -130,7 +130,7 @@ MetafileCanvas::MetafileCanvas(Kind kind, QRectF frame, QSizeF pixelsPerMm, int 
     : m_kind(kind),
       m_frame(frame),
       m_pixelsPerMm(pixelsPerMm),
-      m_objects(static_cast<std::size_t>(std::max(objects, 0))) {
+      m_tableSize(static_cast<std::size_t>(std::max(objects, 0))) {
     if (m_kind == Kind::Wmf) m_dc.mapMode = 8;
 }
 
@@ -280,15 +280,17 @@ void MetafileCanvas::restore(int which) {
 }
 
 bool MetafileCanvas::setObject(std::uint32_t index, const Object& object) {
-    if (index >= m_objects.size()) return false;
+    if (index >= m_tableSize) return false;
+    // The table grows as far as the picture uses it, not to the size its header claims.
+    if (index >= m_objects.size()) m_objects.resize(index + 1);
     m_objects[index] = object;
     return true;
 }
 
-int MetafileCanvas::freeSlot() const {
-    for (std::size_t i = 0; i < m_objects.size(); ++i)
-        if (m_objects[i].kind == Object::Empty) return static_cast<int>(i);
-    return -1;
+int MetafileCanvas::freeSlot() {
+    while (m_freeHint < m_objects.size() && m_objects[m_freeHint].kind != Object::Empty)
+        ++m_freeHint;
+    return m_freeHint < m_tableSize ? static_cast<int>(m_freeHint) : -1;
 }
 
 void MetafileCanvas::selectObject(std::uint32_t index) {
@@ -316,7 +318,10 @@ void MetafileCanvas::selectObject(std::uint32_t index) {
 }
 
 void MetafileCanvas::deleteObject(std::uint32_t index) {
-    if (index < m_objects.size()) m_objects[index] = Object();
+    if (index < m_objects.size()) {
+        m_objects[index] = Object();
+        m_freeHint = std::min<std::size_t>(m_freeHint, index);
+    }
 }
 
 MetafileCanvas::PenStyle MetafileCanvas::makePen(std::uint32_t style, double width, QColor color,
@@ -387,7 +392,7 @@ QPen MetafileCanvas::qtPen() {
         pen.setCosmetic(true);
         pen.setWidthF(m_cosmeticWidth);
     } else {
-        pen.setWidthF(p.width);
+        pen.setWidthF(std::isfinite(p.width) && p.width > 0 ? p.width : 1);
     }
     pen.setCapStyle(p.cap);
     pen.setJoinStyle(p.join);

@@ -106,7 +106,7 @@ public:
 
     // Objects: a table slot, or a stock object (0x80000000 | n) when `index` has that bit.
     bool setObject(std::uint32_t index, const Object& object);  // false: out of the table
-    int freeSlot() const;  // the lowest empty slot (WMF), -1 when the table is full
+    int freeSlot();  // the lowest empty slot (WMF), -1 when the table is full
     void selectObject(std::uint32_t index);
     void deleteObject(std::uint32_t index);
     static PenStyle makePen(std::uint32_t style, double width, QColor color, bool extended,
@@ -194,7 +194,9 @@ private:
     QSizeF m_pixelsPerMm;
     Dc m_dc;
     std::vector<Dc> m_saved;
+    std::size_t m_tableSize;
     std::vector<Object> m_objects;
+    std::size_t m_freeHint = 0;  // no empty slot below it
     QPainterPath m_path;
     bool m_inPath = false;
     Budget m_budget;
