@@ -702,18 +702,37 @@ void MetafileCanvas::text(QPointF reference, const QString& string,
     if (m_dc.bkMode == 2 && !(options & 0x2)) {
         m_painter->fillRect(QRectF(x, y - metrics.ascent(), width, metrics.height()), m_dc.bkColor);
     }
+    // The em in device pixels along each axis of the glyphs. Text squeezed far more in one
+    // direction than the other (a picture stretched out of all proportion), or larger than any
+    // page, is drawn as outlines: Qt's glyph cache fails on such glyphs.
+    const QTransform device = m_painter->transform();
+    const double emX = std::hypot(device.m11(), device.m12()) * kTextEm;
+    const double emY = std::hypot(device.m21(), device.m22()) * kTextEm;
+    const bool visible = std::isfinite(emX * emY) && std::max(emX, emY) >= 0.05;
+    const bool outlines =
+        !(std::max(emX, emY) <= 4 * std::min(emX, emY)) || std::max(emX, emY) > 8192;
+
+    QPainterPath outline;
     m_painter->setFont(font);
     m_painter->setPen(m_dc.textColor);
-    if (spaced) {
+    auto draw = [&](QPointF at, const QString& piece) {
+        if (outlines)
+            outline.addText(at, font, piece);
+        else
+            m_painter->drawText(at, piece);
+    };
+    if (!visible) {
+        // Nothing a device could show.
+    } else if (spaced) {
         for (qsizetype i = 0; i < string.size(); ++i) {
             if (string.at(i).isLowSurrogate()) continue;
             const qsizetype n = string.at(i).isHighSurrogate() && i + 1 < string.size() ? 2 : 1;
-            m_painter->drawText(QPointF(x + starts[static_cast<std::size_t>(i)], y),
-                                string.mid(i, n));
+            draw(QPointF(x + starts[static_cast<std::size_t>(i)], y), string.mid(i, n));
         }
     } else {
-        m_painter->drawText(QPointF(x, y), string);
+        draw(QPointF(x, y), string);
     }
+    if (visible && outlines) m_painter->fillPath(outline, m_dc.textColor);
     m_painter->restore();
     if (updateCp && advances.empty())
         m_dc.position = logicalToDevice.inverted().map(glyphs.map(QPointF(x + width, 0)));
