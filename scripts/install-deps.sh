@@ -11,6 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-ipafont-mincho fonts-ipafont-gothic fontconfig libfontconfig-dev
+  libuemf-dev
   xvfb xauth x11-utils x11-apps poppler-utils libpoppler-cpp-dev
   cups cups-client printer-driver-cups-pdf
   help2man desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl

@@ -3,6 +3,7 @@
 #include "BitmapPicture.h"
 #include "PictureBudget.h"
 #include "RegularFile.h"
+#include "MetafilePicture.h"
 #include "SvgPicture.h"
 
 #include <QFile>
@@ -17,6 +18,8 @@ const std::array kFormats{
     PictureLoader::Format{"bitmap", "*.bmp;*.dib;*.ico;*.png;*.jpg;*.jpeg;*.gif",
                           &BitmapPicture::recognises, &BitmapPicture::read},
     PictureLoader::Format{"svg", "*.svg", &SvgPicture::recognises, &SvgPicture::read},
+    PictureLoader::Format{"metafile", "*.emf;*.wmf", &MetafilePicture::recognises,
+                          &MetafilePicture::read},
 };
 
 }  // namespace

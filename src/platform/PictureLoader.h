@@ -6,8 +6,8 @@
 #include <QString>
 
 // Loads the pictures a card names. Each file format is one entry in the loader's table: a test
-// on the file's first bytes and a reader. Bitmaps (BMP, ICO, PNG, JPEG, GIF) and SVG are
-// there; a new format (a Windows metafile reader) is one more entry.
+// on the file's first bytes and a reader. Bitmaps (BMP, ICO, PNG, JPEG, GIF), SVG and Windows
+// metafiles (EMF, WMF) are there; a new format is one more entry.
 class PictureLoader {
 public:
     struct Format {

@@ -446,6 +446,9 @@ void QtSurface::drawPicture(const Picture& picture, double x, double y, double w
     m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     m_painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
     m_painter->setRenderHint(QPainter::Antialiasing, true);
+    // On paper and in PDF files a picture's pixels go out as they are, never recompressed
+    // lossily (Qt would otherwise embed them as JPEG).
+    m_painter->setRenderHint(QPainter::LosslessImageRendering, m_device == Device::Printer);
     m_painter->translate(toDevice(x, y));
     m_painter->scale(width < 0 ? -1 : 1, height < 0 ? -1 : 1);
     picture.paint(*m_painter,
