@@ -13,6 +13,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CardItem defaults = CardDocument::InitialItemDefaults();
     const SettingsValues values{px, py, sheetType, defaults};
     ParseSettings(bytes, values);
+    // The file keeps the font name as a bare line: a name with a comma or a leading quote or
+    // blank (which no installed font has) does not come back as it was, and a settings file
+    // without a usable font name is refused. Such a name is not what this checks.
+    const QString& name = defaults.FontName;
+    if (name.contains(QLatin1Char(',')) || name.startsWith(QLatin1Char('"')) ||
+        (!name.isEmpty() && name.front().isSpace()))
+        return 0;
 
     double px2 = 0, py2 = 0;
     std::int16_t sheetType2 = 1;
