@@ -29,3 +29,11 @@ QString ConfigDir() {
                          QStringLiteral("/tavrin");
     return ConfigDirFor(AppDir(), user);
 }
+
+QString ConfigFileToRead(const QString& configDir, const QString& appDir, const QString& fileName) {
+    const QString written = QDir(configDir).filePath(fileName);
+    if (QFileInfo::exists(written)) return written;
+    const QString shipped = QDir(appDir).filePath(fileName);
+    if (!appDir.isEmpty() && QFileInfo(shipped).isFile()) return shipped;
+    return written;
+}

@@ -93,6 +93,35 @@ TEST_F(Startup, FirstStartAsksForTheDefaultsThenShowsTheSampleCard) {
     EXPECT_TRUE(second.Document.ItemTable[1].FontItalic.isTrue());
 }
 
+// A portable copy on a medium that cannot be written keeps its settings in its own folder; the
+// program then writes to the user's folder.
+TEST_F(Startup, ReadsTheProgramFoldersSettingsWhenTheUsersFolderHasNone) {
+    QTemporaryDir program;
+    ASSERT_TRUE(QFile::copy(AppDir() + "tavrin1.bmp", program.filePath("tavrin1.bmp")));
+    const QByteArray settings =
+        "\r\n-4.5           0 \r\n 3 \r\n 0 \r\n 12 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n"
+        " 0 \r\n 0 \r\n .2 \r\n 0 \r\nIPAGothic\r\n\r\n\r\n";
+    QFile shipped(program.filePath("tavrin.cfg"));
+    ASSERT_TRUE(shipped.open(QIODevice::WriteOnly));
+    shipped.write(settings);
+    shipped.close();
+    state.AppDirectory = program.path() + "/";
+
+    window->StartUp(*palette);
+    EXPECT_TRUE(prompter.messages().empty()) << prompter.texts().join("|").toStdString();
+    EXPECT_EQ(state.SheetType, 3);
+    EXPECT_EQ(state.Offset.Px, -4.5);
+    EXPECT_EQ(state.Document.ItemDefaults.FontName, QStringLiteral("IPAGothic"));
+    EXPECT_FALSE(QFile::exists(settingsFile()));  // nothing written at start-up
+
+    window->writeSettings();
+    QFile written(settingsFile());
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), settings);
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    EXPECT_EQ(shipped.readAll(), settings);
+}
+
 TEST_F(Startup, DefaultsApplyToNewItemsOnly) {
     dialogs.cancelFont();  // the first start asks for the defaults; keep the initial ones
     const ModalAnswer spacing = answerSpacingDialog(-1, false);
