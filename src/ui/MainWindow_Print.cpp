@@ -4,6 +4,7 @@
 
 #include "AppState.h"
 #include "CommonDialogs.h"
+#include "PrinterFile.h"
 #include "PrinterPositionDialog.h"
 #include "Prompter.h"
 #include "QtPrinter.h"
@@ -15,11 +16,20 @@
 
 std::unique_ptr<Printer> MainWindow::makePrinter() {
     if (m_printerFactory) return m_printerFactory();
-    const QString& chosen = m_state.PrinterName;
-    if (!chosen.isEmpty() && !QPrinterInfo::printerInfo(chosen).isNull())
-        return std::make_unique<QtPrinter>(QtPrinter::Destination::NamedPrinter, chosen);
-    if (!QPrinterInfo::defaultPrinter().isNull())
-        return std::make_unique<QtPrinter>(QtPrinter::Destination::DefaultPrinter);
+    const PrinterChoice& chosen = m_state.Printer;
+    std::unique_ptr<QtPrinter> printer;
+    if (chosen.ToFile && !chosen.FileName.isEmpty())
+        printer = std::make_unique<QtPrinter>(QtPrinter::Destination::PdfFile, chosen.FileName);
+    else if (!chosen.PrinterName.isEmpty() &&
+             !QPrinterInfo::printerInfo(chosen.PrinterName).isNull())
+        printer =
+            std::make_unique<QtPrinter>(QtPrinter::Destination::NamedPrinter, chosen.PrinterName);
+    else if (!QPrinterInfo::defaultPrinter().isNull())  // also when the chosen one has gone
+        printer = std::make_unique<QtPrinter>(QtPrinter::Destination::DefaultPrinter);
+    if (printer) {
+        printer->setGrayscale(chosen.Grayscale);
+        return printer;
+    }
 
     // No printer at all: the page can still go to a PDF file.
     const auto answer = m_prompter.ask(
@@ -46,7 +56,11 @@ void MainWindow::prtKata() {
     PrintTemplateSheet(m_state.Sheet, m_state.Offset, *printer, m_prompter);
 }
 
-void MainWindow::prtSet() { m_dialogs.showPrinterSetup(m_state.PrinterName); }
+void MainWindow::prtSet() {
+    if (!m_dialogs.showPrinterSetup(m_state.Printer)) return;
+    WritePrinterFile(m_state.ConfigDirectory + QString::fromLatin1(kPrinterFileName),
+                     m_state.Printer);
+}
 
 void MainWindow::prtPos() {
     PrinterPositionDialog dialog(

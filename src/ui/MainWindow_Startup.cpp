@@ -4,6 +4,7 @@
 #include "AppState.h"
 #include "ConfigLocation.h"
 #include "PositionFile.h"
+#include "PrinterFile.h"
 #include "SampleCard.h"
 #include "SettingsFile.h"
 
@@ -43,6 +44,8 @@ void MainWindow::StartUp(QWidget& palette) {
         [this] { EditDef(); }, m_state.SettingsWriteFailureReported);
     ReadPositions(ConfigFileToRead(m_state.ConfigDirectory, m_state.AppDirectory, positionsName),
                   m_positions, m_state.WorkItem, doc.ItemDefaults.FontName, m_prompter);
+    m_state.Printer = ReadPrinterFile(ConfigFileToRead(
+        m_state.ConfigDirectory, m_state.AppDirectory, QString::fromLatin1(kPrinterFileName)));
 
     m_previewSurface.clear();
     m_statusSurface.clear();

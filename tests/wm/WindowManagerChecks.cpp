@@ -2,6 +2,7 @@
 #include "AppState.h"
 #include "MainWindow.h"
 #include "ModalDialogs.h"
+#include "QtCommonDialogs.h"
 #include "QtPrompter.h"
 #include "QtTranslations.h"
 #include "RecordingOpener.h"
@@ -10,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QDialog>
 #include <QFile>
 #include <QMessageBox>
@@ -68,6 +70,29 @@ TEST_F(UnderAWindowManager, TheQuitQuestionAsksInJapanese) {
               << " (picture: " << outputFile("quit-question.png").toStdString() << ")\n";
     EXPECT_TRUE(yes.startsWith(QStringLiteral("はい")));
     EXPECT_TRUE(no.startsWith(QStringLiteral("いいえ")));
+    QCoreApplication::removeTranslator(japanese);
+    delete japanese;
+}
+
+TEST_F(UnderAWindowManager, ThePrinterSetupIsASetup) {
+    QTranslator* japanese = InstallQtJapanese(*qApp);
+    QtCommonDialogs common;
+    PrinterChoice choice;
+    QStringList entries;
+    {
+        const ModalAnswer answer = WhenShown<QDialog>("PrinterSetup", [&](QDialog& d) {
+            QTest::qWait(300);
+            auto* printers = d.findChild<QComboBox*>(QStringLiteral("Printer"));
+            for (int i = 0; i < printers->count(); ++i) entries << printers->itemText(i);
+            d.grab().save(outputFile("printer-setup.png"));
+            d.reject();
+        });
+        EXPECT_FALSE(common.showPrinterSetup(choice));
+    }
+    std::cout << "printer setup offers: " << entries.join(QStringLiteral(", ")).toStdString()
+              << " (picture: " << outputFile("printer-setup.png").toStdString() << ")\n";
+    EXPECT_EQ(entries.last(), QStringLiteral("PDFファイルに出力"));
+    EXPECT_EQ(choice, PrinterChoice{});
     QCoreApplication::removeTranslator(japanese);
     delete japanese;
 }
