@@ -33,7 +33,9 @@ ModalAnswer answerSpacingDialog(int tenths, bool confirm) {
 class Startup : public ::testing::Test {
 protected:
     Startup() {
-        state.AppDirectory = AppDir();
+        // A program folder of its own: the one beside the tests may hold a settings file.
+        QFile::copy(AppDir() + "tavrin1.bmp", programDir.filePath("tavrin1.bmp"));
+        state.AppDirectory = programDir.path() + "/";
         state.ConfigDirectory = dir.path() + "/";
         window = std::make_unique<MainWindow>(state, prompter, dialogs, opener);
         palette = std::make_unique<CommandPalette>(*window);
@@ -41,6 +43,7 @@ protected:
     QString settingsFile() const { return dir.path() + "/tavrin.cfg"; }
     CardItem& slot(int s) { return state.Document.ItemTable[static_cast<std::size_t>(s)]; }
 
+    QTemporaryDir programDir;
     QTemporaryDir dir;
     AppState state;
     ScriptedPrompter prompter;
@@ -76,11 +79,11 @@ TEST_F(Startup, FirstStartAsksForTheDefaultsThenShowsTheSampleCard) {
     EXPECT_TRUE(palette->isVisible());
     EXPECT_EQ(window->statusText().lineText(0), QStringLiteral("ep= 7  x= 15   y= 9 "));
     EXPECT_EQ(window->statusText().lineText(1),
-              QStringLiteral("画像：") + AppDir() + QStringLiteral("tavrin1.bmp"));
+              QStringLiteral("画像：") + state.AppDirectory + QStringLiteral("tavrin1.bmp"));
 
     // The next start reads the file and asks nothing.
     AppState second;
-    second.AppDirectory = AppDir();
+    second.AppDirectory = state.AppDirectory;
     second.ConfigDirectory = state.ConfigDirectory;
     ScriptedPrompter quiet;
     MainWindow again(second, quiet, dialogs, opener);
