@@ -138,6 +138,9 @@ out=${WM_CHECKS_OUT:-/tmp/tavrin-check-windows}
 mkdir -p "$out"
 WM_CHECKS_OUT="$out" build/bin/wm_checks --gtest_brief=1 2>&1 | grep -v '^QStandardPaths'
 check window-manager-checks "build/bin/wm_checks under openbox" "${PIPESTATUS[0]}"
+QT_SCALE_FACTOR=2 WM_CHECKS_OUT="$out" build/bin/wm_checks --gtest_brief=1 \
+  --gtest_filter='*ScreensDensity*' 2>&1 | grep -v '^QStandardPaths'
+check window-manager-checks-scale-2 "the preview at QT_SCALE_FACTOR=2" "${PIPESTATUS[0]}"
 
 kill "$wm" 2>/dev/null
 [ "$failures" -eq 0 ]

@@ -56,7 +56,7 @@ std::unique_ptr<QtPrinter> printerFor(const BatchOptions& o) {
 // missing leaves the initial values silently; one that cannot be read whole leaves them too,
 // with a note, and the defaults command that the program would run is not for a script.
 void readSettings(double& px, double& py, std::int16_t& sheetType, CardItem& itemDefaults) {
-    const QString path = ConfigDir() + QLatin1String(kSettingsFileName);
+    const QString path = ConfigFileToRead(ConfigDir(), AppDir(), QLatin1String(kSettingsFileName));
     if (!QFileInfo::exists(path)) return;
     QFile file(path);
     bool complete = false;

@@ -31,3 +31,11 @@ QString ConfigDir() {
     const bool installed = IsInstalledLayout(QCoreApplication::applicationDirPath());
     return ConfigDirFor(installed ? QString() : AppDir(), user);
 }
+
+QString ConfigFileToRead(const QString& configDir, const QString& appDir, const QString& fileName) {
+    const QString written = QDir(configDir).filePath(fileName);
+    if (QFileInfo::exists(written)) return written;
+    const QString shipped = QDir(appDir).filePath(fileName);
+    if (!appDir.isEmpty() && QFileInfo(shipped).isFile()) return shipped;
+    return written;
+}

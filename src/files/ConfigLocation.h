@@ -14,3 +14,9 @@ QString ConfigDirFor(const QString& appDir, const QString& userConfigDir);
 // its settings go to the user's folder even when that data folder can be written (as root, in a
 // staging install). Call after the application object exists.
 QString ConfigDir();
+
+// The settings or position file `fileName` that start-up reads: the one in `configDir`, where
+// the program writes, when it is there; else the one the program folder `appDir` holds (a
+// portable copy on a medium that cannot be written keeps its settings there); else the one in
+// `configDir`, which does not exist yet. Writing always goes to `configDir`.
+QString ConfigFileToRead(const QString& configDir, const QString& appDir, const QString& fileName);

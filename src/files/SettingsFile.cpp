@@ -90,8 +90,9 @@ QByteArray SettingsBytes(const SettingsValues& values) {
     return Cp932Codec::encode(out);
 }
 
-void ReadSettings(const QString& path, const SettingsValues& values, Prompter& prompter,
-                  const std::function<void()>& runDefaultsCommand, bool& writeFailureReported) {
+void ReadSettings(const QString& path, const QString& writePath, const SettingsValues& values,
+                  Prompter& prompter, const std::function<void()>& runDefaultsCommand,
+                  bool& writeFailureReported) {
     QFile file(path);
     QString message;
     if (!OpenRegularFile(file)) {
@@ -114,7 +115,7 @@ void ReadSettings(const QString& path, const SettingsValues& values, Prompter& p
     }
     prompter.notify(message);
     if (runDefaultsCommand) runDefaultsCommand();
-    WriteSettings(path, values, prompter, writeFailureReported);
+    WriteSettings(writePath, values, prompter, writeFailureReported);
 }
 
 bool WriteSettings(const QString& path, const SettingsValues& values, Prompter& prompter,

@@ -48,11 +48,12 @@ SettingsParse ParseSettings(QByteArrayView bytes, const SettingsValues& values);
 QByteArray SettingsBytes(const SettingsValues& values);
 
 // Start-up's read of the settings file `path`. When the file is missing, ends before line 4,
-// has a bad marker or unusable defaults, says so, runs `runDefaultsCommand` (the defaults command:
-// font and spacing dialogs, which writes the settings itself) and writes the file from the values
-// then held.
-void ReadSettings(const QString& path, const SettingsValues& values, Prompter& prompter,
-                  const std::function<void()>& runDefaultsCommand, bool& writeFailureReported);
+// has a bad marker or unusable defaults, says so, runs `runDefaultsCommand` (the defaults
+// command: font and spacing dialogs, which writes the settings itself) and writes the file
+// `writePath` from the values then held.
+void ReadSettings(const QString& path, const QString& writePath, const SettingsValues& values,
+                  Prompter& prompter, const std::function<void()>& runDefaultsCommand,
+                  bool& writeFailureReported);
 
 // Replaces the settings file `path` from `values` (through a temporary file beside it). When
 // that fails the values stay in memory for the rest of the run, and the user is told the first

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FontChoice.h"
+#include "PrinterChoice.h"
 
 #include <QString>
 
@@ -39,7 +40,8 @@ public:
     // user cancelled.
     virtual std::optional<QString> showOpen(const OpenRequest& request) = 0;
 
-    // The printer setup dialog, preset with the printer later runs use (empty: the system's
-    // default). On OK `printerName` holds the printer chosen and the result is true.
-    virtual bool showPrinterSetup(QString& printerName) = 0;
+    // The printer setup dialog, preset with `choice`: the printer the print commands use and
+    // how. On OK `choice` holds what was chosen and the result is true; on cancel it is left as
+    // it was.
+    virtual bool showPrinterSetup(PrinterChoice& choice) = 0;
 };

@@ -25,13 +25,24 @@ ImageSurface::~ImageSurface() {
 void ImageSurface::allocate(int widthPx, int heightPx) {
     detachPainter();
     if (m_painter.isActive()) m_painter.end();
-    m_image = QImage(std::max(widthPx, 1), std::max(heightPx, 1), QImage::Format_RGB32);
-    const int dotsPerMetre = static_cast<int>(std::lround(m_dotsPerInch / 0.0254));
+    m_logicalSize = QSize(std::max(widthPx, 1), std::max(heightPx, 1));
+    m_image = QImage(static_cast<int>(std::lround(m_logicalSize.width() * m_pixelRatio)),
+                     static_cast<int>(std::lround(m_logicalSize.height() * m_pixelRatio)),
+                     QImage::Format_RGB32);
+    m_image.setDevicePixelRatio(m_pixelRatio);
+    const int dotsPerMetre = static_cast<int>(std::lround(m_dotsPerInch * m_pixelRatio / 0.0254));
     m_image.setDotsPerMeterX(dotsPerMetre);
     m_image.setDotsPerMeterY(dotsPerMetre);
     m_image.fill(Qt::white);
+    // The painter counts logical pixels; the image's ratio makes each of them several.
     m_painter.begin(&m_image);
     attachPainter(&m_painter, m_dotsPerInch / 25.4, Device::Raster);
+}
+
+void ImageSurface::setDevicePixelRatio(double ratio) {
+    if (!(ratio > 0) || ratio == m_pixelRatio) return;
+    m_pixelRatio = ratio;
+    allocate(m_logicalSize.width(), m_logicalSize.height());
 }
 
 void ImageSurface::clear() { m_image.fill(Qt::white); }
@@ -39,7 +50,7 @@ void ImageSurface::clear() { m_image.fill(Qt::white); }
 void ImageSurface::resize(double widthTwips, double heightTwips) {
     const int w = pixels(widthTwips, 1440, m_dotsPerInch);
     const int h = pixels(heightTwips, 1440, m_dotsPerInch);
-    if (w == m_image.width() && h == m_image.height()) {
+    if (w == m_logicalSize.width() && h == m_logicalSize.height()) {
         clear();
         return;
     }
@@ -49,9 +60,19 @@ void ImageSurface::resize(double widthTwips, double heightTwips) {
 bool ImageSurface::saveBmp(const QString& path) const { return save(path, "BMP"); }
 
 bool ImageSurface::save(const QString& path, const char* format) const {
+    // The file holds the picture at its logical size, as on any screen; it replaces an older
+    // file only when it was written whole.
+    QImage logical = m_image;
+    if (m_pixelRatio != 1) {
+        logical = m_image.scaled(m_logicalSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        logical.setDevicePixelRatio(1);
+        const int dotsPerMetre = static_cast<int>(std::lround(m_dotsPerInch / 0.0254));
+        logical.setDotsPerMeterX(dotsPerMetre);
+        logical.setDotsPerMeterY(dotsPerMetre);
+    }
     OutputFile file(path);
     if (!file.open()) return false;
     QImageWriter writer(&file, format);
-    if (!writer.write(m_image)) return false;
+    if (!writer.write(logical)) return false;
     return file.commit();
 }

@@ -2,11 +2,10 @@
 
 #include "DialogParent.h"
 #include "FontDialog.h"
+#include "PrinterSetupDialog.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPrinterInfo>
 
 bool QtCommonDialogs::showFont(FontChoice& font) {
@@ -74,14 +73,15 @@ std::optional<QString> QtCommonDialogs::showOpen(const OpenRequest& request) {
     return QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath();
 }
 
-bool QtCommonDialogs::showPrinterSetup(QString& printerName) {
-    const QPrinterInfo chosen = printerName.isEmpty() ? QPrinterInfo::defaultPrinter()
-                                                      : QPrinterInfo::printerInfo(printerName);
-    QPrinter printer(chosen.isNull() ? QPrinterInfo::defaultPrinter() : chosen);
-    QPrintDialog dialog(&printer, DialogParent(m_parent));
-    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintCollateCopies);
+bool QtCommonDialogs::showPrinterSetup(PrinterChoice& choice) {
+    QStringList printers;
+    const QString defaultPrinter = QPrinterInfo::defaultPrinterName();
+    if (!defaultPrinter.isEmpty()) printers << defaultPrinter;
+    for (const QString& name : QPrinterInfo::availablePrinterNames())
+        if (name != defaultPrinter) printers << name;
+    PrinterSetupDialog dialog(printers, defaultPrinter, DialogParent(m_parent));
+    dialog.setChoice(choice);
     if (dialog.exec() != QDialog::Accepted) return false;
-    printerName =
-        printer.outputFormat() == QPrinter::NativeFormat ? printer.printerName() : QString();
+    choice = dialog.choice();
     return true;
 }

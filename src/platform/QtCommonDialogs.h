@@ -15,7 +15,7 @@ public:
     bool showFont(FontChoice& font) override;
     std::optional<QString> showSave(const SaveRequest& request) override;
     std::optional<QString> showOpen(const OpenRequest& request) override;
-    bool showPrinterSetup(QString& printerName) override;
+    bool showPrinterSetup(PrinterChoice& choice) override;
 
     // "PDF|*.pdf" as a file dialog filter: "PDF (*.pdf)"; a description that shows its
     // patterns already stays as it is ("(*.BMP)|*.BMP": "(*.BMP)").

@@ -44,7 +44,7 @@ bool QtPrinter::beginDocument() {
     m_printer->setDocName(m_documentName);
     m_printer->setPageOrientation(QPageLayout::Portrait);
     m_printer->setPageSize(QPageSize(QPageSize::A4));
-    m_printer->setColorMode(QPrinter::Color);
+    m_printer->setColorMode(m_grayscale ? QPrinter::GrayScale : QPrinter::Color);
 
     if (!m_painter.begin(m_printer.get())) {
         m_error = QStringLiteral("印刷を開始できません（") + m_printerName + QStringLiteral("）。");

@@ -31,6 +31,8 @@ public:
     bool endDocument() override;
     QString errorText() const override { return m_error; }
 
+    // Prints in shades of grey instead of colour.
+    void setGrayscale(bool grayscale) { m_grayscale = grayscale; }
     // The title the print job carries in the printer's queue.
     void setDocumentName(const QString& name) { m_documentName = name; }
     // The printable area of the page begun last, in mm from the paper's top-left edge.
@@ -46,6 +48,7 @@ private:
     Destination m_destination;
     QString m_target;
     QString m_documentName = QStringLiteral("タヴリン");
+    bool m_grayscale = false;
     QString m_error;
     QString m_printerName;
     QRectF m_printableArea;

@@ -5,6 +5,7 @@
 #include "CharLayout.h"
 #include "FileDialogState.h"
 #include "MousePick.h"
+#include "PrinterChoice.h"
 #include "SheetLayout.h"
 
 #include <QString>
@@ -22,8 +23,8 @@ struct AppState {
     std::int16_t SheetType = 1;
     SheetLayout Sheet = SheetLayoutOf(1);
     PrinterOffset Offset;
-    // The printer chosen in the printer setup; empty: the system's default printer.
-    QString PrinterName;
+    // What the printer setup chose; kept in the printer file, but for a PDF file.
+    PrinterChoice Printer;
 
     // Hand-over between the main window and the item editor.
     CardItem WorkItem;

@@ -5,6 +5,7 @@
 #include "AppState.h"
 #include "CommonDialogs.h"
 #include "DevicePrinter.h"
+#include "PrinterFile.h"
 #include "PrinterPositionDialog.h"
 #include "Prompter.h"
 #include "QtPrinter.h"
@@ -18,11 +19,20 @@
 
 std::unique_ptr<Printer> MainWindow::makePrinter() {
     if (m_printerFactory) return m_printerFactory();
-    const QString& chosen = m_state.PrinterName;
-    if (!chosen.isEmpty() && !QPrinterInfo::printerInfo(chosen).isNull())
-        return std::make_unique<QtPrinter>(QtPrinter::Destination::NamedPrinter, chosen);
-    if (!QPrinterInfo::defaultPrinter().isNull())
-        return std::make_unique<QtPrinter>(QtPrinter::Destination::DefaultPrinter);
+    const PrinterChoice& chosen = m_state.Printer;
+    std::unique_ptr<QtPrinter> printer;
+    if (chosen.ToFile && !chosen.FileName.isEmpty())
+        printer = std::make_unique<QtPrinter>(QtPrinter::Destination::PdfFile, chosen.FileName);
+    else if (!chosen.PrinterName.isEmpty() &&
+             !QPrinterInfo::printerInfo(chosen.PrinterName).isNull())
+        printer =
+            std::make_unique<QtPrinter>(QtPrinter::Destination::NamedPrinter, chosen.PrinterName);
+    else if (!QPrinterInfo::defaultPrinter().isNull())  // also when the chosen one has gone
+        printer = std::make_unique<QtPrinter>(QtPrinter::Destination::DefaultPrinter);
+    if (printer) {
+        printer->setGrayscale(chosen.Grayscale);
+        return printer;
+    }
 
     // No printer at all: the page can still go to a PDF file.
     const auto answer = m_prompter.ask(
@@ -46,14 +56,18 @@ void MainWindow::prtTavrin() {
 void MainWindow::prtPreview() {
     // The paper and printable area of the printer the print command would use; without any
     // printer, the whole A4 page as a PDF file has it.
-    const QString& chosen = m_state.PrinterName;
-    QPrinterInfo info = QPrinterInfo::printerInfo(chosen);
-    if (chosen.isEmpty() || info.isNull()) info = QPrinterInfo::defaultPrinter();
+    const PrinterChoice& chosen = m_state.Printer;
+    QPrinterInfo info;
+    if (!chosen.ToFile) {
+        info = QPrinterInfo::printerInfo(chosen.PrinterName);
+        if (chosen.PrinterName.isEmpty() || info.isNull()) info = QPrinterInfo::defaultPrinter();
+    }
     QPrinter device(info, QPrinter::HighResolution);
     device.setFullPage(info.isNull());
+    if (chosen.Grayscale) device.setColorMode(QPrinter::GrayScale);
     device.setPageOrientation(QPageLayout::Portrait);
     device.setPageSize(QPageSize(QPageSize::A4));
-    device.setColorMode(QPrinter::Color);
+    if (!chosen.Grayscale) device.setColorMode(QPrinter::Color);
 
     SheetPreviewDialog dialog(
         device,
@@ -72,7 +86,11 @@ void MainWindow::prtKata() {
     PrintTemplateSheet(m_state.Sheet, m_state.Offset, *printer, m_prompter);
 }
 
-void MainWindow::prtSet() { m_dialogs.showPrinterSetup(m_state.PrinterName); }
+void MainWindow::prtSet() {
+    if (!m_dialogs.showPrinterSetup(m_state.Printer)) return;
+    WritePrinterFile(m_state.ConfigDirectory + QString::fromLatin1(kPrinterFileName),
+                     m_state.Printer);
+}
 
 void MainWindow::prtPos() {
     PrinterPositionDialog dialog(

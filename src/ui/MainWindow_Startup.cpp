@@ -2,7 +2,9 @@
 #include "MainWindow.h"
 
 #include "AppState.h"
+#include "ConfigLocation.h"
 #include "PositionFile.h"
+#include "PrinterFile.h"
 #include "SampleCard.h"
 #include "SettingsFile.h"
 
@@ -35,11 +37,18 @@ void MainWindow::StartUp(QWidget& palette) {
     doc.ItemDefaults = CardDocument::InitialItemDefaults();
 
     // A missing or invalid settings file asks for the defaults before the window shows.
+    // Read from where they were written last, or else from the program's folder; written to
+    // the configuration folder.
+    const QString settingsName = QString::fromLatin1(kSettingsFileName);
+    const QString positionsName = QString::fromLatin1(kPositionFileName);
     ReadSettings(
-        m_state.ConfigDirectory + QString::fromLatin1(kSettingsFileName), settingsOf(m_state),
-        m_prompter, [this] { EditDef(); }, m_state.SettingsWriteFailureReported);
-    ReadPositions(m_state.ConfigDirectory + QString::fromLatin1(kPositionFileName), m_positions,
-                  m_state.WorkItem, doc.ItemDefaults.FontName, m_prompter);
+        ConfigFileToRead(m_state.ConfigDirectory, m_state.AppDirectory, settingsName),
+        m_state.ConfigDirectory + settingsName, settingsOf(m_state), m_prompter,
+        [this] { EditDef(); }, m_state.SettingsWriteFailureReported);
+    ReadPositions(ConfigFileToRead(m_state.ConfigDirectory, m_state.AppDirectory, positionsName),
+                  m_positions, m_state.WorkItem, doc.ItemDefaults.FontName, m_prompter);
+    m_state.Printer = ReadPrinterFile(ConfigFileToRead(
+        m_state.ConfigDirectory, m_state.AppDirectory, QString::fromLatin1(kPrinterFileName)));
 
     m_previewSurface.clear();
     m_statusSurface.clear();

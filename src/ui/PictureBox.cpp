@@ -9,13 +9,15 @@ PictureBox::PictureBox(ImageSurface& surface, QWidget* parent)
     : QFrame(parent), m_surface(surface) {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(2);
+    // As many pixels as the screen shows in the same space: sharp text on a dense screen.
+    m_surface.setDevicePixelRatio(devicePixelRatioF());
     refresh();
 }
 
 void PictureBox::refresh() {
     // The border lies around the image, so that the whole card stays visible.
     const int border = 2 * frameWidth();
-    const QSize outer = m_surface.image().size() + QSize(border, border);
+    const QSize outer = m_surface.logicalSize() + QSize(border, border);
     if (size() != outer) setFixedSize(outer);
     update();
 }

@@ -76,7 +76,7 @@ protected:
     // dialog would.
     void read() {
         ReadSettings(
-            path(), m_values.refs(), m_prompter,
+            path(), path(), m_values.refs(), m_prompter,
             [this] {
                 ++m_defaultsRuns;
                 m_values.ItemDefaults.FontName = QStringLiteral("IPA明朝");
@@ -291,7 +291,7 @@ TEST_F(SettingsFile, AFailedWriteKeepsTheValuesAndTellsOnce) {
     EXPECT_FALSE(WriteSettings(unwritable, m_values.refs(), m_prompter, m_reported));
     EXPECT_FALSE(WriteSettings(unwritable, m_values.refs(), m_prompter, m_reported));
     ReadSettings(
-        unwritable, m_values.refs(), m_prompter, [] {}, m_reported);
+        unwritable, unwritable, m_values.refs(), m_prompter, [] {}, m_reported);
     EXPECT_EQ(m_prompter.texts(),
               QStringList({"tavrin.cfg ファイルを書き込めませんでした。\r"
                            "設定は終了するまで有効ですが、次の起動には残りません。",

@@ -288,3 +288,40 @@ TEST(DrawCharacters, SameAsEachCharacterByItself) {
         }
     }
 }
+
+namespace {
+
+// On a screen of high density the surface draws with more pixels in the same logical size;
+// what it measures and what it saves stay as at one pixel to a logical pixel.
+TEST(ImageSurfacePixelRatio, DrawsSharperAtTheSameSizeAndSavesTheLogicalSize) {
+    auto draw = [](ImageSurface& s) {
+        s.resize(40 * 56.7, 20 * 56.7);
+        EXPECT_TRUE(s.setFontName(QStringLiteral("ＭＳ 明朝")));
+        s.setFontSize(20);
+        s.drawText(10, 5, QStringLiteral("田"));
+    };
+    ImageSurface plain, dense;
+    dense.setDevicePixelRatio(2);
+    draw(plain);
+    draw(dense);
+
+    EXPECT_EQ(dense.logicalSize(), plain.logicalSize());
+    EXPECT_EQ(dense.image().size(), plain.image().size() * 2);
+    EXPECT_EQ(dense.image().deviceIndependentSize().toSize(), plain.logicalSize());
+    EXPECT_EQ(dense.textWidth(QStringLiteral("田名刺")), plain.textWidth(QStringLiteral("田名刺")));
+    // The same glyph at twice the pixels: its ink twice as far from the corner and as wide.
+    const QRect a = inkOf(plain.image());
+    const QRect b = inkOf(dense.image());
+    EXPECT_NEAR(b.left(), 2 * a.left(), 2);
+    EXPECT_NEAR(b.width(), 2 * a.width(), 3);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("card.BMP"));
+    ASSERT_TRUE(dense.saveBmp(path));
+    const QImage saved(path);
+    EXPECT_EQ(saved.size(), plain.logicalSize());
+    EXPECT_EQ(saved.dotsPerMeterX(), plain.image().dotsPerMeterX());
+    EXPECT_NEAR(inkOf(saved).left(), a.left(), 1);
+}
+
+}  // namespace

@@ -26,15 +26,15 @@ std::optional<QString> ScriptedCommonDialogs::showSave(const SaveRequest& reques
     return answer;
 }
 
-bool ScriptedCommonDialogs::showPrinterSetup(QString& printerName) {
+bool ScriptedCommonDialogs::showPrinterSetup(PrinterChoice& choice) {
     if (m_printers.empty()) {
         ADD_FAILURE() << "unscripted printer setup dialog";
         return false;
     }
-    const std::optional<QString> answer = m_printers.front();
+    const std::optional<PrinterChoice> answer = m_printers.front();
     m_printers.pop_front();
     if (!answer) return false;
-    printerName = *answer;
+    choice = *answer;
     return true;
 }
 

@@ -12,7 +12,7 @@ class ScriptedCommonDialogs : public CommonDialogs {
 public:
     bool showFont(FontChoice& font) override;
     std::optional<QString> showSave(const SaveRequest& request) override;
-    bool showPrinterSetup(QString& printerName) override;
+    bool showPrinterSetup(PrinterChoice& choice) override;
     std::optional<QString> showOpen(const OpenRequest& request) override;
 
     // The next open-file dialog chooses `path`, or is cancelled.
@@ -24,8 +24,8 @@ public:
     void chooseSavePath(const QString& path) { m_saves.push_back(path); }
     void cancelSave() { m_saves.push_back(std::nullopt); }
     const std::vector<SaveRequest>& saveRequests() const { return m_saveRequests; }
-    // The next printer setup dialog chooses `printerName`, or is cancelled.
-    void choosePrinter(const QString& printerName) { m_printers.push_back(printerName); }
+    // The next printer setup dialog chooses `choice`, or is cancelled.
+    void choosePrinter(const PrinterChoice& choice) { m_printers.push_back(choice); }
     void cancelPrinterSetup() { m_printers.push_back(std::nullopt); }
 
     // The next font dialog is confirmed with `chosen`.
@@ -41,7 +41,7 @@ private:
     std::vector<FontChoice> m_fontPresets;
     std::deque<std::optional<QString>> m_saves;
     std::vector<SaveRequest> m_saveRequests;
-    std::deque<std::optional<QString>> m_printers;
+    std::deque<std::optional<PrinterChoice>> m_printers;
     std::deque<std::optional<QString>> m_opens;
     std::vector<OpenRequest> m_openRequests;
 };

@@ -7,6 +7,7 @@
 #include "ModalDialogs.h"
 #include "PdfPages.h"
 #include "PictureFinder.h"
+#include "PrinterFile.h"
 #include "PrinterPositionDialog.h"
 #include "QtPrinter.h"
 #include "QtSurface.h"
@@ -167,13 +168,31 @@ TEST_F(OutputCommands, WithoutAnyPrinterThePageCanGoToAPdfFile) {
     EXPECT_EQ(dialogs.saveRequests().size(), 1u);  // declined: nothing printed, nothing asked
 }
 
-TEST_F(OutputCommands, PrinterSetupKeepsTheChosenPrinter) {
-    dialogs.choosePrinter(QStringLiteral("Office"));
+TEST_F(OutputCommands, PrinterSetupKeepsTheChosenPrinterForTheNextRun) {
+    const QString printerFile = dir.path() + "/tavrin.prn";
+    PrinterChoice office;
+    office.PrinterName = QStringLiteral("Office");
+    office.Grayscale = true;
+    dialogs.choosePrinter(office);
     run("prtSet");
-    EXPECT_EQ(state.PrinterName, QStringLiteral("Office"));
+    EXPECT_EQ(state.Printer, office);
+    EXPECT_EQ(ReadPrinterFile(printerFile), office);
     dialogs.cancelPrinterSetup();
     run("prtSet");
-    EXPECT_EQ(state.PrinterName, QStringLiteral("Office"));
+    EXPECT_EQ(state.Printer, office);
+
+    // Into a file: the next prints go there for the rest of the run; the next run goes back
+    // to the printer.
+    PrinterChoice toFile = office;
+    toFile.ToFile = true;
+    toFile.FileName = dir.path() + "/chosen.pdf";
+    dialogs.choosePrinter(toFile);
+    run("prtSet");
+    window->setPrinterFactory({});
+    run("prtTavrin");
+    EXPECT_EQ(PdfPages::read(toFile.FileName).pages, 1);
+    EXPECT_EQ(ReadPrinterFile(printerFile), office);
+    EXPECT_TRUE(prompter.messages().empty());
 }
 
 TEST_F(OutputCommands, SheetSelectionAppliesStoresAndRedraws) {

@@ -33,7 +33,9 @@ ModalAnswer answerSpacingDialog(int tenths, bool confirm) {
 class Startup : public ::testing::Test {
 protected:
     Startup() {
-        state.AppDirectory = AppDir();
+        // A program folder of its own: the one beside the tests may hold a settings file.
+        QFile::copy(AppDir() + "tavrin1.bmp", programDir.filePath("tavrin1.bmp"));
+        state.AppDirectory = programDir.path() + "/";
         state.ConfigDirectory = dir.path() + "/";
         window = std::make_unique<MainWindow>(state, prompter, dialogs, opener);
         palette = std::make_unique<CommandPalette>(*window);
@@ -41,6 +43,7 @@ protected:
     QString settingsFile() const { return dir.path() + "/tavrin.cfg"; }
     CardItem& slot(int s) { return state.Document.ItemTable[static_cast<std::size_t>(s)]; }
 
+    QTemporaryDir programDir;
     QTemporaryDir dir;
     AppState state;
     ScriptedPrompter prompter;
@@ -76,11 +79,11 @@ TEST_F(Startup, FirstStartAsksForTheDefaultsThenShowsTheSampleCard) {
     EXPECT_TRUE(palette->isVisible());
     EXPECT_EQ(window->statusText().lineText(0), QStringLiteral("ep= 7  x= 15   y= 9 "));
     EXPECT_EQ(window->statusText().lineText(1),
-              QStringLiteral("画像：") + AppDir() + QStringLiteral("tavrin1.bmp"));
+              QStringLiteral("画像：") + state.AppDirectory + QStringLiteral("tavrin1.bmp"));
 
     // The next start reads the file and asks nothing.
     AppState second;
-    second.AppDirectory = AppDir();
+    second.AppDirectory = state.AppDirectory;
     second.ConfigDirectory = state.ConfigDirectory;
     ScriptedPrompter quiet;
     MainWindow again(second, quiet, dialogs, opener);
@@ -91,6 +94,35 @@ TEST_F(Startup, FirstStartAsksForTheDefaultsThenShowsTheSampleCard) {
     EXPECT_EQ(second.Document.ItemDefaults.Spacing.value(), 1.5);
     // The sample card takes the stored defaults: upright no more, italic red Gothic.
     EXPECT_TRUE(second.Document.ItemTable[1].FontItalic.isTrue());
+}
+
+// A portable copy on a medium that cannot be written keeps its settings in its own folder; the
+// program then writes to the user's folder.
+TEST_F(Startup, ReadsTheProgramFoldersSettingsWhenTheUsersFolderHasNone) {
+    QTemporaryDir program;
+    ASSERT_TRUE(QFile::copy(AppDir() + "tavrin1.bmp", program.filePath("tavrin1.bmp")));
+    const QByteArray settings =
+        "\r\n-4.5           0 \r\n 3 \r\n 0 \r\n 12 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n"
+        " 0 \r\n 0 \r\n .2 \r\n 0 \r\nIPAGothic\r\n\r\n\r\n";
+    QFile shipped(program.filePath("tavrin.cfg"));
+    ASSERT_TRUE(shipped.open(QIODevice::WriteOnly));
+    shipped.write(settings);
+    shipped.close();
+    state.AppDirectory = program.path() + "/";
+
+    window->StartUp(*palette);
+    EXPECT_TRUE(prompter.messages().empty()) << prompter.texts().join("|").toStdString();
+    EXPECT_EQ(state.SheetType, 3);
+    EXPECT_EQ(state.Offset.Px, -4.5);
+    EXPECT_EQ(state.Document.ItemDefaults.FontName, QStringLiteral("IPAGothic"));
+    EXPECT_FALSE(QFile::exists(settingsFile()));  // nothing written at start-up
+
+    window->writeSettings();
+    QFile written(settingsFile());
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), settings);
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    EXPECT_EQ(shipped.readAll(), settings);
 }
 
 TEST_F(Startup, DefaultsApplyToNewItemsOnly) {

@@ -2,14 +2,18 @@
 #include "AppState.h"
 #include "MainWindow.h"
 #include "ModalDialogs.h"
+#include "PictureBox.h"
+#include "QtCommonDialogs.h"
 #include "QtPrompter.h"
 #include "QtTranslations.h"
 #include "RecordingOpener.h"
+#include "SampleCard.h"
 #include "ScriptedCommonDialogs.h"
 #include "TestCards.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QDialog>
 #include <QFile>
 #include <QMessageBox>
@@ -70,6 +74,51 @@ TEST_F(UnderAWindowManager, TheQuitQuestionAsksInJapanese) {
     EXPECT_TRUE(no.startsWith(QStringLiteral("いいえ")));
     QCoreApplication::removeTranslator(japanese);
     delete japanese;
+}
+
+TEST_F(UnderAWindowManager, ThePrinterSetupIsASetup) {
+    QTranslator* japanese = InstallQtJapanese(*qApp);
+    QtCommonDialogs common;
+    PrinterChoice choice;
+    QStringList entries;
+    {
+        const ModalAnswer answer = WhenShown<QDialog>("PrinterSetup", [&](QDialog& d) {
+            QTest::qWait(300);
+            auto* printers = d.findChild<QComboBox*>(QStringLiteral("Printer"));
+            for (int i = 0; i < printers->count(); ++i) entries << printers->itemText(i);
+            d.grab().save(outputFile("printer-setup.png"));
+            d.reject();
+        });
+        EXPECT_FALSE(common.showPrinterSetup(choice));
+    }
+    std::cout << "printer setup offers: " << entries.join(QStringLiteral(", ")).toStdString()
+              << " (picture: " << outputFile("printer-setup.png").toStdString() << ")\n";
+    EXPECT_EQ(entries.last(), QStringLiteral("PDFファイルに出力"));
+    EXPECT_EQ(choice, PrinterChoice{});
+    QCoreApplication::removeTranslator(japanese);
+    delete japanese;
+}
+
+// Run with QT_SCALE_FACTOR=2: the preview and the status area at the screen's pixels.
+TEST_F(UnderAWindowManager, ThePreviewIsDrawnAtTheScreensDensity) {
+    const double ratio = window->devicePixelRatioF();
+    if (ratio <= 1) GTEST_SKIP() << "the screen has one pixel to a logical pixel";
+    state.AppDirectory = QCoreApplication::applicationDirPath() + "/";
+    BuildSampleCard(state.Document, *state.Layout, state.AppDirectory,
+                    const_cast<ImageSurface&>(window->previewSurface()), prompter);
+    state.Document.EditPointer = 1;
+    window->ShowStatus();
+    window->RedrawPreview();
+    QTest::qWait(300);
+    const ImageSurface& preview = window->previewSurface();
+    EXPECT_EQ(preview.devicePixelRatio(), ratio);
+    EXPECT_EQ(preview.image().width(), qRound(preview.logicalSize().width() * ratio));
+    const QPixmap shot = window->grab();
+    shot.save(outputFile("preview-scale2.png"));
+    std::cout << "preview at ratio " << ratio << ": " << preview.logicalSize().width() << "x"
+              << preview.logicalSize().height() << " logical, " << preview.image().width() << "x"
+              << preview.image().height()
+              << " pixels (picture: " << outputFile("preview-scale2.png").toStdString() << ")\n";
 }
 
 // Opens a dialog ten times through `command` and closes it with its cancel button: it opens

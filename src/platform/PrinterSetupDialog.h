@@ -1,0 +1,39 @@
+#pragma once
+
+#include "PrinterChoice.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+// The printer setup "PrinterSetup": which printer the print commands use, or a PDF file
+// instead, and whether they print in colour. It prints nothing itself: "設定" keeps the choice,
+// "ｷｬﾝｾﾙ" and the close box leave it as it was. The sheets are A4 portrait, so neither the
+// paper size nor the pages are asked.
+class PrinterSetupDialog : public QDialog {
+    Q_OBJECT
+public:
+    // `printers`: the printers' names, the system's default first; empty when there is none.
+    PrinterSetupDialog(const QStringList& printers, const QString& defaultPrinter,
+                       QWidget* parent = nullptr);
+
+    void setChoice(const PrinterChoice& choice);
+    // The choice as the controls show it. The printer of a choice to print into a file stays
+    // the one chosen before, for the next run.
+    PrinterChoice choice() const;
+
+private:
+    void update();
+    void browse();
+
+    QString m_defaultPrinter;
+    QString m_previousPrinter;
+    QComboBox* m_printer;
+    QLineEdit* m_file;
+    QPushButton* m_browse;
+    QCheckBox* m_grayscale;
+    QPushButton* m_set;
+};
