@@ -12,6 +12,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   fonts-ipafont-mincho fonts-ipafont-gothic fontconfig libfontconfig-dev
   xvfb xauth x11-utils x11-apps poppler-utils libpoppler-cpp-dev
+  libqrencode-dev zbar-tools
   cups cups-client printer-driver-cups-pdf
   help2man desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl
   dpkg-dev lintian
