@@ -1,8 +1,5 @@
 #include "ItemEditor.h"
 
-#include "ItemKind.h"
-#include "QRCodeDrawing.h"
-
 #include "AppState.h"
 #include "CardPainter.h"
 #include "CommonDialogs.h"

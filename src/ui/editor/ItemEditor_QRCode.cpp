@@ -1,5 +1,6 @@
-#include "AppState.h"
 #include "ItemEditor.h"
+
+#include "AppState.h"
 #include "PictureBox.h"
 #include "QRCodeDrawing.h"
 
