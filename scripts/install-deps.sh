@@ -13,6 +13,7 @@ PACKAGES=(
   fonts-ipafont-mincho fonts-ipafont-gothic fontconfig libfontconfig-dev
   libuemf-dev
   xvfb xauth x11-utils x11-apps poppler-utils libpoppler-cpp-dev
+  libqrencode-dev zbar-tools
   cups cups-client printer-driver-cups-pdf
   help2man desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl
   dpkg-dev lintian

@@ -7,6 +7,13 @@
 inline constexpr int KindText = 16;
 inline constexpr int KindPicture = 32;
 inline constexpr int KindBackground = 33;
+// A QR code: Text is its content, X, Y its top-left corner, column 9 (Width) its side in mm
+// (the quiet zone of four modules included), Color the colour of its dark modules. 48 lies
+// apart from 16, 32 and 33 and from every number the card file has ever stored; a program that
+// does not know it keeps the item and reports it as of an unknown kind.
+inline constexpr int KindQRCode = 48;
+// The side of a new QR code, and of one whose Width is 0, in mm.
+inline constexpr double kQRCodeDefaultSide = 15;
 
 // One element of the card: eleven numeric columns (0 ... 10) and two strings (0, 1), stored in
 // this order by the card data file and the settings file.
@@ -14,7 +21,7 @@ struct CardItem {
     static constexpr int kNumberColumns = 11;
     static constexpr int kStringColumns = 2;
 
-    Cell Kind;            // 0: 16 text, 32 placed picture, 33 background picture
+    Cell Kind;            // 0: 16 text, 32 placed picture, 33 background picture, 48 QR code
     Cell FontSize;        // 1: points
     Cell X;               // 2: mm from the card's left edge to the first character / picture
     Cell Y;               // 3: mm from the card's top edge to the top of the character cell
@@ -23,10 +30,11 @@ struct CardItem {
     Cell FontUnderline;   // 6: drawn as a line over the whole run
     Cell FontStrikethru;  // 7: likewise
     Cell Color;           // 8: 0x00BBGGRR
-    Cell Spacing;         // 9: text: mm added after every character; picture: drawn width
+    Cell Spacing;         // 9: text: mm added after every character; picture: drawn width;
+                          //    QR code: side
     Cell Height;          // 10: picture: drawn height in mm, 0 for natural size
     QString FontName;     // string 0
-    QString Text;         // string 1: the characters, or the picture file's full path
+    QString Text;         // string 1: the characters, the picture file's full path, the QR content
 
     // Column 9 of a picture item.
     Cell& Width() { return Spacing; }
@@ -40,6 +48,7 @@ struct CardItem {
     bool isText() const { return Kind.value() == KindText; }
     bool isPicture() const { return Kind.value() == KindPicture; }
     bool isBackground() const { return Kind.value() == KindBackground; }
+    bool isQRCode() const { return Kind.value() == KindQRCode; }
 
     bool operator==(const CardItem&) const = default;
 };

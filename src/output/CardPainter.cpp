@@ -3,8 +3,10 @@
 #include "CardDocument.h"
 #include "CharLayout.h"
 #include "DrawingSurface.h"
+#include "ItemKind.h"
 #include "Picture.h"
 #include "Prompter.h"
+#include "QRCodeDrawing.h"
 #include "StatusText.h"
 
 #include <algorithm>
@@ -53,6 +55,9 @@ void CardPainter::paint(const Job& job) {
             const CardItem& item = itemAt(job, slot);
             if (pass->backgrounds && item.isBackground()) DrawBackgroundItem(job, slot, item);
             if (pass->pictures && item.isPicture()) DrawPictureItem(job, slot, item);
+            if (pass->pictures && item.isQRCode())
+                DrawQRCodeItem(m_surface, job.originX + item.X.value(),
+                               job.originY + item.Y.value(), item);
             if (pass->text && item.isText()) {
                 if (job.order == Order::EditorCanvas && job.layoutWorkItem && slot == job.workSlot)
                     job.layoutWorkItem();
@@ -64,8 +69,7 @@ void CardPainter::paint(const Job& job) {
     if (job.order == Order::Preview && job.status) {
         for (int slot = 1; slot <= count; ++slot) {
             const CardItem& item = itemAt(job, slot);
-            if (!item.isText() && !item.isPicture() && !item.isBackground())
-                job.status->printLine(QStringLiteral("attribute error!"));
+            if (!FindItemKind(item)) job.status->printLine(QStringLiteral("attribute error!"));
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "CardDocument.h"
 #include "CardPainter.h"
 #include "DrawingSurface.h"
+#include "ItemKind.h"
 #include "PictureFinder.h"
 #include "SheetLayout.h"
 #include "StatusText.h"
@@ -33,7 +34,10 @@ void ShowStatus(const CardDocument& doc, StatusText& status) {
     status.print(QStringLiteral("ep=") + Cell::integer(static_cast<std::int16_t>(e)).statusText() +
                  QStringLiteral(" x=") + item.X.statusText() + QStringLiteral("  y=") +
                  item.Y.statusText());
-    const bool picture = item.isPicture() || item.isBackground();
+    // Pictures and QR codes end the first line and show their Text under their kind's caption;
+    // an item of an unknown kind leaves the line open for what the redraw writes next.
+    const ItemKind* kind = FindItemKind(item);
+    const bool picture = kind && !item.isText();
     if (item.isText()) {
         status.print(QStringLiteral(" Font:") + item.FontName + QStringLiteral("(") +
                      item.FontSize.statusText() + QStringLiteral(")"));
@@ -55,7 +59,7 @@ void ShowStatus(const CardDocument& doc, StatusText& status) {
         status.font = f;
         status.printLine(QStringLiteral("文字:") + item.Text);
     } else if (picture) {
-        status.printLine(QStringLiteral("画像：") + item.Text);
+        status.printLine(kind->statusCaption + item.Text);
     }
     status.font = own;
 }

@@ -8,6 +8,7 @@
 #include <span>
 
 class Picture;
+class QPainterPath;
 
 // A surface the program measures and draws on, in millimetres: origin at the top-left corner of
 // the drawable area (for a printer, of its printable area), x to the right, y downwards.
@@ -93,4 +94,11 @@ public:
     // a negative width or height mirrors it on that axis, extending left of or above (x, y).
     virtual void drawPicture(const Picture& picture, double x, double y, double width,
                              double height) = 0;
+    // Fills `shape`, given in mm from the surface's origin, in colour `bgr` as one filled
+    // outline (on a PDF page one vector path), replacing what lies beneath whatever the line
+    // mode. A surface that only measures draws nothing.
+    virtual void fillShape(const QPainterPath& shape, std::uint32_t bgr) {
+        (void)shape;
+        (void)bgr;
+    }
 };

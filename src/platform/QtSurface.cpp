@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <cmath>
 
@@ -453,5 +454,20 @@ void QtSurface::drawPicture(const Picture& picture, double x, double y, double w
     m_painter->scale(width < 0 ? -1 : 1, height < 0 ? -1 : 1);
     picture.paint(*m_painter,
                   QRectF(0, 0, std::fabs(width) * m_dotsPerMm, std::fabs(height) * m_dotsPerMm));
+    m_painter->restore();
+}
+
+// Without antialiasing, so that on a raster surface the edges of squares that meet leave no
+// grey seam; a PDF keeps the outline as it is.
+void QtSurface::fillShape(const QPainterPath& shape, std::uint32_t bgr) {
+    if (!m_painter || shape.isEmpty()) return;
+    m_painter->save();
+    m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    m_painter->setRenderHint(QPainter::Antialiasing, false);
+    m_painter->setPen(Qt::NoPen);
+    m_painter->setBrush(colorOf(bgr));
+    m_painter->translate(toDevice(0, 0));
+    m_painter->scale(m_dotsPerMm, m_dotsPerMm);
+    m_painter->drawPath(shape);
     m_painter->restore();
 }

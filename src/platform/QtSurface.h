@@ -62,6 +62,7 @@ public:
     void drawPicture(const Picture& picture, double x, double y) override;
     void drawPicture(const Picture& picture, double x, double y, double width,
                      double height) override;
+    void fillShape(const QPainterPath& shape, std::uint32_t bgr) override;
 
     // Draws from now on with `painter`, whose device has `dotsPerMillimetre` units per mm and
     // whose (0, 0) is this surface's origin. The painter stays the caller's.

@@ -1,7 +1,9 @@
 #include "AppPaths.h"
 #include "BatchOptions.h"
 #include "CardDocument.h"
+#include "CardFileFormat.h"
 #include "PdfPages.h"
+#include "QRCodeReader.h"
 #include "SettingsFile.h"
 #include "SmallDisk.h"
 
@@ -297,6 +299,42 @@ TEST(BatchTool, PrintsTheCardOfACardFile) {
     // Its picture names a Windows path: the program's message for it, once per cell, as lines.
     EXPECT_EQ(r.err.count(QStringLiteral("画像ファイルが不正です。(2)\nスキップします。\n")), 10)
         << r.err.toStdString();
+}
+
+// A card file with a QR code: the printed sheet and the exported picture carry a code a reader
+// reads as the item's content, in every cell.
+TEST(BatchTool, PrintsAndExportsTheQRCodeOfACardFile) {
+    if (!HaveQRCodeReader()) GTEST_SKIP() << "zbarimg (Debian's zbar-tools) is not installed";
+    CardDocument doc;
+    doc.ResetAllItems();
+    doc.AppendItem();
+    CardItem& qr = doc.ItemTable[1];
+    qr.Kind = Cell::integer(KindQRCode);
+    qr.X = Cell::integer(60);
+    qr.Y = Cell::integer(20);
+    qr.Width() = Cell::integer(25);
+    const QString content = QStringLiteral("https://example.jp/名刺/山田");
+    qr.Text = content;
+    doc.EditPointer = 1;
+    PortableTool t;
+    t.writeFile("qr.tvr", CardFileBytes(doc));
+
+    const QString pdf = t.path("qr.pdf");
+    ToolRun r = t.run({"--sheet", "3", "--pdf", pdf, t.path("qr.tvr")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    const QImage page = RenderPdfPage(pdf, 300, t.path("page"));
+    ASSERT_FALSE(page.isNull()) << "pdftoppm";
+    const auto printed = ReadQRCodes(page, t.path("page-read.png"));
+    ASSERT_TRUE(printed.has_value());
+    EXPECT_EQ(*printed, QStringList(10, content));
+
+    const QString png = t.path("qr-card.png");
+    r = t.run({"--export", png, "--dpi", "300", t.path("qr.tvr")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const auto exported = ReadQRCodes(QImage(png), t.path("export-read.png"));
+    ASSERT_TRUE(exported.has_value());
+    EXPECT_EQ(*exported, QStringList{content});
 }
 
 TEST(BatchTool, FindsTheWindowsPathsPictureBesideTheCardFile) {

@@ -157,6 +157,37 @@ TEST(CardFileFormat, ReadsBackWhatItWroteWithTheReadersTypes) {
     EXPECT_EQ(CardFileBytes(third), again);
 }
 
+// A QR code item keeps the file's three lines per slot: its kind number in column 0, its side in
+// column 9, its content as the text line; it reads back as the same item.
+TEST(CardFileFormat, QRCodeItemIsThreeLinesAndReadsBackTheSame) {
+    CardDocument doc = documentOf(2);
+    CardItem& qr = doc.ItemTable[2];
+    qr.Kind = Cell::integer(KindQRCode);
+    qr.FontSize = Cell::integer(0);
+    qr.X = Cell::single(60.5f);
+    qr.Y = Cell::integer(30);
+    qr.Color = Cell::longInteger(0x00804020);
+    qr.Width() = Cell::integer(15);
+    qr.Height = Cell::integer(0);
+    qr.Text = QStringLiteral("https://example.jp/山田?a=1,b=2");
+
+    const QByteArray bytes = CardFileBytes(doc);
+    EXPECT_TRUE(bytes.contains(Cp932Codec::encode(
+        QStringLiteral("\r\n48,0,60.5,30,0,0,0,0,8405024,15,0\r\n\"ＭＳ 明朝\"\r\n"
+                       "\"https://example.jp/山田?a=1,b=2\"\r\n-1,-1,-1,-1\r\n"))))
+        << bytes.toStdString();
+
+    CardDocument back;
+    FileDialogState dialog;
+    ScriptedPrompter prompter;
+    ASSERT_TRUE(ReadCardBytes(bytes, back, dialog, prompter));
+    CardItem expected = qr;
+    expected.X = Cell::real(60.5);  // a click's single precision reads back as a real
+    EXPECT_EQ(back.ItemTable[2], expected);
+    EXPECT_TRUE(back.ItemTable[2].isQRCode());
+    EXPECT_EQ(back.ItemTable[1], doc.ItemTable[1]);
+}
+
 TEST(CardFileFormat, EmptyCardIsHeaderDescriptionSlotZeroAndEndLine) {
     CardDocument doc = documentOf(0);
     doc.DataDir = QStringLiteral("/cards/");

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -27,9 +28,7 @@ protected:
     ScriptedPrompter prompter;
     PictureFiles files;
 
-    CardPainterTest() {
-        doc.ResetAllItems();
-    }
+    CardPainterTest() { doc.ResetAllItems(); }
 
     CardItem& add(int kind, double x, double y, const QString& text) {
         return AddTestItem(doc, kind, x, y, text);
@@ -294,6 +293,60 @@ TEST_F(CardPainterTest, ThePreviewSkipsUnknownKindsAndSaysSoInTheStatusArea) {
     ASSERT_EQ(status.lines().size(), 5);
     EXPECT_EQ(status.lineText(0), QStringLiteral("first"));
     for (int i = 1; i < 5; ++i) EXPECT_EQ(status.lineText(i), QStringLiteral("attribute error!"));
+}
+
+// A QR code is one filled outline in the item's colour, drawn with the placed pictures beneath
+// the text, its modules inside the side with four modules of quiet zone on every edge.
+TEST_F(CardPainterTest, AQRCodeIsOneFilledShapeInThePicturePassInsideItsSide) {
+    CardItem& qr = add(KindQRCode, 40, 10, QStringLiteral("https://example.jp/名刺"));
+    qr.Width() = Cell::real(20);
+    qr.Color = Cell::longInteger(0x00112233);
+    add(KindText, 1, 1, QStringLiteral("文"));
+    row(2, {3}, 0);
+    add(KindQRCode, 5, 30, QStringLiteral("15 mm")).Width() = Cell::integer(0);
+    add(KindQRCode, 60, 30, QString()).Width() = Cell::integer(10);  // no content: nothing
+
+    struct Case {
+        CardPainter::Order order;
+        double ox, oy;
+    };
+    for (const Case c :
+         {Case{CardPainter::Order::Preview, 0, 0}, Case{CardPainter::Order::EditorCanvas, 0, 0},
+          Case{CardPainter::Order::PrintedCell, 8, 20}}) {
+        surface.calls.clear();
+        StatusText status;
+        CardPainter::Job j = job(c.order, c.ox, c.oy);
+        j.status = &status;
+        paint(j);
+        SCOPED_TRACE(int(c.order));
+        EXPECT_EQ(status.lines().size(), 0) << "a known kind";
+        ASSERT_GE(surface.calls.size(), 3u);
+        EXPECT_EQ(surface.calls[0].op, Op::Shape);
+        EXPECT_EQ(surface.calls[1].op, Op::Shape);
+        EXPECT_EQ(surface.calls.back().op, Op::Text);  // the text lies above the codes
+        const auto shapes = surface.of(Op::Shape);
+        ASSERT_EQ(shapes.size(), 2u);
+        EXPECT_EQ(shapes[0].color, 0x00112233u);
+        EXPECT_GT(shapes[0].shapeParts, 50) << "every dark module in the one shape";
+
+        const double sides[] = {20, 15};
+        const double corners[][2] = {{40, 10}, {5, 30}};
+        for (int k = 0; k < 2; ++k) {
+            const auto& s = shapes[static_cast<std::size_t>(k)];
+            const double left = s.x1 - c.ox - corners[k][0], top = s.y1 - c.oy - corners[k][1];
+            const double width = s.x2 - s.x1;
+            // Modules at the corners (the finder patterns): the margin is the same on every edge
+            // and is the quiet zone of four modules of a symbol n modules wide, n = 21 + 4 v.
+            EXPECT_NEAR(top, left, 1e-9);
+            EXPECT_NEAR(s.y2 - s.y1, width, 1e-9);
+            EXPECT_NEAR(2 * left + width, sides[k], 1e-9);
+            const double n = 4 * width / left;
+            EXPECT_NEAR(n, std::round(n), 1e-6);
+            EXPECT_GE(std::lround(n), 21);
+            EXPECT_EQ(std::lround(n) % 4, 1);
+        }
+    }
+    EXPECT_TRUE(prompter.texts().isEmpty());
 }
 
 }  // namespace

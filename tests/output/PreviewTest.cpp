@@ -116,4 +116,23 @@ TEST_F(PreviewTest, AnUnknownKindLeavesTheFirstLineOpenForTheAttributeError) {
     for (const auto& t : preview.of(Op::Text)) EXPECT_NE(t.y1, 41) << "item 4 is not drawn";
 }
 
+// A QR code ends the first line as a picture does and shows its content under its own caption,
+// in the status area's own font; the preview draws it and reports nothing.
+TEST_F(PreviewTest, AQRCodeShowsItsContentAndIsDrawn) {
+    CardItem& qr = doc.ItemTable[4];
+    qr.Kind = Cell::integer(KindQRCode);
+    qr.Width() = Cell::integer(12);
+    qr.Text = QStringLiteral("example.jp");
+    doc.EditPointer = 4;
+    ShowStatus(doc, status);
+    RedrawPreview(doc, *layout, SheetLayoutOf(1), preview, prompter, status, PictureFinder());
+    ASSERT_EQ(status.lines().size(), 2);
+    EXPECT_EQ(status.lineText(0), QStringLiteral("ep= 4  x= 30   y= 41 "));
+    EXPECT_EQ(status.lineText(1), QStringLiteral("QRコード：example.jp"));
+    EXPECT_EQ(status.lines()[1][0].font.name, status.font.name);
+    ASSERT_EQ(preview.of(Op::Shape).size(), 1u);
+    // Ten bytes fit version 1 at level M: 21 modules and the quiet zone inside the 12 mm.
+    EXPECT_NEAR(preview.of(Op::Shape)[0].x1, 30 + 12.0 * 4 / 29, 1e-9);
+}
+
 }  // namespace

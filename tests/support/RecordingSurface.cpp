@@ -2,6 +2,8 @@
 
 #include "Picture.h"
 
+#include <QPainterPath>
+
 std::vector<RecordingSurface::Call> RecordingSurface::of(Op op) const {
     std::vector<Call> out;
     for (const Call& c : calls)
@@ -75,5 +77,14 @@ void RecordingSurface::drawPicture(const Picture& picture, double x, double y, d
     Call c = stamped(Op::Picture);
     c.x1 = x, c.y1 = y, c.x2 = width, c.y2 = height;
     c.pictureSize = picture.naturalSize();
+    calls.push_back(c);
+}
+
+void RecordingSurface::fillShape(const QPainterPath& shape, std::uint32_t bgr) {
+    Call c = stamped(Op::Shape);
+    const QRectF bounds = shape.boundingRect();
+    c.x1 = bounds.left(), c.y1 = bounds.top(), c.x2 = bounds.right(), c.y2 = bounds.bottom();
+    c.shapeParts = static_cast<int>(shape.toSubpathPolygons().size());
+    c.color = bgr;
     calls.push_back(c);
 }

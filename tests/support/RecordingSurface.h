@@ -13,15 +13,18 @@
 // with the font, colour, line mode and style in force at the time.
 class RecordingSurface : public TableSurface {
 public:
-    enum class Op { Clear, Resize, Text, Line, Rect, Picture };
+    enum class Op { Clear, Resize, Text, Line, Rect, Picture, Shape };
     struct Call {
         Op op = Op::Clear;
-        double x1 = 0, y1 = 0;  // text, picture: the position; line, rect: the first point
+        double x1 = 0, y1 = 0;  // text, picture: the position; line, rect: the first point;
+                                // shape: the top-left corner of its bounds
         double x2 = 0, y2 = 0;  // line, rect: the second point; stretched picture: its extent;
-                                // resize: width and height in twips (x1, y1)
+                                // resize: width and height in twips (x1, y1); shape: the
+                                // bottom-right corner of its bounds
         QString text;
         bool natural = false;  // a picture drawn at its natural size
         QSizeF pictureSize;    // the picture's natural size in mm
+        int shapeParts = 0;    // shape: the number of its closed outlines
         std::uint32_t color = 0;
         LineMode mode = LineMode::Copy;
         LineStyle style = LineStyle::Solid;
@@ -45,6 +48,7 @@ public:
     void drawPicture(const Picture& picture, double x, double y) override;
     void drawPicture(const Picture& picture, double x, double y, double width,
                      double height) override;
+    void fillShape(const QPainterPath& shape, std::uint32_t bgr) override;
 
 private:
     Call stamped(Op op) const;

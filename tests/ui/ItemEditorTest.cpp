@@ -4,6 +4,7 @@
 #include "ModalDialogs.h"
 #include "PictureBox.h"
 #include "PictureFiles.h"
+#include "QRCodeReader.h"
 #include "QtSurface.h"
 #include "ScriptedCommonDialogs.h"
 #include "ScriptedPrompter.h"
@@ -21,6 +22,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -173,7 +175,8 @@ TEST_F(ItemEditorTest, FormHasItsControlsMenusAndPlaces) {
          {{"mnuSelPic", "画像の選択"},
           {"mnuPictureSepa", "-"},
           {"mnuSizePic", "画像サイズ初期化"},
-          {"mnuSizeFull", "画像サイズ最大化"}}},
+          {"mnuSizeFull", "画像サイズ最大化"},
+          {"mnuQRCode", "QRコード"}}},
     };
     const QStringList titles{QStringLiteral("文字設定"), QStringLiteral("画像設定")};
     int m = 0;
@@ -680,6 +683,94 @@ TEST_F(ItemEditorTest, PickersKeepWhatWasTyped) {
     click("Command4");
     EXPECT_EQ(slot(1).Text, QStringLiteral("名刺XYA"));
     EXPECT_DOUBLE_EQ(slot(1).Spacing.value(), 1.5);
+}
+
+// QRコード turns the text item into a QR code whose content is typed in Text1, placed by a click
+// and sized by a square drag; OK stores it as it is, without the fitting of a text line.
+TEST_F(ItemEditorTest, QRCodeCommandMakesAQRCodeItemPlacedSizedAndStored) {
+    slot(1).Color = Cell::longInteger(0x000080);  // dark red
+    open(1);
+    menu("mnuQRCode");
+    EXPECT_TRUE(work().isQRCode());
+    EXPECT_EQ(work().Text, QStringLiteral("名刺"));  // the line's characters are the content
+    EXPECT_EQ(work().Width(), Cell::integer(15));
+    EXPECT_EQ(work().Color, Cell::longInteger(0x000080));
+    EXPECT_EQ(work().FontSize, Cell::integer(0));
+    EXPECT_EQ(editor->statusShown(), QStringLiteral("x:10 mm     y:10 mm    \rQRコード(15 mm)"));
+
+    QLineEdit* text = child<QLineEdit>("Text1");
+    text->clear();
+    const QString content = QStringLiteral("https://example.jp/名刺");
+    TypeText(text, content);
+    EXPECT_EQ(work().Text, content);
+
+    // A press sets the corner; the larger distance of the release gives the side.
+    press(55, 25);
+    moveTo(70, 31);
+    moveTo(75, 29);
+    release(75, 29);
+    EXPECT_EQ(work().X, Cell::single(55));
+    EXPECT_EQ(work().Y, Cell::single(25));
+    EXPECT_EQ(work().Width(), Cell::single(20));
+    EXPECT_EQ(editor->statusShown(), QStringLiteral("x:55 mm     y:25 mm    \rQRコード(20 mm)"));
+    // Nothing of the drag's outline is left, and the quiet zone beside the code is white.
+    const QImage drawn = canvas();
+    editor->RedrawEditorCard();
+    EXPECT_EQ(drawn, canvas());
+    EXPECT_EQ(pixelAtMm(drawn, 55.5, 35), qRgb(255, 255, 255));
+    EXPECT_EQ(pixelAtMm(drawn, 65, 25.5), qRgb(255, 255, 255));
+    // The canvas shows a code that a reader reads as the content (the canvas is coarse: four
+    // times enlarged, each pixel a block, for the reader).
+    if (HaveQRCodeReader()) {
+        QTemporaryDir dir;
+        const QImage code =
+            drawn
+                .copy(
+                    QRectF(QPointF(54, 24) * kPixelsPerMm, QSizeF(22, 22) * kPixelsPerMm).toRect())
+                .scaled(22 * 4 * 4, 22 * 4 * 4, Qt::KeepAspectRatio, Qt::FastTransformation);
+        const auto read = ReadQRCodes(code, dir.filePath(QStringLiteral("canvas.png")));
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(*read, QStringList{content});
+    }
+    // Modules in the item's colour.
+    int red = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) red += drawn.pixel(x, y) == qRgb(128, 0, 0);
+    EXPECT_GT(red, 100);
+
+    // A plain click moves the code and keeps its side; OK stores it reaching beyond the card's
+    // right edge, where it was put.
+    press(80, 40);
+    release(80, 40);
+    click("Command4");
+    EXPECT_EQ(state.EditorResult, 1);
+    EXPECT_TRUE(slot(1).isQRCode());
+    EXPECT_EQ(slot(1).X, Cell::single(80));
+    EXPECT_EQ(slot(1).Y, Cell::single(40));
+    EXPECT_EQ(slot(1).Width(), Cell::single(20));
+    EXPECT_EQ(slot(1).Text, content);
+    EXPECT_EQ(slot(1).FontName, state.Document.ItemDefaults.FontName);
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
+}
+
+// A picture has no content to give: its path is cleared, and a QR code keeps its side when the
+// command is given again.
+TEST_F(ItemEditorTest, QRCodeFromAPictureStartsEmptyAndKeepsItsSide) {
+    AddTestItem(state.Document, KindPicture, 5, 5, QStringLiteral("/no/such.png"));
+    slot(2).Width() = Cell::integer(30);
+    state.Document.ItemTable[2].Height = Cell::integer(20);
+    open(2);
+    prompter.clear();
+    menu("mnuQRCode");
+    EXPECT_TRUE(work().isQRCode());
+    EXPECT_TRUE(work().Text.isEmpty());
+    EXPECT_TRUE(child<QLineEdit>("Text1")->text().isEmpty());
+    EXPECT_EQ(work().Width(), Cell::integer(15));
+    EXPECT_EQ(work().Height, Cell::integer(0));
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
+    work().Width() = Cell::integer(12);
+    menu("mnuQRCode");
+    EXPECT_EQ(work().Width(), Cell::integer(12));
 }
 
 }  // namespace

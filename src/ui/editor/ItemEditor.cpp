@@ -4,11 +4,13 @@
 #include "CardPainter.h"
 #include "CommonDialogs.h"
 #include "ItemFontChoice.h"
+#include "ItemKind.h"
 #include "OneBytePicker.h"
 #include "PictureBox.h"
 #include "PictureFinder.h"
 #include "PictureLoader.h"
 #include "Prompter.h"
+#include "QRCodeDrawing.h"
 #include "QtPrompter.h"
 #include "ScrollBar.h"
 #include "SpacingDialog.h"
@@ -165,6 +167,7 @@ void ItemEditor::buildMenus(QMenuBar* bar) {
     picture->addSeparator()->setObjectName(QStringLiteral("mnuPictureSepa"));
     addEntry(picture, "mnuSizePic", QStringLiteral("画像サイズ初期化"), &ItemEditor::naturalSize);
     addEntry(picture, "mnuSizeFull", QStringLiteral("画像サイズ最大化"), &ItemEditor::fillCard);
+    addEntry(picture, "mnuQRCode", QStringLiteral("QRコード"), &ItemEditor::makeQRCode);
 }
 
 void ItemEditor::BeginEditorBusy() {
@@ -251,14 +254,19 @@ void ItemEditor::LayoutWorkRow() {
 }
 
 QString ItemEditor::statusText(const CardItem& item) {
-    const QString x = item.isBackground() ? QStringLiteral("0") : item.X.generalText();
-    const QString y = item.isBackground() ? QStringLiteral("0") : item.Y.generalText();
+    const ItemKind* kind = FindItemKind(item);
+    const bool position = !kind || kind->showsPosition;
+    const QString x = position ? item.X.generalText() : QStringLiteral("0");
+    const QString y = position ? item.Y.generalText() : QStringLiteral("0");
     const QString place = QStringLiteral("x:") + x + QStringLiteral(" mm     y:") + y +
                           QStringLiteral(" mm    ") + QLatin1Char('\r');
     if (item.isText())
         return place + QStringLiteral("Font:") + item.FontName + QLatin1Char('(') +
                item.FontSize.generalText() + QLatin1Char(')');
-    if (item.isPicture() || item.isBackground()) return place + QStringLiteral("Picture");
+    if (item.isQRCode())
+        return place + kind->editorCaption + QLatin1Char('(') +
+               QString::number(QRCodeSide(item), 'g', 7) + QStringLiteral(" mm)");
+    if (kind) return place + kind->editorCaption;
     return place;
 }
 
@@ -283,7 +291,7 @@ void ItemEditor::ok() {
     BeginEditorBusy();
     CardItem& work = m_state.WorkItem;
     if (work.isText()) FitTextToCard();
-    if (work.isPicture() || work.isBackground())
+    if (work.isPicture() || work.isBackground() || work.isQRCode())
         work.FontName = m_state.Document.ItemDefaults.FontName;
 
     const int slot = m_state.Document.EditPointer;
@@ -374,6 +382,7 @@ void ItemEditor::canvasPressed(Qt::MouseButton button, double xMm, double yMm) {
 // invert mode so that drawing it again takes it away; the card is redrawn only at the release.
 void ItemEditor::canvasMoved(Qt::MouseButtons buttons, double xMm, double yMm) {
     CardItem& work = m_state.WorkItem;
+    if (work.isQRCode()) return sizeQRCode(buttons, xMm, yMm);
     if (!(buttons & Qt::LeftButton) || !work.isPicture()) return;
     const double dx = xMm - work.X.value();
     const double dy = yMm - work.Y.value();
@@ -394,6 +403,7 @@ void ItemEditor::canvasMoved(Qt::MouseButtons buttons, double xMm, double yMm) {
 void ItemEditor::canvasReleased(Qt::MouseButton button, double xMm, double yMm) {
     (void)button;
     CardItem& work = m_state.WorkItem;
+    if (work.isQRCode()) return takeQRCodeSize(xMm, yMm);
     if (!work.isPicture() || !isVisible()) return;
     BeginEditorBusy();
     const double dx = xMm - work.X.value();

@@ -93,6 +93,11 @@ private:
     void choosePicture();
     void naturalSize();
     void fillCard();
+    // QR code items (ItemEditor_QRCode.cpp): the command that makes the working item one, and
+    // its sizing drag, square, from the corner to the right and downwards.
+    void makeQRCode();
+    void sizeQRCode(Qt::MouseButtons buttons, double xMm, double yMm);
+    void takeQRCodeSize(double xMm, double yMm);
     void showStatusText(const QString& text);
     // The scroll bars' positions for a place in mm: whole millimetres, halves to even.
     void showPlace(double xMm, double yMm);
@@ -110,4 +115,6 @@ private:
     QLineEdit* m_text = nullptr;
     QString m_status;
     bool m_closedByBox = false;
+    // The side in mm of the square outline a QR code drag shows; 0 while none is shown.
+    double m_qrOutlineSide = 0;
 };

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QPainterPath>
+#include <QString>
+
+class DrawingSurface;
+struct CardItem;
+
+// The side in mm a QR code item is drawn with: |Width|, or the default side when Width is 0.
+double QRCodeSide(const CardItem& item);
+
+// The dark modules of `content` as one shape in mm with its top-left corner at (0, 0) and a
+// side of `side` mm: `content` in UTF-8 bytes, error correction M, the smallest version that
+// holds it, declared UTF-8 when it is not plain ASCII. The side includes the quiet zone, four
+// modules on every edge, which the shape leaves free. Empty when `content` is empty or too long for
+// any QR code.
+QPainterPath QRCodeShape(const QString& content, double side);
+
+// Draws the QR code item `item` with its top-left corner at (x, y) mm, its dark modules filled
+// once in the item's Color. An item without a drawable content draws nothing.
+void DrawQRCodeItem(DrawingSurface& surface, double x, double y, const CardItem& item);
