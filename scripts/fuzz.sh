@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets of the file readers with clang (libFuzzer, AddressSanitizer,
-# UndefinedBehaviorSanitizer) into build-fuzz/ and runs each for FUZZ_SECONDS (default 60) on
-# its seed corpus in tests/fuzz/corpus/<target>/ (for the metafile reader: the test metafiles
+# Builds the fuzz targets of the file readers, the picture loader, the metafile reader and the
+# draw path with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) into
+# build-fuzz/ and runs each for FUZZ_SECONDS (default 60) on its seed corpus in tests/fuzz/corpus/<target>/ (for the metafile reader: the test metafiles
 # the build writes). Any crash, hang, sanitizer report or broken check fails; the input that did
 # it is left in build-fuzz/findings/.
 set -euo pipefail
@@ -13,12 +13,14 @@ if [ ! -f build-fuzz/CMakeCache.txt ]; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTAVRIN_FUZZ=ON -DTAVRIN_BUILD_TESTS=OFF -DTAVRIN_BUILD_BENCH=OFF
 fi
-targets=(card_file settings_file position_file metafile)
+targets=(card_file settings_file position_file picture_loader draw_path metafile)
 cmake --build build-fuzz --parallel "$(nproc)" --target "${targets[@]/#/fuzz_}"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/fuzz/lsan-suppressions.txt}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/fuzz/lsan.supp}
+# The picture loader and the draw path need Qt's GUI without a display.
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 for t in "${targets[@]}"; do
   work=build-fuzz/corpus/$t
   findings=build-fuzz/findings/$t

@@ -26,14 +26,19 @@ QString BatchOptions::usage() {
         "  --sheet N          sheet type 1-7\n"
         "  --offset PX,PY     printer offset in mm (steps of 0.5)\n"
         "  --pdf FILE         write the page to a PDF file (origin at the paper's edge) instead "
-        "of printing\n"
+        "of printing;\n"
+        "                     - writes it to standard output\n"
         "  --printer NAME     print on that printer instead of the system's default\n"
         "  --template         print the template sheet of the sheet type instead of the card\n"
         "  --calibration      print the calibration sheet\n"
-        "  --export FILE      save the card as a picture, BMP or PNG by the file's extension\n"
+        "  --export FILE      save the card as a picture, BMP or PNG by the file's extension;\n"
+        "                     - writes it to standard output, in the format of --format\n"
+        "  --format png|bmp   the picture format of --export, whatever the file's name\n"
         "  --dpi N            resolution of --export (default 96)\n"
         "  --help, --version\n"
         "\n"
+        "A file is replaced only when it was written whole; a file that cannot be written whole\n"
+        "(a full disk) is left as it was.\n"
         "Exit status: 0 when the page or picture was made, 1 when the card could not be read or\n"
         "nothing could be printed or written, 2 for a usage error.\n");
 }
@@ -41,6 +46,7 @@ QString BatchOptions::usage() {
 std::optional<BatchOptions> BatchOptions::parse(const QStringList& arguments, QString& error) {
     BatchOptions o;
     bool templ = false, calibration = false, dpiGiven = false;
+    QString format;
     QStringList cards;
     for (int i = 0; i < arguments.size(); ++i) {
         QString arg = arguments[i];
@@ -67,7 +73,8 @@ std::optional<BatchOptions> BatchOptions::parse(const QStringList& arguments, QS
         const bool takesValue = arg == QLatin1String("--sheet") ||
                                 arg == QLatin1String("--offset") || arg == QLatin1String("--pdf") ||
                                 arg == QLatin1String("--printer") ||
-                                arg == QLatin1String("--export") || arg == QLatin1String("--dpi");
+                                arg == QLatin1String("--export") || arg == QLatin1String("--dpi") ||
+                                arg == QLatin1String("--format");
         if (takesValue && !hasValue) {
             if (i + 1 >= arguments.size()) {
                 error = QStringLiteral("%1 needs a value").arg(arg);
@@ -115,6 +122,12 @@ std::optional<BatchOptions> BatchOptions::parse(const QStringList& arguments, QS
             }
             o.dpi = n;
             dpiGiven = true;
+        } else if (arg == QLatin1String("--format")) {
+            format = value.toLower();
+            if (format != QLatin1String("png") && format != QLatin1String("bmp")) {
+                error = QStringLiteral("--format needs png or bmp, not \"%1\"").arg(value);
+                return std::nullopt;
+            }
         } else if (arg == QLatin1String("--template")) {
             templ = true;
         } else if (arg == QLatin1String("--calibration")) {
@@ -148,6 +161,10 @@ std::optional<BatchOptions> BatchOptions::parse(const QStringList& arguments, QS
         error = QStringLiteral("--export writes a picture; it takes neither --pdf nor --printer");
         return std::nullopt;
     }
+    if (!format.isEmpty() && !exporting) {
+        error = QStringLiteral("--format is the picture format of --export");
+        return std::nullopt;
+    }
     if (dpiGiven && !exporting) {
         error = QStringLiteral("--dpi is the resolution of --export");
         return std::nullopt;
@@ -161,7 +178,12 @@ std::optional<BatchOptions> BatchOptions::parse(const QStringList& arguments, QS
         return std::nullopt;
     }
     if (exporting) {
-        const QString suffix = QFileInfo(o.exportFile).suffix().toLower();
+        const QString suffix =
+            format.isEmpty() ? QFileInfo(o.exportFile).suffix().toLower() : format;
+        if (o.exportFile == QLatin1String("-") && format.isEmpty()) {
+            error = QStringLiteral("--export - needs --format png or --format bmp");
+            return std::nullopt;
+        }
         if (suffix == QLatin1String("bmp")) {
             o.exportFormat = "BMP";
         } else if (suffix == QLatin1String("png")) {

@@ -21,7 +21,7 @@ struct BatchOptions {
     QString pdfFile;          // print into this PDF file
     QString printerName;      // print on this printer; both empty: the default printer
     QString exportFile;       // Task::Export: the picture file
-    QByteArray exportFormat;  // "BMP" or "PNG", from the file's extension
+    QByteArray exportFormat;  // "BMP" or "PNG", from --format or else the file's extension
     int dpi = 96;             // resolution of the exported picture
     bool help = false;
     bool version = false;

@@ -218,8 +218,15 @@ void QtSurface::attachPainter(QPainter* painter, double dotsPerMillimetre, Devic
 }
 
 // The one place where millimetres become device units.
+// A length in mm as a device can take it: within kFarthestMm of the origin, 0 for no number.
+// A PDF writes its numbers in a form that breaks far beyond any paper.
+double QtSurface::withinReach(double mm) {
+    if (std::isnan(mm)) return 0;
+    return std::clamp(mm, -kFarthestMm, kFarthestMm);
+}
+
 QPointF QtSurface::toDevice(double x, double y) const {
-    return QPointF(x * m_dotsPerMm, y * m_dotsPerMm);
+    return QPointF(withinReach(x) * m_dotsPerMm, withinReach(y) * m_dotsPerMm);
 }
 
 // What drawing text in the current font needs, set up once per call.
@@ -247,9 +254,11 @@ QtSurface::TextSetup QtSurface::beginText(double y) {
     TextSetup t;
     t.drawFace = &face(ownBold, ownItalic);
     t.measure = &currentFace();
-    t.emPx = emMillimetres() * m_dotsPerMm;
+    // Measuring keeps any size; what is drawn is held to the largest font a device can take.
+    const double em = std::min(emMillimetres(), kLargestFontPoints * kMillimetresPerPoint);
+    t.emPx = em * m_dotsPerMm;
     t.scale = t.emPx / t.drawFace->unitsPerEm;
-    t.baselineY = toDevice(0, y).y() + fontAscent() * m_dotsPerMm;
+    t.baselineY = toDevice(0, withinReach(y) + currentFace().ascentEm * em).y();
     t.boldShift = m_bold && !ownBold ? kSyntheticBoldEm * t.emPx : 0;
     t.slant = m_italic && !ownItalic;
 
@@ -452,8 +461,8 @@ void QtSurface::drawPicture(const Picture& picture, double x, double y, double w
     m_painter->setRenderHint(QPainter::LosslessImageRendering, m_device == Device::Printer);
     m_painter->translate(toDevice(x, y));
     m_painter->scale(width < 0 ? -1 : 1, height < 0 ? -1 : 1);
-    picture.paint(*m_painter,
-                  QRectF(0, 0, std::fabs(width) * m_dotsPerMm, std::fabs(height) * m_dotsPerMm));
+    picture.paint(*m_painter, QRectF(0, 0, std::fabs(withinReach(width)) * m_dotsPerMm,
+                                     std::fabs(withinReach(height)) * m_dotsPerMm));
     m_painter->restore();
 }
 

@@ -75,8 +75,15 @@ public:
     double fontAscent();
     // The installed family that draws the current font name.
     QString fontFamily() const { return m_family; }
-    // The em size in mm of the current font size; 0 for a size no font can have.
+    // The em size in mm of the current font size, as measured (text is drawn at no more than
+    // kLargestFontPoints); 0 for a size no font can have.
     double emMillimetres() const;
+
+    // What reaches a device: fonts up to 10,000 pt, positions and picture sizes within 10 m of
+    // the origin. Larger numbers are taken as these, so that every page a device makes (a PDF
+    // among them) holds numbers it can write.
+    static constexpr double kLargestFontPoints = 10'000;
+    static constexpr double kFarthestMm = 10'000;
 
     // The length of a dash and of the gap after it, in mm.
     static constexpr double kDashMillimetres = 1.0;
@@ -87,6 +94,7 @@ private:
     struct Face;
     Face& currentFace();
     Face& face(bool bold, bool italic);
+    static double withinReach(double mm);
     QPointF toDevice(double x, double y) const;
     void strokeLine(const QPointF& from, const QPointF& to, std::uint32_t bgr, bool useMode);
     void prepareLinePen(std::uint32_t bgr, bool useMode);

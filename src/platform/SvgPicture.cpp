@@ -63,7 +63,8 @@ bool isEmbeddableBitmap(const QByteArray& bytes) {
 
 // What an image element of the SVG in `folder` may show for its reference `reference`: the
 // same data: URI when it embeds a bitmap, a data: URI of the file it names when that is a
-// regular file (a relative name is taken from `folder`), or nothing.
+// regular file in `folder` or below (a relative name is taken from `folder`), or nothing. An
+// SVG cannot pull other files of the machine into a card.
 QString allowedImage(const QString& reference, const QString& folder) {
     if (reference.startsWith(QLatin1String("data:"))) {
         return isEmbeddableBitmap(dataUriBytes(reference)) ? reference : QString();
@@ -78,7 +79,13 @@ QString allowedImage(const QString& reference, const QString& folder) {
         return QString();  // no other schemes: nothing is fetched from a network
     if (local.isEmpty()) return QString();
     if (QDir::isRelativePath(local)) local = QDir(folder).filePath(local);
-    QFile file(local);
+    // Links are followed before the test, so that none leads out of the folder.
+    const QString real = QFileInfo(local).canonicalFilePath();
+    const QString home = QFileInfo(folder).canonicalFilePath();
+    if (real.isEmpty() || home.isEmpty() ||
+        !real.startsWith(home.endsWith(QLatin1Char('/')) ? home : home + QLatin1Char('/')))
+        return QString();
+    QFile file(real);
     if (!OpenRegularFile(file) || file.size() > PictureBudget::kFileBytes) return QString();
     const QByteArray bytes = file.readAll();
     if (!isEmbeddableBitmap(bytes)) return QString();

@@ -42,6 +42,14 @@ TEST(BatchOptions, ReadsTheDocumentedInterface) {
     EXPECT_EQ(o->exportFormat, QByteArray("PNG"));
     EXPECT_EQ(o->dpi, 300);
 
+    o = BatchOptions::parse({"--export", "-", "--format", "BMP"}, error);
+    ASSERT_TRUE(o) << error.toStdString();
+    EXPECT_EQ(o->exportFile, QStringLiteral("-"));
+    EXPECT_EQ(o->exportFormat, QByteArray("BMP"));
+    o = BatchOptions::parse({"--export=card", "--format=png"}, error);
+    ASSERT_TRUE(o) << error.toStdString();
+    EXPECT_EQ(o->exportFormat, QByteArray("PNG"));
+
     o = BatchOptions::parse({"--calibration"}, error);
     ASSERT_TRUE(o);
     EXPECT_EQ(o->task, BatchOptions::Task::PrintCalibration);
@@ -68,6 +76,10 @@ TEST(BatchOptions, UsageErrorsSayWhatIsWrong) {
         {"--frobnicate"},
         {"-x"},
         {"--template=yes"},
+        {"--export", "-"},
+        {"--export", "card.png", "--format", "gif"},
+        {"--format", "png"},
+        {"--pdf", "-", "--format", "png"},
     };
     for (const QStringList& args : bad) {
         QString error;
@@ -279,6 +291,36 @@ TEST(BatchTool, AFileSizeLimitFailsTheOutputLikeAFullDisk) {
         EXPECT_FALSE(p.readAllStandardError().isEmpty());
     }
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+// "-" writes the PDF or the picture to standard output, whole, and the tool ends with 0.
+TEST(BatchTool, WritesToStandardOutput) {
+    struct Case {
+        QStringList args;
+        QByteArray start;
+    };
+    const Case cases[] = {
+        {{"--sheet", "3", "--pdf", "-"}, "%PDF-"},
+        {{"--export", "-", "--format", "bmp"}, "BM"},
+        {{"--export", "-", "--format", "png", "--dpi", "300"}, "\x89PNG"},
+    };
+    for (const Case& c : cases) {
+        QProcess p;
+        p.setProgram(QStringLiteral(TAVRIN_PRINT));
+        p.setArguments(c.args);
+        p.start();
+        ASSERT_TRUE(p.waitForFinished(60000));
+        const QByteArray out = p.readAllStandardOutput();
+        EXPECT_EQ(p.exitCode(), 0)
+            << c.args.join(' ').toStdString() << ": " << p.readAllStandardError().toStdString();
+        EXPECT_TRUE(out.startsWith(c.start)) << c.args.join(' ').toStdString();
+        if (c.start == "%PDF-") {
+            EXPECT_TRUE(out.trimmed().endsWith("%%EOF"));
+        } else {
+            const QImage image = QImage::fromData(out);
+            EXPECT_EQ(image.size(), c.start == "BM" ? QSize(348, 208) : QSize(1087, 650));
+        }
+    }
 }
 
 TEST(BatchTool, PrintsTheCardOfACardFile) {

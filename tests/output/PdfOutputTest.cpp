@@ -63,6 +63,43 @@ TEST_F(PdfOutputTest, APictureIsEmbeddedOncePerSheet) {
                 << row << "," << col;
 }
 
+// Numbers far beyond any paper (a font of a billion points, positions and sizes near the
+// limits of a double) still give a PDF that renders without an error.
+TEST_F(PdfOutputTest, ExtremeNumbersStillGiveAWellFormedPdf) {
+    CardDocument extreme;
+    extreme.ResetAllItems();
+    const QString picture = AppDir() + QStringLiteral("tavrin1.bmp");
+    struct Item {
+        std::int16_t kind;
+        double fontSize, x, y, width, height;
+    };
+    const Item items[] = {
+        {KindText, 1e9, 10, 10, 0, 0},        {KindText, 12, 1e300, -1e300, 0, 0},
+        {KindText, 1e300, -1e15, 1e15, 0, 0}, {KindPicture, 0, 1e300, 1e300, 1e300, -1e300},
+        {KindPicture, 0, 5, 5, 1e12, 1e12},
+    };
+    for (const Item& i : items) {
+        extreme.AppendItem();
+        CardItem& item = extreme.ItemTable[static_cast<std::size_t>(extreme.ItemCount)];
+        item.Kind = Cell::integer(i.kind);
+        item.Text = i.kind == KindText ? QStringLiteral("名刺") : picture;
+        item.FontName = QStringLiteral("ＭＳ 明朝");
+        item.FontSize = Cell::real(i.fontSize);
+        item.FontUnderline = Cell::boolean(true);
+        item.X = Cell::real(i.x);
+        item.Y = Cell::real(i.y);
+        item.Width() = Cell::real(i.width);
+        item.Height = Cell::real(i.height);
+    }
+    LayoutItems(extreme, *layout, measuring, prompter);
+    const QString pdf = dir.filePath(QStringLiteral("extreme.pdf"));
+    QtPrinter printer(QtPrinter::Destination::PdfFile, pdf);
+    ASSERT_TRUE(
+        PrintCardSheet(extreme, *layout, SheetLayoutOf(1), {}, printer, prompter, PictureFinder()));
+    const QString errors = PdfRenderingErrors(pdf);
+    EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
+}
+
 TEST_F(PdfOutputTest, EveryCharacterStandsAtItsCellOriginPlusXPlusItsOffset) {
     const SheetLayout sheet = SheetLayoutOf(4);
     const PdfPages pdf = PdfPages::read(print(4));

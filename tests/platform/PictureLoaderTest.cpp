@@ -3,8 +3,11 @@
 #include "Fifo.h"
 #include "PictureFinder.h"
 
+#include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -134,6 +137,66 @@ TEST(PictureLoader, PicturesOverTheBudgetAreRefused) {
         EXPECT_EQ(PictureLoader::load(c.path, &error).isNull(), !c.loads) << c.path.toStdString();
         EXPECT_EQ(error.isEmpty(), c.loads) << c.path.toStdString() << error.toStdString();
     }
+}
+
+// An SVG shows the bitmaps embedded in it and the files of its own folder and below, a relative
+// name taken from that folder; files elsewhere (by a path, by "..", by a link) are left out.
+TEST(PictureLoader, AnSvgShowsOnlyEmbeddedImagesAndFilesOfItsOwnFolder) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("art/deeper")));
+    QImage red(4, 4, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    for (const char* name : {"art/inside.png", "art/deeper/below.png", "outside.png"})
+        ASSERT_TRUE(red.save(dir.filePath(QString::fromUtf8(name)), "PNG"));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("outside.png")),
+                            dir.filePath(QStringLiteral("art/link.png"))));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+    const QByteArray outside = dir.filePath(QStringLiteral("outside.png")).toUtf8();
+    struct Case {
+        QByteArray reference;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"inside.png", true},
+        {"deeper/below.png", true},
+        {dir.filePath(QStringLiteral("art/inside.png")).toUtf8(), true},
+        {"file://" + dir.filePath(QStringLiteral("art/inside.png")).toUtf8(), true},
+        {"data:image/png;base64," + png.toBase64(), true},
+        {"../outside.png", false},
+        {outside, false},
+        {"file://" + outside, false},
+        {"link.png", false},
+        {"http://example.com/x.png", false},
+    };
+    // One image element per case, 10 px apart on a white ground.
+    QByteArray svg =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+        "width=\"" +
+        QByteArray::number(10 * std::size(cases)) +
+        "\" height=\"10\">"
+        "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>";
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        svg += "<image x=\"" + QByteArray::number(10 * i) +
+               "\" y=\"0\" width=\"10\" "
+               "height=\"10\" xlink:href=\"" +
+               cases[i].reference + "\"/>";
+    write(dir.filePath(QStringLiteral("art/card.svg")), svg + "</svg>");
+
+    const Picture picture = PictureLoader::load(dir.filePath(QStringLiteral("art/card.svg")));
+    ASSERT_FALSE(picture.isNull());
+    QImage drawn(10 * static_cast<int>(std::size(cases)), 10, QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    {
+        QPainter painter(&drawn);
+        picture.paint(painter, QRectF(drawn.rect()));
+    }
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(drawn.pixelColor(10 * static_cast<int>(i) + 5, 5) == QColor(Qt::red),
+                  cases[i].shown)
+            << cases[i].reference.left(60).toStdString();
 }
 
 TEST(PictureLoader, WhatIsNoPictureFailsWithAReason) {

@@ -48,6 +48,16 @@ QImage RenderPdfPage(const QString& pdf, int dpi, const QString& pngBase) {
     return QImage(pngBase + QStringLiteral(".png"));
 }
 
+QString PdfRenderingErrors(const QString& pdf) {
+    // pdftotext reads every content stream as a renderer does, without painting its pictures.
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(60000)) return QStringLiteral("pdftotext did not finish");
+    const QString errors = QString::fromLocal8Bit(p.readAllStandardError());
+    if (p.exitCode() != 0 && errors.isEmpty()) return QStringLiteral("pdftotext failed");
+    return errors;
+}
+
 bool InkNear(const QImage& page, double xMm, double yMm, int dpi, int radius, bool anyInk) {
     const int cx = static_cast<int>(xMm / 25.4 * dpi);
     const int cy = static_cast<int>(yMm / 25.4 * dpi);

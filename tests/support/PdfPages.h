@@ -25,6 +25,10 @@ struct PdfPages {
 // The first page of `pdf` rendered at `dpi` by pdftoppm; a null image when it fails.
 QImage RenderPdfPage(const QString& pdf, int dpi, const QString& pngBase);
 
+// What poppler says on standard error while reading the pages of `pdf` (syntax errors in their
+// content streams among them); empty for a file it reads without a word.
+QString PdfRenderingErrors(const QString& pdf);
+
 // Whether a pixel within `radius` px of (xMm, yMm) is dark (each channel below 160, or a
 // clearly coloured one when `anyInk`).
 bool InkNear(const QImage& page, double xMm, double yMm, int dpi, int radius = 1,
