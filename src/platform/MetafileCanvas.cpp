@@ -801,7 +801,7 @@ bool MetafileCanvas::splitPackedBitmap(QByteArrayView dib, QByteArrayView& info,
 }
 
 void MetafileCanvas::drawBitmap(const QRectF& dest, QByteArrayView info, QByteArrayView bits,
-                                const QRectF& source, std::uint32_t rop) {
+                                const QRectF& source, std::uint32_t rop, bool deviceSize) {
     if (!m_painter || m_inPath) return;
     QImage image = decodeBitmap(info, bits);
     if (image.isNull()) return;
@@ -829,6 +829,12 @@ void MetafileCanvas::drawBitmap(const QRectF& dest, QByteArrayView info, QByteAr
         }
         default:
             return;
+    }
+    if (deviceSize) {
+        const QPointF corner = (m_dc.world * pageTransform()).map(dest.topLeft());
+        m_painter->setTransform(m_base);
+        m_painter->drawImage(QRectF(corner, dest.size()), image, src);
+        return;
     }
     m_painter->setTransform(transform());
     m_painter->drawImage(dest, image, src);

@@ -134,8 +134,10 @@ public:
     // Bitmaps. checkBitmap() applies the limits to a device-independent bitmap and counts it
     // against the budget; drawBitmap() draws one into a logical rectangle.
     bool checkBitmap(QByteArrayView info, QByteArrayView bits, QString& error);
+    // With `deviceSize`, only the corner of `dest` is logical and its size is in device
+    // pixels (a bitmap set onto the device pixel for pixel).
     void drawBitmap(const QRectF& dest, QByteArrayView info, QByteArrayView bits,
-                    const QRectF& source, std::uint32_t rop);
+                    const QRectF& source, std::uint32_t rop, bool deviceSize = false);
     void patBlt(const QRectF& dest, std::uint32_t rop);
     static QImage decodeBitmap(QByteArrayView info, QByteArrayView bits);
     // A packed bitmap (header, colour table, pixels in one block) cut into its header with the

@@ -105,6 +105,8 @@ TEST(MetafilePicture, DrawsEveryElementWhereTheFilePutsIt) {
                                     {"shapes.emf", 15, 9, white},
                                     {"shapes.emf", 30, 10, magenta},
                                     {"shapes.emf", 10, 10.5, blue},  // the pie, not moved magenta
+                                    {"shapes.emf", 37, 9, teal},     // 2 mm: its own pixels
+                                    {"shapes.emf", 37, 10.5, white},
                                     {"aniso.emf", 20, 10, blue},
                                     {"aniso.emf", 36, 10, blue},
                                     {"aniso.emf", 20, 1.5, blue},
