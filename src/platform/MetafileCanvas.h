@@ -187,6 +187,7 @@ private:
     QPen qtPen();
     QBrush qtBrush() const;
     void shape(const QPainterPath& path, bool fill, bool stroke);
+    void hatch(const QPainterPath& logical);
     void applyClip();
     void combineClip(const QPainterPath& devicePath, int mode);
     QString fontFamily(const FontStyle& font);

@@ -153,6 +153,22 @@ TEST(MetafilePicture, AHatchedBrushDrawsItsLinesOnTheBackgroundColour) {
         }
     EXPECT_GT(yellow, all / 2);
     EXPECT_GT(black, all / 20);
+
+    // Its lines lie 8 pixels of the picture's device (2 mm) apart at any output resolution:
+    // the horizontal ones at y = 16 and 18 mm, crossed down the column x = 27 mm.
+    for (double outDpi : {150.0, 600.0}) {
+        ImageSurface out(50, 30, outDpi);
+        out.drawPicture(PictureLoader::load(fixture("shapes.emf")), 0, 0);
+        int runs = 0;
+        bool dark = false;
+        const int x = static_cast<int>(27 * outDpi / 25.4);
+        for (int y = 14.5 * outDpi / 25.4; y < 18.9 * outDpi / 25.4; ++y) {
+            const bool now = qGray(out.image().pixel(x, y)) < 160;
+            if (now && !dark) ++runs;
+            dark = now;
+        }
+        EXPECT_EQ(runs, 2) << outDpi << " dpi";
+    }
 }
 
 TEST(MetafilePicture, StretchedAndMirroredItKeepsItsElementsInPlace) {
