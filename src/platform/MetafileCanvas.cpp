@@ -992,6 +992,17 @@ void MetafileCanvas::selectClipRects(const std::vector<QRectF>& deviceRects, int
     combineClip(m_base.map(p), mode);
 }
 
+void MetafileCanvas::selectClipRegion(std::uint32_t index) {
+    if (index >= m_objects.size() || m_objects[index].kind != Object::Region) {
+        resetClip();
+        return;
+    }
+    if (!m_painter) return;
+    QPainterPath p;
+    for (const QRectF& r : m_objects[index].region) p.addRect(r.normalized());
+    combineClip(transform().map(p), 5);
+}
+
 void MetafileCanvas::resetClip() {
     m_dc.clip.reset();
     applyClip();

@@ -50,10 +50,11 @@ public:
         QString face;
     };
     struct Object {
-        enum Kind { Empty, Pen, Brush, Font, Other } kind = Empty;
+        enum Kind { Empty, Pen, Brush, Font, Region, Other } kind = Empty;
         PenStyle pen;
         BrushStyle brush;
         FontStyle font;
+        std::vector<QRectF> region;  // logical units
     };
     enum class Kind { Emf, Wmf };
     enum class Arc { Open, Chord, Pie };
@@ -157,6 +158,8 @@ public:
     void excludeClipRect(const QRectF& r);
     void offsetClip(QPointF d);
     void selectClipRects(const std::vector<QRectF>& deviceRects, int mode);
+    // A region object of the table as the clip (WMF); a slot that holds no region resets it.
+    void selectClipRegion(std::uint32_t index);
     void resetClip();
 
     static constexpr int kMaxBitmapSide = 10000;

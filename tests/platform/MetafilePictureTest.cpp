@@ -289,6 +289,33 @@ private:
     QByteArray m_bytes;
 };
 
+TEST(MetafilePicture, AWmfRegionClipsWhatIsDrawnAfterIt) {
+    // A region of one rectangle, (0, 0)-(20, 10) mm, selected as the clip, then a red brush and
+    // a rectangle over the whole picture.
+    Wmf wmf;
+    wmf.record(0x06FF, {0, 6, 0, 0, 0, 1, 4, 0, 0, 2000, 1000,  // header, one scan
+                        2, 0, 1000, 0, 2000, 2})                // y 0 ... 1000, x 0 ... 2000
+        .record(0x02FC, {0, 0x00FF, 0x0000, 0})                 // red brush in slot 1
+        .record(0x012D, {1})
+        .record(0x012C, {0})
+        .record(0x041B, {2000, 4000, 0, 0})
+        .eof();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("region.wmf"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(wmf.bytes());
+    f.close();
+    QString error;
+    const Picture picture = PictureLoader::load(path, &error);
+    ASSERT_FALSE(picture.isNull()) << error.toStdString();
+    ImageSurface s(50, 30, 200);
+    s.drawPicture(picture, 0, 0);
+    EXPECT_TRUE(near(colourAt(s.image(), 10, 5, 200), QColor(255, 0, 0)));
+    EXPECT_TRUE(near(colourAt(s.image(), 30, 5, 200), QColor(255, 255, 255)));
+    EXPECT_TRUE(near(colourAt(s.image(), 10, 15, 200), QColor(255, 255, 255)));
+}
+
 TEST(MetafilePicture, HostileFilesEndInAPictureOrARefusal) {
     const QByteArray logo = bytesOf(fixture("logo.emf"));
     const QByteArray logoWmf = bytesOf(fixture("logo.wmf"));
