@@ -177,6 +177,7 @@ bool drawn(std::uint32_t type) {
                                               U_EMR_EXTSELECTCLIPRGN,
                                               U_EMR_BITBLT,
                                               U_EMR_STRETCHBLT,
+                                              U_EMR_SETDIBITSTODEVICE,
                                               U_EMR_STRETCHDIBITS,
                                               U_EMR_EXTCREATEFONTINDIRECTW,
                                               U_EMR_EXTTEXTOUTA,
@@ -467,6 +468,15 @@ bool Emf::record(std::uint32_t type, MetafileBytes& r) {
             QRectF source(r.i32(44), r.i32(48), r.i32(32), r.i32(36));
             if (type != U_EMR_BITBLT) source.setSize(QSizeF(r.i32(100), r.i32(104)));
             c.drawBitmap(dest, b.info, b.bits, source, rop);
+            break;
+        }
+        case U_EMR_SETDIBITSTODEVICE: {
+            const Bitmap b = bitmap(r, 48, 52, 56, 60);
+            if (r.failed() || !c.checkBitmap(b.info, b.bits, m_error)) return false;
+            if (r.u32(64) != U_DIB_RGB_COLORS || r.u32(68) != 0) break;  // palette, or bands
+            const QSizeF size(r.i32(40), r.i32(44));
+            c.drawBitmap(QRectF(point32(r, 24), size), b.info, b.bits,
+                         QRectF(QPointF(r.i32(32), r.i32(36)), size), U_SRCCOPY, true);
             break;
         }
         case U_EMR_STRETCHDIBITS: {

@@ -455,14 +455,50 @@ void MetafileCanvas::shape(const QPainterPath& path, bool fill, bool stroke) {
     QPainterPath p = path;
     p.setFillRule(m_dc.fillRule);
     m_painter->setTransform(transform());
-    if (fill && m_dc.brush.kind == BrushStyle::Hatched && m_dc.bkMode == 2) {
-        m_painter->setPen(Qt::NoPen);
-        m_painter->setBrush(m_dc.bkColor);
-        m_painter->drawPath(p);
+    const bool hatched = fill && m_dc.brush.kind == BrushStyle::Hatched;
+    if (hatched) {
+        if (m_dc.bkMode == 2) {
+            m_painter->setPen(Qt::NoPen);
+            m_painter->setBrush(m_dc.bkColor);
+            m_painter->drawPath(p);
+        }
+        hatch(p);
     }
     m_painter->setPen(stroke ? qtPen() : QPen(Qt::NoPen));
-    m_painter->setBrush(fill ? qtBrush() : QBrush(Qt::NoBrush));
+    m_painter->setBrush(fill && !hatched ? qtBrush() : QBrush(Qt::NoBrush));
     m_painter->drawPath(p);
+}
+
+void MetafileCanvas::hatch(const QPainterPath& logical) {
+    // Hatch lines 8 device pixels of the picture apart, drawn as lines: the same on the screen
+    // and on paper, where a pattern of the printer's own pixels would all but vanish.
+    const QRectF box = (m_dc.world * pageTransform()).map(logical).boundingRect();
+    double step = 8;
+    // However large the shape, no more than a few thousand lines.
+    step = std::max(step, std::max(box.width(), box.height()) / 2000);
+    if (!(step < 1e300) || box.isEmpty()) return;
+    m_painter->save();
+    m_painter->setClipPath(logical, Qt::IntersectClip);
+    m_painter->setTransform(m_base);
+    QPen pen(m_dc.brush.color);
+    pen.setCosmetic(true);
+    pen.setWidthF(m_cosmeticWidth);
+    m_painter->setPen(pen);
+    const int kind = m_dc.brush.hatch;
+    if (kind == 0 || kind == 4)  // HS_HORIZONTAL, HS_CROSS
+        for (double y = std::floor(box.top() / step) * step; y <= box.bottom(); y += step)
+            m_painter->drawLine(QPointF(box.left(), y), QPointF(box.right(), y));
+    if (kind == 1 || kind == 4)  // HS_VERTICAL
+        for (double x = std::floor(box.left() / step) * step; x <= box.right(); x += step)
+            m_painter->drawLine(QPointF(x, box.top()), QPointF(x, box.bottom()));
+    const double h = box.height();
+    if (kind == 2 || kind == 5)  // HS_FDIAGONAL: down to the right
+        for (double x = std::floor((box.left() - h) / step) * step; x <= box.right(); x += step)
+            m_painter->drawLine(QPointF(x, box.top()), QPointF(x + h, box.bottom()));
+    if (kind == 3 || kind == 5)  // HS_BDIAGONAL: up to the right
+        for (double x = std::floor(box.left() / step) * step; x <= box.right() + h; x += step)
+            m_painter->drawLine(QPointF(x, box.top()), QPointF(x - h, box.bottom()));
+    m_painter->restore();
 }
 
 void MetafileCanvas::moveTo(QPointF p) {
@@ -801,7 +837,7 @@ bool MetafileCanvas::splitPackedBitmap(QByteArrayView dib, QByteArrayView& info,
 }
 
 void MetafileCanvas::drawBitmap(const QRectF& dest, QByteArrayView info, QByteArrayView bits,
-                                const QRectF& source, std::uint32_t rop) {
+                                const QRectF& source, std::uint32_t rop, bool deviceSize) {
     if (!m_painter || m_inPath) return;
     QImage image = decodeBitmap(info, bits);
     if (image.isNull()) return;
@@ -829,6 +865,12 @@ void MetafileCanvas::drawBitmap(const QRectF& dest, QByteArrayView info, QByteAr
         }
         default:
             return;
+    }
+    if (deviceSize) {
+        const QPointF corner = (m_dc.world * pageTransform()).map(dest.topLeft());
+        m_painter->setTransform(m_base);
+        m_painter->drawImage(QRectF(corner, dest.size()), image, src);
+        return;
     }
     m_painter->setTransform(transform());
     m_painter->drawImage(dest, image, src);
@@ -948,6 +990,17 @@ void MetafileCanvas::selectClipRects(const std::vector<QRectF>& deviceRects, int
     QPainterPath p;
     for (const QRectF& r : deviceRects) p.addRect(r.normalized());
     combineClip(m_base.map(p), mode);
+}
+
+void MetafileCanvas::selectClipRegion(std::uint32_t index) {
+    if (index >= m_objects.size() || m_objects[index].kind != Object::Region) {
+        resetClip();
+        return;
+    }
+    if (!m_painter) return;
+    QPainterPath p;
+    for (const QRectF& r : m_objects[index].region) p.addRect(r.normalized());
+    combineClip(transform().map(p), 5);
 }
 
 void MetafileCanvas::resetClip() {

@@ -50,10 +50,11 @@ public:
         QString face;
     };
     struct Object {
-        enum Kind { Empty, Pen, Brush, Font, Other } kind = Empty;
+        enum Kind { Empty, Pen, Brush, Font, Region, Other } kind = Empty;
         PenStyle pen;
         BrushStyle brush;
         FontStyle font;
+        std::vector<QRectF> region;  // logical units
     };
     enum class Kind { Emf, Wmf };
     enum class Arc { Open, Chord, Pie };
@@ -134,8 +135,10 @@ public:
     // Bitmaps. checkBitmap() applies the limits to a device-independent bitmap and counts it
     // against the budget; drawBitmap() draws one into a logical rectangle.
     bool checkBitmap(QByteArrayView info, QByteArrayView bits, QString& error);
+    // With `deviceSize`, only the corner of `dest` is logical and its size is in device
+    // pixels (a bitmap set onto the device pixel for pixel).
     void drawBitmap(const QRectF& dest, QByteArrayView info, QByteArrayView bits,
-                    const QRectF& source, std::uint32_t rop);
+                    const QRectF& source, std::uint32_t rop, bool deviceSize = false);
     void patBlt(const QRectF& dest, std::uint32_t rop);
     static QImage decodeBitmap(QByteArrayView info, QByteArrayView bits);
     // A packed bitmap (header, colour table, pixels in one block) cut into its header with the
@@ -155,6 +158,8 @@ public:
     void excludeClipRect(const QRectF& r);
     void offsetClip(QPointF d);
     void selectClipRects(const std::vector<QRectF>& deviceRects, int mode);
+    // A region object of the table as the clip (WMF); a slot that holds no region resets it.
+    void selectClipRegion(std::uint32_t index);
     void resetClip();
 
     static constexpr int kMaxBitmapSide = 10000;
@@ -185,6 +190,7 @@ private:
     QPen qtPen();
     QBrush qtBrush() const;
     void shape(const QPainterPath& path, bool fill, bool stroke);
+    void hatch(const QPainterPath& logical);
     void applyClip();
     void combineClip(const QPainterPath& devicePath, int mode);
     QString fontFamily(const FontStyle& font);

@@ -331,9 +331,29 @@ bool Wmf::record(std::uint16_t function, MetafileBytes& r) {
             create(o);
             break;
         }
-        case U_WMR_CREATEPALETTE & 0xFF:
-        case U_WMR_CREATEPATTERNBRUSH & 0xFF:
         case U_WMR_CREATEREGION & 0xFF: {
+            // Scans of rectangles: top and bottom, then pairs of left and right edges.
+            MetafileCanvas::Object o;
+            o.kind = MetafileCanvas::Object::Region;
+            const std::uint16_t scans = r.u16(16);
+            std::int64_t at = 28;
+            for (std::uint16_t i = 0; i < scans && !r.failed(); ++i) {
+                const std::uint16_t count = r.u16(at);
+                const double top = r.i16(at + 2), bottom = r.i16(at + 4);
+                if (!r.has(at + 6, static_cast<std::int64_t>(count) * 2 + 2)) break;
+                for (std::uint16_t k = 0; k + 1 < count; k += 2)
+                    o.region.push_back(QRectF(QPointF(r.i16(at + 6 + k * 2), top),
+                                              QPointF(r.i16(at + 8 + k * 2), bottom)));
+                at += 8 + static_cast<std::int64_t>(count) * 2;
+            }
+            if (!r.failed()) create(o);
+            break;
+        }
+        case U_WMR_SELECTCLIPREGION & 0xFF:
+            c.selectClipRegion(r.u16(6));
+            break;
+        case U_WMR_CREATEPALETTE & 0xFF:
+        case U_WMR_CREATEPATTERNBRUSH & 0xFF: {
             MetafileCanvas::Object o;
             o.kind = MetafileCanvas::Object::Other;
             create(o);
@@ -341,7 +361,7 @@ bool Wmf::record(std::uint16_t function, MetafileBytes& r) {
         }
         default:
             // Viewport records (the window maps onto the picture's frame), palettes, escapes,
-            // regions and the device-dependent bitmaps are skipped.
+            // the drawing of regions and the device-dependent bitmaps are skipped.
             break;
     }
     return true;

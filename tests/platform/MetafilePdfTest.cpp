@@ -78,9 +78,10 @@ TEST(MetafilePdf, LogosPrintWithRealTextOneLosslessBitmapAndVectors) {
                    std::abs(c.box.center().y() - 104) < 2.5;
         }));
 
-    // One image a logo, the bitmap's own 8 x 8 pixels, never JPEG: nothing else was rasterised.
+    // One image a bitmap record (a logo each, and the shapes' bitmap), each at its own 8 x 8
+    // pixels, never JPEG: nothing else was rasterised.
     const std::vector<PdfImage> images = imagesOf(pdf);
-    ASSERT_EQ(images.size(), 2u);
+    ASSERT_EQ(images.size(), 3u);
     for (const PdfImage& image : images) {
         EXPECT_EQ(image.type.toStdString(), "image");
         EXPECT_EQ(image.width, 8);

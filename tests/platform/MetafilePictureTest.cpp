@@ -105,6 +105,8 @@ TEST(MetafilePicture, DrawsEveryElementWhereTheFilePutsIt) {
                                     {"shapes.emf", 15, 9, white},
                                     {"shapes.emf", 30, 10, magenta},
                                     {"shapes.emf", 10, 10.5, blue},  // the pie, not moved magenta
+                                    {"shapes.emf", 37, 9, teal},     // 2 mm: its own pixels
+                                    {"shapes.emf", 37, 10.5, white},
                                     {"aniso.emf", 20, 10, blue},
                                     {"aniso.emf", 36, 10, blue},
                                     {"aniso.emf", 20, 1.5, blue},
@@ -151,6 +153,22 @@ TEST(MetafilePicture, AHatchedBrushDrawsItsLinesOnTheBackgroundColour) {
         }
     EXPECT_GT(yellow, all / 2);
     EXPECT_GT(black, all / 20);
+
+    // Its lines lie 8 pixels of the picture's device (2 mm) apart at any output resolution:
+    // the horizontal ones at y = 16 and 18 mm, crossed down the column x = 27 mm.
+    for (double outDpi : {150.0, 600.0}) {
+        ImageSurface out(50, 30, outDpi);
+        out.drawPicture(PictureLoader::load(fixture("shapes.emf")), 0, 0);
+        int runs = 0;
+        bool dark = false;
+        const int x = static_cast<int>(27 * outDpi / 25.4);
+        for (int y = 14.5 * outDpi / 25.4; y < 18.9 * outDpi / 25.4; ++y) {
+            const bool now = qGray(out.image().pixel(x, y)) < 160;
+            if (now && !dark) ++runs;
+            dark = now;
+        }
+        EXPECT_EQ(runs, 2) << outDpi << " dpi";
+    }
 }
 
 TEST(MetafilePicture, StretchedAndMirroredItKeepsItsElementsInPlace) {
@@ -270,6 +288,33 @@ public:
 private:
     QByteArray m_bytes;
 };
+
+TEST(MetafilePicture, AWmfRegionClipsWhatIsDrawnAfterIt) {
+    // A region of one rectangle, (0, 0)-(20, 10) mm, selected as the clip, then a red brush and
+    // a rectangle over the whole picture.
+    Wmf wmf;
+    wmf.record(0x06FF, {0, 6, 0, 0, 0, 1, 4, 0, 0, 2000, 1000,  // header, one scan
+                        2, 0, 1000, 0, 2000, 2})                // y 0 ... 1000, x 0 ... 2000
+        .record(0x02FC, {0, 0x00FF, 0x0000, 0})                 // red brush in slot 1
+        .record(0x012D, {1})
+        .record(0x012C, {0})
+        .record(0x041B, {2000, 4000, 0, 0})
+        .eof();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("region.wmf"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(wmf.bytes());
+    f.close();
+    QString error;
+    const Picture picture = PictureLoader::load(path, &error);
+    ASSERT_FALSE(picture.isNull()) << error.toStdString();
+    ImageSurface s(50, 30, 200);
+    s.drawPicture(picture, 0, 0);
+    EXPECT_TRUE(near(colourAt(s.image(), 10, 5, 200), QColor(255, 0, 0)));
+    EXPECT_TRUE(near(colourAt(s.image(), 30, 5, 200), QColor(255, 255, 255)));
+    EXPECT_TRUE(near(colourAt(s.image(), 10, 15, 200), QColor(255, 255, 255)));
+}
 
 TEST(MetafilePicture, HostileFilesEndInAPictureOrARefusal) {
     const QByteArray logo = bytesOf(fixture("logo.emf"));

@@ -9,7 +9,8 @@
 //                         a green triangle (14, 18) (19, 8) (24, 18) filled as a path; a
 //                         magenta rectangle (6, 8)-(14, 12) moved 20 mm right by the world
 //                         transform; a black cross hatch on yellow (26, 14)-(38, 19); an EMF+
-//                         comment (skipped); "名" in code page 932 (ExtTextOutA) from (30, 2)
+//                         comment (skipped); "名" in code page 932 (ExtTextOutA) from (30, 2);
+//                         a teal bitmap of 8 x 8 device pixels (2 mm) set at (36, 8)
 //   aniso.emf             an ellipse filling a 100 x 100 window stretched onto 40 x 20 mm
 //   plain.wmf             no placeable header, window 400 x 200 (96 per inch), left half red
 //   metric.wmf            no placeable header, MM_HIMETRIC, window 4000 x 2000 (40 x 20 mm),
@@ -180,6 +181,14 @@ void writeShapesEmf(const std::string& path) {
     char* t = emrtext_set(U_POINTL{3000, 200}, 2, 1, meishi, U_ETO_NONE, none, dx);
     add(et, U_EMREXTTEXTOUTA_set(none, U_GM_COMPATIBLE, 1, 1, reinterpret_cast<PU_EMRTEXT>(t)));
     std::free(t);
+    const std::vector<char> px = teal(8, 8);
+    const U_BITMAPINFOHEADER bmih = bitmapinfoheader_set(8, 8, 1, 24, U_BI_RGB, 0, 0, 0, 0, 0);
+    PU_BITMAPINFO bmi = bitmapinfo_set(bmih, nullptr);
+    add(et,
+        U_EMRSETDIBITSTODEVICE_set(U_RECTL{0, 0, 0, 0}, U_POINTL{3600, 800}, U_POINTL{0, 0},
+                                   U_POINTL{8, 8}, U_DIB_RGB_COLORS, 0, 8, bmi,
+                                   static_cast<uint32_t>(px.size()), const_cast<char*>(px.data())));
+    std::free(bmi);
     add(et, U_EMREOF_set(0, nullptr, et));
     check(emf_finish(et, eht), "emf_finish");
     emf_free(&et);
