@@ -1,6 +1,9 @@
 #include "BatchOptions.h"
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QFileInfo>
+#include <QHash>
 
 #include <cmath>
 
@@ -12,6 +15,170 @@ bool parseHalfMillimetres(const QString& text, double& value) {
     if (!ok || !std::isfinite(v) || std::fabs(v) > 1000) return false;
     if (std::fabs(v * 2 - std::round(v * 2)) > 1e-9) return false;
     value = std::round(v * 2) / 2;
+    return true;
+}
+
+// What the options of a command line say, each taken as it stands.
+struct Given {
+    BatchOptions o;
+    bool templ = false;
+    bool calibration = false;
+    bool dpiGiven = false;
+    QString format;     // lower case
+    QStringList cards;  // the arguments that are no option, in their order
+};
+
+// One option of the tool, written "--name" on the command line.
+struct Option {
+    const char* name;
+    const char* valueName;  // empty: a switch, which takes no value
+    // Takes the option's value (empty for a switch) into `g`; false, with the reason in `error`,
+    // when the option does not take that value.
+    bool (*take)(const QString& value, Given& g, QString& error);
+};
+
+const Option kOptions[] = {
+    {"sheet", "N",
+     [](const QString& value, Given& g, QString& error) {
+         bool ok = false;
+         const int n = value.toInt(&ok);
+         if (!ok || n < 1 || n > 7) {
+             error = QStringLiteral("--sheet needs a sheet type 1-7, not \"%1\"").arg(value);
+             return false;
+         }
+         g.o.sheetType = n;
+         return true;
+     }},
+    {"offset", "PX,PY",
+     [](const QString& value, Given& g, QString& error) {
+         const QStringList parts = value.split(QLatin1Char(','));
+         double px = 0, py = 0;
+         if (parts.size() != 2 || !parseHalfMillimetres(parts[0], px) ||
+             !parseHalfMillimetres(parts[1], py)) {
+             error = QStringLiteral(
+                         "--offset needs PX,PY in mm in steps of 0.5 (such as -4.5,2), not \"%1\"")
+                         .arg(value);
+             return false;
+         }
+         g.o.offsetX = px;
+         g.o.offsetY = py;
+         return true;
+     }},
+    {"pdf", "FILE",
+     [](const QString& value, Given& g, QString&) {
+         g.o.pdfFile = value;
+         return true;
+     }},
+    {"printer", "NAME",
+     [](const QString& value, Given& g, QString&) {
+         g.o.printerName = value;
+         return true;
+     }},
+    {"template", "",
+     [](const QString&, Given& g, QString&) {
+         g.templ = true;
+         return true;
+     }},
+    {"calibration", "",
+     [](const QString&, Given& g, QString&) {
+         g.calibration = true;
+         return true;
+     }},
+    {"export", "FILE",
+     [](const QString& value, Given& g, QString&) {
+         g.o.exportFile = value;
+         return true;
+     }},
+    {"format", "png|bmp",
+     [](const QString& value, Given& g, QString& error) {
+         g.format = value.toLower();
+         if (g.format != QLatin1String("png") && g.format != QLatin1String("bmp")) {
+             error = QStringLiteral("--format needs png or bmp, not \"%1\"").arg(value);
+             return false;
+         }
+         return true;
+     }},
+    {"dpi", "N",
+     [](const QString& value, Given& g, QString& error) {
+         bool ok = false;
+         const int n = value.toInt(&ok);
+         if (!ok || n < 1 || n > 2400) {
+             error = QStringLiteral("--dpi needs a resolution 1-2400, not \"%1\"").arg(value);
+             return false;
+         }
+         g.o.dpi = n;
+         g.dpiGiven = true;
+         return true;
+     }},
+    {"help", "",
+     [](const QString&, Given& g, QString&) {
+         g.o.help = true;
+         return true;
+     }},
+    {"version", "",
+     [](const QString&, Given& g, QString&) {
+         g.o.version = true;
+         return true;
+     }},
+};
+
+const Option& optionNamed(const QString& name) {
+    for (const Option& option : kOptions)
+        if (name == QLatin1String(option.name)) return option;
+    Q_UNREACHABLE();
+}
+
+// Reads `arguments`, the beginning of a command line (all of it when `whole`), into `g`, taking
+// the values in the order the options are given. False when that beginning is already wrong;
+// `error` then says why in a line of the tool's own, taking the last argument for the one at
+// fault, as it is when the beginning one argument shorter was right.
+//
+// An option's value follows it as the next argument, whatever that is, or after "="; "--" ends
+// the options; "-" is no option. There are no single-dash options: a word such as "-x" or
+// "-sheet" is unknown as a whole.
+bool readOptions(const QStringList& arguments, bool whole, Given& g, QString& error) {
+    QCommandLineParser parser;
+    for (const Option& option : kOptions)
+        parser.addOption(QCommandLineOption(QString::fromLatin1(option.name), QString(),
+                                            QString::fromLatin1(option.valueName)));
+    // The parser's own texts are never shown: its refusal is told from what it found.
+    const bool parsed = parser.parse(QStringList(QStringLiteral("tavrin-print")) + arguments);
+    const QString last = arguments.isEmpty() ? QString() : arguments.last();
+    if (!parser.unknownOptionNames().isEmpty()) {
+        // An unknown "--name=VALUE" is answered for its value, as a switch given one is.
+        const qsizetype eq = last.indexOf(QLatin1Char('='));
+        if (last.startsWith(QLatin1String("--")) && eq > 0)
+            error = QStringLiteral("%1 takes no value").arg(last.left(eq));
+        else
+            error = QStringLiteral("unknown option %1").arg(last);
+        return false;
+    }
+    if (!parsed) {
+        // The last option found either waits for its value at the end of the line or is a
+        // switch given one after "=".
+        const QString name = parser.optionNames().last();
+        if (*optionNamed(name).valueName == '\0') {
+            error = QStringLiteral("--%1 takes no value").arg(name);
+            return false;
+        }
+        if (whole) {
+            error = QStringLiteral("--%1 needs a value").arg(name);
+            return false;
+        }
+    }
+    QHash<QString, qsizetype> taken;  // values taken so far, by option
+    for (const QString& name : parser.optionNames()) {
+        const Option& option = optionNamed(name);
+        QString value;
+        if (*option.valueName != '\0') {
+            const QStringList values = parser.values(name);
+            const qsizetype i = taken[name]++;
+            if (i >= values.size()) continue;  // the last option, its value still to come
+            value = values[i];
+        }
+        if (!option.take(value, g, error)) return false;
+    }
+    g.cards = parser.positionalArguments();
     return true;
 }
 
@@ -44,112 +211,26 @@ QString BatchOptions::usage() {
 }
 
 std::optional<BatchOptions> BatchOptions::parse(const QStringList& arguments, QString& error) {
-    BatchOptions o;
-    bool templ = false, calibration = false, dpiGiven = false;
-    QString format;
-    QStringList cards;
-    for (int i = 0; i < arguments.size(); ++i) {
-        QString arg = arguments[i];
-        if (arg == QLatin1String("--")) {
-            cards += arguments.mid(i + 1);
-            break;
-        }
-        if (!arg.startsWith(QLatin1String("--")) || arg.size() == 2) {
-            if (arg.startsWith(QLatin1Char('-')) && arg != QLatin1String("-")) {
-                error = QStringLiteral("unknown option %1").arg(arg);
+    Given given;
+    if (!readOptions(arguments, true, given, error)) {
+        // A line with several mistakes is answered with the first, in the order of the arguments:
+        // the shortest beginning of the line that is already wrong ends with it.
+        for (qsizetype n = 1; n <= arguments.size(); ++n) {
+            Given part;
+            if (!readOptions(arguments.first(n), n == arguments.size(), part, error))
                 return std::nullopt;
-            }
-            cards.append(arg);
-            continue;
-        }
-        QString value;
-        bool hasValue = false;
-        const qsizetype eq = arg.indexOf(QLatin1Char('='));
-        if (eq > 0) {
-            value = arg.mid(eq + 1);
-            arg = arg.left(eq);
-            hasValue = true;
-        }
-        const bool takesValue = arg == QLatin1String("--sheet") ||
-                                arg == QLatin1String("--offset") || arg == QLatin1String("--pdf") ||
-                                arg == QLatin1String("--printer") ||
-                                arg == QLatin1String("--export") || arg == QLatin1String("--dpi") ||
-                                arg == QLatin1String("--format");
-        if (takesValue && !hasValue) {
-            if (i + 1 >= arguments.size()) {
-                error = QStringLiteral("%1 needs a value").arg(arg);
-                return std::nullopt;
-            }
-            value = arguments[++i];
-        } else if (!takesValue && hasValue) {
-            error = QStringLiteral("%1 takes no value").arg(arg);
-            return std::nullopt;
-        }
-
-        if (arg == QLatin1String("--sheet")) {
-            bool ok = false;
-            const int n = value.toInt(&ok);
-            if (!ok || n < 1 || n > 7) {
-                error = QStringLiteral("--sheet needs a sheet type 1-7, not \"%1\"").arg(value);
-                return std::nullopt;
-            }
-            o.sheetType = n;
-        } else if (arg == QLatin1String("--offset")) {
-            const QStringList parts = value.split(QLatin1Char(','));
-            double px = 0, py = 0;
-            if (parts.size() != 2 || !parseHalfMillimetres(parts[0], px) ||
-                !parseHalfMillimetres(parts[1], py)) {
-                error = QStringLiteral(
-                            "--offset needs PX,PY in mm in steps of 0.5 (such as -4.5,2), not "
-                            "\"%1\"")
-                            .arg(value);
-                return std::nullopt;
-            }
-            o.offsetX = px;
-            o.offsetY = py;
-        } else if (arg == QLatin1String("--pdf")) {
-            o.pdfFile = value;
-        } else if (arg == QLatin1String("--printer")) {
-            o.printerName = value;
-        } else if (arg == QLatin1String("--export")) {
-            o.exportFile = value;
-        } else if (arg == QLatin1String("--dpi")) {
-            bool ok = false;
-            const int n = value.toInt(&ok);
-            if (!ok || n < 1 || n > 2400) {
-                error = QStringLiteral("--dpi needs a resolution 1-2400, not \"%1\"").arg(value);
-                return std::nullopt;
-            }
-            o.dpi = n;
-            dpiGiven = true;
-        } else if (arg == QLatin1String("--format")) {
-            format = value.toLower();
-            if (format != QLatin1String("png") && format != QLatin1String("bmp")) {
-                error = QStringLiteral("--format needs png or bmp, not \"%1\"").arg(value);
-                return std::nullopt;
-            }
-        } else if (arg == QLatin1String("--template")) {
-            templ = true;
-        } else if (arg == QLatin1String("--calibration")) {
-            calibration = true;
-        } else if (arg == QLatin1String("--help")) {
-            o.help = true;
-        } else if (arg == QLatin1String("--version")) {
-            o.version = true;
-        } else {
-            error = QStringLiteral("unknown option %1").arg(arg);
-            return std::nullopt;
         }
     }
+    BatchOptions& o = given.o;
     if (o.help || o.version) return o;
 
-    if (cards.size() > 1) {
+    if (given.cards.size() > 1) {
         error = QStringLiteral("only one CARD can be printed at a time");
         return std::nullopt;
     }
-    if (!cards.isEmpty()) o.cardFile = cards.first();
+    if (!given.cards.isEmpty()) o.cardFile = given.cards.first();
     const bool exporting = !o.exportFile.isEmpty();
-    if (int(templ) + int(calibration) + int(exporting) > 1) {
+    if (int(given.templ) + int(given.calibration) + int(exporting) > 1) {
         error = QStringLiteral("--template, --calibration and --export exclude each other");
         return std::nullopt;
     }
@@ -161,26 +242,26 @@ std::optional<BatchOptions> BatchOptions::parse(const QStringList& arguments, QS
         error = QStringLiteral("--export writes a picture; it takes neither --pdf nor --printer");
         return std::nullopt;
     }
-    if (!format.isEmpty() && !exporting) {
+    if (!given.format.isEmpty() && !exporting) {
         error = QStringLiteral("--format is the picture format of --export");
         return std::nullopt;
     }
-    if (dpiGiven && !exporting) {
+    if (given.dpiGiven && !exporting) {
         error = QStringLiteral("--dpi is the resolution of --export");
         return std::nullopt;
     }
-    if ((templ || calibration) && !o.cardFile.isEmpty()) {
+    if ((given.templ || given.calibration) && !o.cardFile.isEmpty()) {
         error = QStringLiteral("--template and --calibration print no card; CARD is not used");
         return std::nullopt;
     }
-    if (calibration && (o.sheetType || o.offsetX)) {
+    if (given.calibration && (o.sheetType || o.offsetX)) {
         error = QStringLiteral("the calibration sheet uses neither --sheet nor --offset");
         return std::nullopt;
     }
     if (exporting) {
         const QString suffix =
-            format.isEmpty() ? QFileInfo(o.exportFile).suffix().toLower() : format;
-        if (o.exportFile == QLatin1String("-") && format.isEmpty()) {
+            given.format.isEmpty() ? QFileInfo(o.exportFile).suffix().toLower() : given.format;
+        if (o.exportFile == QLatin1String("-") && given.format.isEmpty()) {
             error = QStringLiteral("--export - needs --format png or --format bmp");
             return std::nullopt;
         }
@@ -197,9 +278,9 @@ std::optional<BatchOptions> BatchOptions::parse(const QStringList& arguments, QS
             return std::nullopt;
         }
     }
-    o.task = templ         ? Task::PrintTemplate
-             : calibration ? Task::PrintCalibration
-             : exporting   ? Task::Export
-                           : Task::PrintCard;
+    o.task = given.templ         ? Task::PrintTemplate
+             : given.calibration ? Task::PrintCalibration
+             : exporting         ? Task::Export
+                                 : Task::PrintCard;
     return o;
 }

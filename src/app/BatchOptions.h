@@ -8,8 +8,9 @@
 // The command line of tavrin-print:
 //   tavrin-print [options] [CARD]
 //     --sheet N  --offset PX,PY  --pdf FILE  --printer NAME  --template  --calibration
-//     --export FILE  --dpi N  --help  --version
-// An option's value follows it as the next argument or after "=".
+//     --export FILE  --format png|bmp  --dpi N  --help  --version
+// An option's value follows it as the next argument or after "="; an option given twice keeps
+// its last value, each value checked as it comes.
 struct BatchOptions {
     enum class Task { PrintCard, PrintTemplate, PrintCalibration, Export };
 
@@ -27,7 +28,7 @@ struct BatchOptions {
     bool version = false;
 
     // Reads `arguments` (without the program name). On a usage error returns nothing and sets
-    // `error` to a one-line reason.
+    // `error` to a one-line reason, that of the first mistake in the order of the arguments.
     static std::optional<BatchOptions> parse(const QStringList& arguments, QString& error);
 
     // The usage text --help prints.

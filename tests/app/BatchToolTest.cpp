@@ -88,6 +88,59 @@ TEST(BatchOptions, UsageErrorsSayWhatIsWrong) {
     }
 }
 
+// The message names the first mistake in the order of the arguments, as the user wrote it, also
+// where the parser stumbles only over a later one; a single-dash word is no option.
+TEST(BatchOptions, AUsageErrorNamesTheFirstMistakeAsWritten) {
+    struct Case {
+        QStringList args;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--sheet", "9", "--frobnicate"}, "--sheet needs a sheet type 1-7, not \"9\""},
+        {{"--frobnicate", "--sheet", "9"}, "unknown option --frobnicate"},
+        {{"--sheet", "3", "--sheet", "8"}, "--sheet needs a sheet type 1-7, not \"8\""},
+        {{"--format", "gif", "--format", "png", "--export", "c.png"},
+         "--format needs png or bmp, not \"gif\""},
+        {{"--sheet", "--pdf"}, "--sheet needs a sheet type 1-7, not \"--pdf\""},
+        {{"--help", "--dpi"}, "--dpi needs a value"},
+        {{"--template=yes", "--frobnicate"}, "--template takes no value"},
+        {{"--frobnicate=1"}, "--frobnicate takes no value"},
+        {{"-sheet", "3"}, "unknown option -sheet"},
+        {{"-x=1"}, "unknown option -x=1"},
+        {{"-h"}, "unknown option -h"},
+        {{"--help-all"}, "unknown option --help-all"},
+        {{"--dpi=", "--export", "c.png"}, "--dpi needs a resolution 1-2400, not \"\""},
+    };
+    for (const Case& c : cases) {
+        QString error;
+        EXPECT_FALSE(BatchOptions::parse(c.args, error)) << c.args.join(' ').toStdString();
+        EXPECT_EQ(error.toStdString(), c.error) << c.args.join(' ').toStdString();
+    }
+}
+
+// A value is the next argument whatever it looks like; "--" ends the options; the last of an
+// option given twice counts; --help answers whatever else the line asks for.
+TEST(BatchOptions, ValuesThatLookLikeOptions) {
+    QString error;
+    auto o = BatchOptions::parse({"--offset", "-4.5,-2", "--pdf", "-", "--sheet", "2", "--sheet=6"},
+                                 error);
+    ASSERT_TRUE(o) << error.toStdString();
+    EXPECT_EQ(o->offsetX, -4.5);
+    EXPECT_EQ(o->offsetY, -2);
+    EXPECT_EQ(o->pdfFile, QStringLiteral("-"));
+    EXPECT_EQ(o->sheetType, 6);
+
+    o = BatchOptions::parse({"--pdf", "--template", "--", "--calibration"}, error);
+    ASSERT_TRUE(o) << error.toStdString();
+    EXPECT_EQ(o->task, BatchOptions::Task::PrintCard);
+    EXPECT_EQ(o->pdfFile, QStringLiteral("--template"));
+    EXPECT_EQ(o->cardFile, QStringLiteral("--calibration"));
+
+    o = BatchOptions::parse({"a.tvr", "--help", "b.tvr", "--template"}, error);
+    ASSERT_TRUE(o) << error.toStdString();
+    EXPECT_TRUE(o->help);
+}
+
 struct ToolRun {
     int exitCode = -1;
     QString out, err;
@@ -232,6 +285,25 @@ TEST(BatchTool, ExitStatusTellsUsageErrorsFromFailures) {
 
     r = tool({"--export", dir.filePath(QStringLiteral("no/such/folder/x.png"))});
     EXPECT_EQ(r.exitCode, 1);
+}
+
+// A usage error is one line of the tool's own and status 2; --help prints the usage text that the
+// manual page is made from, and nothing else.
+TEST(BatchTool, AUsageErrorIsOneLineOfTheToolsOwn) {
+    ToolRun r = tool({"--export", "x.png", "--frobnicate"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err.toStdString(),
+              "tavrin-print: unknown option --frobnicate\nTry 'tavrin-print --help'.\n");
+    EXPECT_TRUE(r.out.isEmpty());
+    r = tool({"--pdf"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err.toStdString(),
+              "tavrin-print: --pdf needs a value\nTry 'tavrin-print --help'.\n");
+
+    r = tool({"--help"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out.toStdString(), BatchOptions::usage().toStdString());
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
 }
 
 // On a full disk neither a PDF nor an exported picture passes for made: the tool says it could
