@@ -17,17 +17,37 @@ bool SameItems(const CardDocument& a, const CardDocument& b) {
     return true;
 }
 
+namespace {
+
+// Whether a row can hold the characters of `text`; counting stops past the row's length.
+bool FitsARow(const QString& text) {
+    return TextCharacterCount(text, CharLayout::kMaxCharacters) <= CharLayout::kMaxCharacters;
+}
+
+// Row `row` laid out for `item` without asking anything: a refused font name leaves the
+// surface's current font; a text too long for a row leaves the row as it was.
+void LayoutRowQuietly(const CardItem& item, int row, CharLayout& layout, DrawingSurface& surface) {
+    if (!FitsARow(item.Text)) return;
+    if (item.isText()) {
+        surface.setFontSize(item.FontSize.value());
+        surface.setFontName(item.FontName);
+    }
+    LayoutRow(layout, row, item.Text, item.Spacing.value(), surface);
+}
+
+// Whether a row laid out for `a` is the row of `b`: the layout depends on nothing else.
+bool SameRow(const CardItem& a, const CardItem& b) {
+    return a.Text == b.Text && a.FontName == b.FontName &&
+           a.FontSize.value() == b.FontSize.value() && a.Spacing.value() == b.Spacing.value() &&
+           a.isText() == b.isText() && FitsARow(a.Text);
+}
+
+}  // namespace
+
 void LayoutItemsQuietly(const CardDocument& doc, CharLayout& layout, DrawingSurface& surface) {
     const int count = std::clamp<int>(doc.ItemCount, 0, CardDocument::kLastSlot);
-    for (int i = 1; i <= count; ++i) {
-        const CardItem& item = doc.ItemTable[static_cast<std::size_t>(i)];
-        if (TextCharacters(item.Text).size() > CharLayout::kMaxCharacters) continue;
-        if (item.isText()) {
-            surface.setFontSize(item.FontSize.value());
-            surface.setFontName(item.FontName);
-        }
-        LayoutRow(layout, i, item.Text, item.Spacing.value(), surface);
-    }
+    for (int i = 1; i <= count; ++i)
+        LayoutRowQuietly(doc.ItemTable[static_cast<std::size_t>(i)], i, layout, surface);
 }
 
 // One command's change: the card before and after it. The command has already made the change
@@ -81,26 +101,6 @@ void CardModel::reset() {
     m_stack.setClean();
 }
 
-namespace {
-
-// How many characters the layout counts in `text` (a pair of surrogates is one), without
-// making a string of each.
-qsizetype characterCount(const QString& text) {
-    qsizetype n = text.size();
-    for (qsizetype i = 0; i + 1 < text.size(); ++i)
-        if (text[i].isHighSurrogate() && text[i + 1].isLowSurrogate()) --n, ++i;
-    return n;
-}
-
-// Whether a row laid out for `a` is the row of `b`: the layout depends on nothing else.
-bool SameRow(const CardItem& a, const CardItem& b) {
-    return a.Text == b.Text && a.FontName == b.FontName &&
-           a.FontSize.value() == b.FontSize.value() && a.Spacing.value() == b.Spacing.value() &&
-           a.isText() == b.isText() && characterCount(a.Text) <= CharLayout::kMaxCharacters;
-}
-
-}  // namespace
-
 void CardModel::restore(const CardDocument& snapshot) {
     // The rows of the card as it stands are laid out already. A step changes one item, or moves
     // the items after it by one slot: most rows are found again where they were or one slot
@@ -130,12 +130,7 @@ void CardModel::restore(const CardDocument& snapshot) {
                 rows->CharHeight[static_cast<std::size_t>(found)];
             continue;
         }
-        if (characterCount(item.Text) > CharLayout::kMaxCharacters) continue;
-        if (item.isText()) {
-            m_measure.setFontSize(item.FontSize.value());
-            m_measure.setFontName(item.FontName);
-        }
-        LayoutRow(m_layout, s, item.Text, item.Spacing.value(), m_measure);
+        LayoutRowQuietly(item, s, m_layout, m_measure);
     }
     m_restoring = true;  // settled when the stack has moved its index (indexChanged)
 }

@@ -55,8 +55,7 @@ CommandPalette::CommandPalette(MainWindow& main)
         auto* button = new QPushButton(QString::fromUtf8(b.caption), this);
         button->setObjectName(QString::fromLatin1(b.control));
         button->setFont(buttonFont);
-        button->setGeometry(TwipsToPixels(b.left), TwipsToPixels(b.top), TwipsToPixels(b.width),
-                            TwipsToPixels(b.height));
+        button->setGeometry(TwipsRect(b.left, b.top, b.width, b.height));
         if (QAction* action = main.command(QString::fromLatin1(b.command))) {
             button->setEnabled(action->isEnabled());
             connect(action, &QAction::changed, button,

@@ -32,11 +32,6 @@
 
 namespace {
 
-// Places in twips: left, top, width, height.
-QRect pixels(int left, int top, int width, int height) {
-    return {TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height)};
-}
-
 // The card is shown at 56.7 twips per millimetre: its real size at the screen's 96 dpi.
 constexpr double kTwipsPerMm = 56.7;
 
@@ -89,11 +84,11 @@ ItemEditor::ItemEditor(AppState& state, Prompter& prompter, CommonDialogs& dialo
 
     m_vscroll = new ScrollBar(Qt::Vertical, client);
     m_vscroll->setObjectName(QStringLiteral("VScroll1"));
-    m_vscroll->setGeometry(pixels(120, 120, 252, 3612));
+    m_vscroll->setGeometry(TwipsRect(120, 120, 252, 3612));
     m_vscroll->setRange(0, kScrollHeightMm);
     m_hscroll = new ScrollBar(Qt::Horizontal, client);
     m_hscroll->setObjectName(QStringLiteral("HScroll1"));
-    m_hscroll->setGeometry(pixels(240, 3840, 5772, 264));
+    m_hscroll->setGeometry(TwipsRect(240, 3840, 5772, 264));
     m_hscroll->setRange(0, kScrollWidthMm);
     for (QScrollBar* s : {m_vscroll, m_hscroll}) {
         s->setSingleStep(1);
@@ -104,7 +99,7 @@ ItemEditor::ItemEditor(AppState& state, Prompter& prompter, CommonDialogs& dialo
 
     m_label = new QLabel(client);
     m_label->setObjectName(QStringLiteral("Label1"));
-    m_label->setGeometry(pixels(120, 4320, 2532, 732));
+    m_label->setGeometry(TwipsRect(120, 4320, 2532, 732));
     m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // A proportional Japanese face at 8 pt; a place too long for one line goes on over two
     // rather than being cut off.
@@ -115,18 +110,18 @@ ItemEditor::ItemEditor(AppState& state, Prompter& prompter, CommonDialogs& dialo
 
     m_text = new QLineEdit(client);
     m_text->setObjectName(QStringLiteral("Text1"));
-    m_text->setGeometry(pixels(2880, 4200, 3132, 852));
+    m_text->setGeometry(TwipsRect(2880, 4200, 3132, 852));
     connect(m_text, &QLineEdit::textChanged, this, &ItemEditor::textChanged);
 
     auto* font = new QPushButton(QStringLiteral("フォント"), client);
     font->setObjectName(QStringLiteral("Command2"));
-    font->setGeometry(pixels(120, 5160, 1332, 372));
+    font->setGeometry(TwipsRect(120, 5160, 1332, 372));
     auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), client);
     cancel->setObjectName(QStringLiteral("Command1"));
-    cancel->setGeometry(pixels(2880, 5160, 1332, 372));
+    cancel->setGeometry(TwipsRect(2880, 5160, 1332, 372));
     auto* confirm = new QPushButton(QStringLiteral("OK"), client);
     confirm->setObjectName(QStringLiteral("Command4"));
-    confirm->setGeometry(pixels(4320, 5160, 1692, 372));
+    confirm->setGeometry(TwipsRect(4320, 5160, 1692, 372));
     // Enter in the text box is no confirmation: no button is the default.
     for (QPushButton* b : {font, cancel, confirm}) b->setAutoDefault(false);
     connect(font, &QPushButton::clicked, this, &ItemEditor::chooseFont);

@@ -19,16 +19,6 @@ constexpr int kLastCode = 255;
 constexpr int kFirstShownCode = 32;    // the blank, at every showing
 constexpr double kPreviewPoints = 48;  // whatever size the item has on the card
 
-// Places in twips: left, top, width, height.
-struct Place {
-    int left, top, width, height;
-};
-
-QRect pixels(const Place& p) {
-    return {TwipsToPixels(p.left), TwipsToPixels(p.top), TwipsToPixels(p.width),
-            TwipsToPixels(p.height)};
-}
-
 }  // namespace
 
 QString OneBytePicker::labelText(const QString& fontName, int code) {
@@ -51,7 +41,7 @@ OneBytePicker::OneBytePicker(const CardItem& workItem, std::int16_t& keepWorkIte
 
     m_label = new QLabel(this);
     m_label->setObjectName(QStringLiteral("Label1"));
-    m_label->setGeometry(pixels({120, 120, 2532, 492}));
+    m_label->setGeometry(TwipsRect(120, 120, 2532, 492));
     m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     // The box is 1212 x 1092 twips with its 2-pixel sunken border; the surface is its inside.
@@ -62,17 +52,17 @@ OneBytePicker::OneBytePicker(const CardItem& workItem, std::int16_t& keepWorkIte
 
     auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
     cancel->setObjectName(QStringLiteral("Command1"));
-    cancel->setGeometry(pixels({1440, 720, 1212, 492}));
+    cancel->setGeometry(TwipsRect(1440, 720, 1212, 492));
     auto* insert = new QPushButton(QStringLiteral("決定"), this);
     insert->setObjectName(QStringLiteral("Command2"));
-    insert->setGeometry(pixels({1440, 1320, 1212, 492}));
+    insert->setGeometry(TwipsRect(1440, 1320, 1212, 492));
     for (QPushButton* b : {cancel, insert}) b->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(insert, &QPushButton::clicked, this, &OneBytePicker::accept);
 
     m_scroll = new ScrollBar(Qt::Horizontal, this);
     m_scroll->setObjectName(QStringLiteral("HScroll1"));
-    m_scroll->setGeometry(pixels({120, 1920, 2532, 264}));
+    m_scroll->setGeometry(TwipsRect(120, 1920, 2532, 264));
     m_scroll->setRange(0, kLastCode);
     m_scroll->setSingleStep(1);
     m_scroll->setPageStep(16);

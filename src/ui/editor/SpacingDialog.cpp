@@ -18,16 +18,6 @@ namespace {
 
 constexpr int kMaximumTenths = 200;
 
-// Places in twips: left, top, width, height.
-struct Place {
-    int left, top, width, height;
-};
-
-QRect pixels(const Place& p) {
-    return {TwipsToPixels(p.left), TwipsToPixels(p.top), TwipsToPixels(p.width),
-            TwipsToPixels(p.height)};
-}
-
 }  // namespace
 
 int SpacingDialog::sliderValue(double spacingMm) {
@@ -61,11 +51,11 @@ SpacingDialog::SpacingDialog(CardItem& workItem, std::int16_t& keepWorkItem, QWi
 
     m_label = new QLabel(this);
     m_label->setObjectName(QStringLiteral("Label1"));
-    m_label->setGeometry(pixels({120, 1320, 2532, 372}));
+    m_label->setGeometry(TwipsRect(120, 1320, 2532, 372));
 
     m_scroll = new ScrollBar(Qt::Horizontal, this);
     m_scroll->setObjectName(QStringLiteral("HScroll1"));
-    m_scroll->setGeometry(pixels({120, 1920, 2532, 264}));
+    m_scroll->setGeometry(TwipsRect(120, 1920, 2532, 264));
     m_scroll->setRange(0, kMaximumTenths);
     m_scroll->setSingleStep(1);
     m_scroll->setPageStep(10);
@@ -73,10 +63,10 @@ SpacingDialog::SpacingDialog(CardItem& workItem, std::int16_t& keepWorkItem, QWi
 
     auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
     cancel->setObjectName(QStringLiteral("Command1"));
-    cancel->setGeometry(pixels({120, 2400, 1212, 492}));
+    cancel->setGeometry(TwipsRect(120, 2400, 1212, 492));
     auto* store = new QPushButton(QStringLiteral("決定"), this);
     store->setObjectName(QStringLiteral("Command2"));
-    store->setGeometry(pixels({1440, 2400, 1212, 492}));
+    store->setGeometry(TwipsRect(1440, 2400, 1212, 492));
     for (QPushButton* b : {cancel, store}) b->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(store, &QPushButton::clicked, this, &SpacingDialog::accept);

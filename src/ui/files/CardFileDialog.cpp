@@ -41,8 +41,7 @@ CardFileDialog::CardFileDialog(CardDocument& doc, FileDialogState& state, Prompt
         auto* button = new QPushButton(QString::fromUtf8(b.caption), this);
         button->setObjectName(QString::fromLatin1(b.control));
         button->setFont(font);
-        button->setGeometry(TwipsToPixels(b.left), TwipsToPixels(2520), TwipsToPixels(1212),
-                            TwipsToPixels(612));
+        button->setGeometry(TwipsRect(b.left, 2520, 1212, 612));
         // Enter in the name field presses no button.
         button->setAutoDefault(false);
         if (b.run)

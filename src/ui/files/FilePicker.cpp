@@ -22,13 +22,11 @@ FilePicker::FilePicker(FileDialogState& state, Prompter& prompter, QWidget* pare
 
     auto* confirm = new QPushButton(QStringLiteral("確認"), this);
     confirm->setObjectName(QStringLiteral("Command1"));
-    confirm->setGeometry(TwipsToPixels(120), TwipsToPixels(2520), TwipsToPixels(1212),
-                         TwipsToPixels(612));
+    confirm->setGeometry(TwipsRect(120, 2520, 1212, 612));
     connect(confirm, &QPushButton::clicked, this, &FilePicker::Command1Click);
     auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
     cancel->setObjectName(QStringLiteral("Command4"));
-    cancel->setGeometry(TwipsToPixels(4320), TwipsToPixels(2520), TwipsToPixels(1212),
-                        TwipsToPixels(612));
+    cancel->setGeometry(TwipsRect(4320, 2520, 1212, 612));
     connect(cancel, &QPushButton::clicked, this, &FilePicker::Command4Click);
     for (QPushButton* b : {confirm, cancel}) {
         b->setFont(system);
