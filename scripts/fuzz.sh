@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets of the file readers, the picture loader, the metafile reader and the
 # draw path with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) into
-# build-fuzz/ and runs each for FUZZ_SECONDS (default 60) on its seed corpus in tests/fuzz/corpus/<target>/ (for the metafile reader: the test metafiles
-# the build writes). Any crash, hang, sanitizer report or broken check fails; the input that did
-# it is left in build-fuzz/findings/.
+# build-fuzz/ and runs each for FUZZ_SECONDS (default 60) on its seed corpus in
+# tests/fuzz/corpus/<target>/ (for the metafile reader also the test metafiles the build
+# writes). Any crash, hang, sanitizer report or broken check fails; the input that did it is
+# left in build-fuzz/findings/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-60}
+# A fixed seed makes a run repeatable: what passed here passes on the same machine again.
+# FUZZ_SEED=0 lets libFuzzer pick one, for runs that look for new faults.
+seed=${FUZZ_SEED:-1}
 generator=()
 command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
 if [ ! -f build-fuzz/CMakeCache.txt ]; then
@@ -25,15 +29,18 @@ for t in "${targets[@]}"; do
   work=build-fuzz/corpus/$t
   findings=build-fuzz/findings/$t
   seeds=tests/fuzz/corpus/$t
-  [ "$t" = metafile ] && seeds=build-fuzz/fixtures/metafiles
   mkdir -p "$work" "$findings"
+  # The metafile reader starts from the test metafiles the build writes as well as from the
+  # inputs that once broke it.
+  extra=()
+  [ "$t" = metafile ] && extra=(build-fuzz/fixtures/metafiles)
   echo "== fuzz_$t for ${seconds}s"
   log=build-fuzz/fuzz_$t.log
   # New inputs go to the working corpus in the build tree; the seeds stay as they are.
   rc=0
-  build-fuzz/bin/fuzz_"$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  build-fuzz/bin/fuzz_"$t" -max_total_time="$seconds" -seed="$seed" -timeout=10 -rss_limit_mb=2048 \
     -max_len=65536 -print_final_stats=1 -artifact_prefix="$findings/" \
-    "$work" "$seeds" >"$log" 2>&1 || rc=$?
+    "$work" "$seeds" "${extra[@]}" >"$log" 2>&1 || rc=$?
   grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units|stat::peak_rss_mb)' "$log" || true
   if [ "$rc" -ne 0 ]; then
     tail -n 60 "$log" >&2

@@ -1,5 +1,6 @@
 #include "BitmapPicture.h"
 
+#include "ImageDrawing.h"
 #include "PictureBudget.h"
 #include "RegularFile.h"
 
@@ -58,5 +59,5 @@ QSizeF BitmapPicture::naturalSize() const {
 }
 
 void BitmapPicture::paint(QPainter& painter, const QRectF& target) const {
-    painter.drawImage(target, m_image, QRectF(m_image.rect()));
+    DrawImage(painter, target, m_image, QRectF(m_image.rect()));
 }

@@ -1,6 +1,7 @@
 #include "MetafileCanvas.h"
 
 #include "FontStandIns.h"
+#include "ImageDrawing.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>
@@ -472,7 +473,14 @@ void MetafileCanvas::shape(const QPainterPath& path, bool fill, bool stroke) {
 void MetafileCanvas::hatch(const QPainterPath& logical) {
     // Hatch lines 8 device pixels of the picture apart, drawn as lines: the same on the screen
     // and on paper, where a pattern of the printer's own pixels would all but vanish.
-    const QRectF box = (m_dc.world * pageTransform()).map(logical).boundingRect();
+    QRectF box = (m_dc.world * pageTransform()).map(logical).boundingRect();
+    // Lines are drawn only where the painter's device can show them.
+    if (const QPaintDevice* device = m_painter->device()) {
+        bool invertible = false;
+        const QTransform toPicture = m_base.inverted(&invertible);
+        if (!invertible) return;
+        box = box.intersected(toPicture.mapRect(QRectF(0, 0, device->width(), device->height())));
+    }
     double step = 8;
     // However large the shape, no more than a few thousand lines.
     step = std::max(step, std::max(box.width(), box.height()) / 2000);
@@ -617,6 +625,7 @@ void MetafileCanvas::arc(const QRectF& boxIn, QPointF start, QPointF end, Arc ki
         if (kind == Arc::Chord) path.closeSubpath();
     }
     if (fromPosition) m_dc.position = path.currentPosition();
+    if (path.isEmpty()) return;  // an ellipse no number can describe
     if (m_inPath && kind == Arc::Open) {
         if (m_path.elementCount() == 0) m_path.moveTo(path.elementAt(0));
         m_path.connectPath(path);
@@ -739,14 +748,17 @@ void MetafileCanvas::text(QPointF reference, const QString& string,
         m_painter->fillRect(QRectF(x, y - metrics.ascent(), width, metrics.height()), m_dc.bkColor);
     }
     // The em in device pixels along each axis of the glyphs. Text squeezed far more in one
-    // direction than the other (a picture stretched out of all proportion), or larger than any
-    // page, is drawn as outlines: Qt's glyph cache fails on such glyphs.
+    // direction than the other (a picture stretched out of all proportion), slanted until its
+    // axes all but meet, or larger than any page, is drawn as outlines: Qt's glyph cache fails
+    // on such glyphs.
     const QTransform device = m_painter->transform();
     const double emX = std::hypot(device.m11(), device.m12()) * kTextEm;
     const double emY = std::hypot(device.m21(), device.m22()) * kTextEm;
     const bool visible = std::isfinite(emX * emY) && std::max(emX, emY) >= 0.05;
-    const bool outlines =
-        !(std::max(emX, emY) <= 4 * std::min(emX, emY)) || std::max(emX, emY) > 8192;
+    // The sine of the angle between the glyphs' axes on the device.
+    const double upright = std::fabs(device.determinant()) * kTextEm * kTextEm / (emX * emY);
+    const bool outlines = !(std::max(emX, emY) <= 4 * std::min(emX, emY)) ||
+                          std::max(emX, emY) > 8192 || !(upright >= 0.25);
 
     QPainterPath outline;
     m_painter->setFont(font);
@@ -842,7 +854,19 @@ void MetafileCanvas::drawBitmap(const QRectF& dest, QByteArrayView info, QByteAr
     QImage image = decodeBitmap(info, bits);
     if (image.isNull()) return;
     QRectF src = source;
+    QRectF target = dest;
     if (src.isEmpty()) src = QRectF(image.rect());
+    // Only the part of the source that lies on the bitmap, on the matching part of the target.
+    const QRectF onBitmap = src.intersected(QRectF(image.rect()));
+    if (onBitmap.isEmpty()) return;
+    if (onBitmap != src) {
+        const double sx = dest.width() / src.width(), sy = dest.height() / src.height();
+        target = QRectF(dest.x() + (onBitmap.x() - src.x()) * sx,
+                        dest.y() + (onBitmap.y() - src.y()) * sy, onBitmap.width() * sx,
+                        onBitmap.height() * sy);
+        src = onBitmap;
+    }
+    if (!std::isfinite(target.x() + target.y() + target.width() + target.height())) return;
     // The raster operations logos use, as they come out on a white or drawn page: a mask
     // ANDed on and an image ORed over it leave the page where the mask is white and the
     // image is black.
@@ -867,13 +891,13 @@ void MetafileCanvas::drawBitmap(const QRectF& dest, QByteArrayView info, QByteAr
             return;
     }
     if (deviceSize) {
-        const QPointF corner = (m_dc.world * pageTransform()).map(dest.topLeft());
+        const QPointF corner = (m_dc.world * pageTransform()).map(target.topLeft());
         m_painter->setTransform(m_base);
-        m_painter->drawImage(QRectF(corner, dest.size()), image, src);
+        DrawImage(*m_painter, QRectF(corner, target.size()), image, src);
         return;
     }
     m_painter->setTransform(transform());
-    m_painter->drawImage(dest, image, src);
+    DrawImage(*m_painter, target, image, src);
 }
 
 void MetafileCanvas::patBlt(const QRectF& dest, std::uint32_t rop) {

@@ -7,7 +7,9 @@
 #include "MetafileLimits.h"
 #include "PictureLoader.h"
 
+#include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -404,6 +406,29 @@ TEST(MetafilePicture, HostileFilesEndInAPictureOrARefusal) {
     EXPECT_TRUE(error.contains(QLatin1String("64 MiB")) ||
                 error.contains(QLatin1String("larger than a picture may be")))
         << error.toStdString();
+}
+
+TEST(MetafilePicture, InputsThatOnceBrokeTheDrawingDraw) {
+    // Text slanted until its axes all but meet, a bitmap upside down and far smaller than its
+    // pixels, an arc of an ellipse no number describes, hatching far beyond the page: each once
+    // crashed or hung the drawing. They stay pictures, and draw as the reader's fuzzing draws
+    // them, upright and turned.
+    const QDir dir(QStringLiteral(TAVRIN_METAFILE_REGRESSIONS));
+    const QStringList names = dir.entryList(QDir::Files);
+    ASSERT_FALSE(names.isEmpty());
+    for (const QString& name : names) {
+        QString error;
+        const Picture picture = PictureLoader::load(dir.filePath(name), &error);
+        ASSERT_FALSE(picture.isNull()) << name.toStdString() << ": " << error.toStdString();
+        QImage image(64, 48, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setClipRect(QRect(2, 2, 60, 44));
+        picture.paint(painter, QRectF(4, 4, 40, 20));
+        painter.translate(60, 46);
+        painter.scale(-1, -1);
+        picture.paint(painter, QRectF(0, 0, 30, 30));
+    }
 }
 
 }  // namespace
