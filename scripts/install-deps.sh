@@ -10,10 +10,11 @@ PACKAGES=(
   libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  fonts-ipafont-mincho fonts-ipafont-gothic fontconfig libfontconfig-dev
+  fonts-ipafont-mincho fonts-ipafont-gothic fontconfig libfontconfig-dev libharfbuzz-dev
   libuemf-dev
   xvfb xauth x11-utils x11-apps poppler-utils libpoppler-cpp-dev
   libqrencode-dev zbar-tools
+  python3-fonttools
   cups cups-client printer-driver-cups-pdf
   help2man desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl
   dpkg-dev lintian

@@ -12,6 +12,14 @@ inline constexpr int KindBackground = 33;
 // apart from 16, 32 and 33 and from every number the card file has ever stored; a program that
 // does not know it keeps the item and reports it as of an unknown kind.
 inline constexpr int KindQRCode = 48;
+// A vertical line of text (縦書き): the columns of a text item, with X, Y the top-left corner
+// of its column; the characters run downwards, each upright in a square of one em, Spacing mm
+// after each. 65 is the same line with every number of exactly two digits set side by side in
+// one square (tate-chu-yoko); 64 sets every digit by itself. Both lie apart from 16, 32, 33,
+// 48 and every number the card file has ever stored, so a program that does not know them
+// keeps the item and reports it as of an unknown kind.
+inline constexpr int KindVertical = 64;
+inline constexpr int KindVerticalTateChuYoko = 65;
 // The side of a new QR code, and of one whose Width is 0, in mm.
 inline constexpr double kQRCodeDefaultSide = 15;
 
@@ -21,9 +29,11 @@ struct CardItem {
     static constexpr int kNumberColumns = 11;
     static constexpr int kStringColumns = 2;
 
-    Cell Kind;            // 0: 16 text, 32 placed picture, 33 background picture, 48 QR code
+    Cell Kind;            // 0: 16 text, 32 placed picture, 33 background picture, 48 QR code,
+                          //    64 vertical text, 65 vertical text with tate-chu-yoko
     Cell FontSize;        // 1: points
     Cell X;               // 2: mm from the card's left edge to the first character / picture
+                          //    (vertical text: to the column's left edge)
     Cell Y;               // 3: mm from the card's top edge to the top of the character cell
     Cell FontBold;        // 4 ... 7: flags, any non-zero value is true
     Cell FontItalic;      // 5
@@ -49,6 +59,13 @@ struct CardItem {
     bool isPicture() const { return Kind.value() == KindPicture; }
     bool isBackground() const { return Kind.value() == KindBackground; }
     bool isQRCode() const { return Kind.value() == KindQRCode; }
+    bool isVertical() const {
+        return Kind.value() == KindVertical || Kind.value() == KindVerticalTateChuYoko;
+    }
+    // Two-digit numbers of a vertical line set side by side in one square.
+    bool isTateChuYoko() const { return Kind.value() == KindVerticalTateChuYoko; }
+    // A line of text in either direction: laid out, drawn in its font and fitted to the card.
+    bool isLineOfText() const { return isText() || isVertical(); }
 
     bool operator==(const CardItem&) const = default;
 };

@@ -1,6 +1,7 @@
 #include "CardModel.h"
 
 #include "CharLayout.h"
+#include "ColumnLayout.h"
 #include "DrawingSurface.h"
 
 #include <QUndoCommand>
@@ -28,18 +29,19 @@ bool FitsARow(const QString& text) {
 // surface's current font; a text too long for a row leaves the row as it was.
 void LayoutRowQuietly(const CardItem& item, int row, CharLayout& layout, DrawingSurface& surface) {
     if (!FitsARow(item.Text)) return;
-    if (item.isText()) {
+    if (item.isLineOfText()) {
         surface.setFontSize(item.FontSize.value());
         surface.setFontName(item.FontName);
     }
-    LayoutRow(layout, row, item.Text, item.Spacing.value(), surface);
+    LayoutLine(layout, row, item, surface);
 }
 
 // Whether a row laid out for `a` is the row of `b`: the layout depends on nothing else.
 bool SameRow(const CardItem& a, const CardItem& b) {
     return a.Text == b.Text && a.FontName == b.FontName &&
            a.FontSize.value() == b.FontSize.value() && a.Spacing.value() == b.Spacing.value() &&
-           a.isText() == b.isText() && FitsARow(a.Text);
+           a.isText() == b.isText() && a.isVertical() == b.isVertical() &&
+           a.isTateChuYoko() == b.isTateChuYoko() && FitsARow(a.Text);
 }
 
 }  // namespace

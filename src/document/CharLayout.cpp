@@ -1,6 +1,7 @@
 #include "CharLayout.h"
 
 #include "CardDocument.h"
+#include "ColumnLayout.h"
 #include "DrawingSurface.h"
 #include "Prompter.h"
 
@@ -98,7 +99,7 @@ void LayoutItems(CardDocument& doc, CharLayout& layout, DrawingSurface& surface,
             prompter.notify(QStringLiteral("文字列が長すぎます！"));
             return;
         }
-        if (item.isText()) {
+        if (item.isLineOfText()) {
             surface.setFontSize(item.FontSize.value());
             if (!surface.setFontName(item.FontName)) {
                 prompter.notify(QStringLiteral("フォント名が不正です。(") + QString::number(i) +
@@ -108,6 +109,6 @@ void LayoutItems(CardDocument& doc, CharLayout& layout, DrawingSurface& surface,
             }
         }
         // Another kind keeps the previous item's font; its row is never read.
-        LayoutRow(layout, i, item.Text, item.Spacing.value(), surface);
+        LayoutLine(layout, i, item, surface);
     }
 }

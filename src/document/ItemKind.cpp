@@ -6,8 +6,8 @@
 
 namespace {
 
-const std::array<ItemKind, 4>& kinds() {
-    static const std::array<ItemKind, 4> table = {{
+const std::array<ItemKind, 6>& kinds() {
+    static const std::array<ItemKind, 6> table = {{
         {KindText, ItemKind::Layer::Text, QString(), QString(), true},
         {KindPicture, ItemKind::Layer::Picture, QStringLiteral("画像："), QStringLiteral("Picture"),
          true},
@@ -15,6 +15,10 @@ const std::array<ItemKind, 4>& kinds() {
          QStringLiteral("Picture"), false},
         {KindQRCode, ItemKind::Layer::Picture, QStringLiteral("QRコード："),
          QStringLiteral("QRコード"), true},
+        {KindVertical, ItemKind::Layer::Text, QStringLiteral("縦書き:"), QStringLiteral("縦書き"),
+         true},
+        {KindVerticalTateChuYoko, ItemKind::Layer::Text, QStringLiteral("縦書き:"),
+         QStringLiteral("縦書き"), true},
     }};
     return table;
 }

@@ -13,8 +13,8 @@ struct ItemKind {
 
     int number = 0;
     Layer layer = Layer::Text;
-    // The main window's second status line for an item not drawn in its own font: this
-    // caption followed by the item's Text. Empty for text items.
+    // The main window's second status line: this caption followed by the item's Text (a
+    // vertical line's in its own font, a picture's in the status area's). Empty for text items.
     QString statusCaption;
     // The second half of the item editor's status line. Empty for text items (they show their
     // font there).

@@ -2,6 +2,7 @@
 
 #include "CardDocument.h"
 #include "CharLayout.h"
+#include "ColumnLayout.h"
 #include "DrawingSurface.h"
 #include "Prompter.h"
 
@@ -149,7 +150,68 @@ Cell pulledInside(const Cell& position, double edge, double limit, double extent
     return likeCell(position, v);
 }
 
+// The length in mm of a vertical line's column, one Spacing after each square, as LayoutColumn
+// puts it into column n + 1.
+double measureColumn(const CardItem& item, DrawingSurface& surface) {
+    selectPlainFont(item, surface);
+    const QStringList chars = TextCharacters(item.Text);
+    return LayoutColumnRun(chars, chars.size(), item.isTateChuYoko(), item.Spacing.value(),
+                           surface);
+}
+
+double bottomEdge(const CardItem& item, double run) {
+    return item.Y.value() + run - item.Spacing.value();
+}
+
+// Y <- 0; then the last character is taken off while the column still runs off the bottom.
+void strdelColumn(CardItem& item, int cardHeight, DrawingSurface& surface, Prompter& prompter,
+                  const std::function<void()>& pendingEvents) {
+    item.Y = Cell::integer(0);
+    selectPlainFont(item, surface);
+    const QStringList chars = TextCharacters(item.Text);
+    // The column of the first m characters ends where the square of character m ends: taking
+    // one digit off a tate-chu-yoko pair leaves the other in the same square.
+    std::vector<double> runs(static_cast<std::size_t>(chars.size()) + 1, 0.0);
+    LayoutColumnRun(
+        chars, chars.size(), item.isTateChuYoko(), item.Spacing.value(), surface,
+        [&](int k, double, double after) { runs[static_cast<std::size_t>(k)] = after; });
+    qsizetype kept = chars.size();
+    while (kept > 0 && bottomEdge(item, runs[static_cast<std::size_t>(kept)]) > cardHeight) {
+        if (pendingEvents) pendingEvents();
+        --kept;
+        item.Text.chop(chars[kept].size());
+    }
+    prompter.notify(item.Text);
+}
+
 }  // namespace
+
+double MeasureBottomEdge(const CardItem& item, DrawingSurface& surface) {
+    return bottomEdge(item, measureColumn(item, surface));
+}
+
+void FitColumnItem(CardItem& item, int cardWidth, int cardHeight, DrawingSurface& surface,
+                   Prompter& prompter, const std::function<void()>& pendingEvents) {
+    const double run = measureColumn(item, surface);
+    const double bottom = bottomEdge(item, run);
+    if (bottom > cardHeight) {
+        prompter.notify(QStringLiteral("Ｙ方向にはみだしたので位置を修正します。"));
+        item.Y = pulledInside(item.Y, bottom, cardHeight, run - item.Spacing.value());
+    }
+
+    if (item.Y.value() < 0) {
+        prompter.notify(QStringLiteral("１行に収まりません\rはみ出した文字を削除します。"));
+        strdelColumn(item, cardHeight, surface, prompter, pendingEvents);
+    }
+
+    selectPlainFont(item, surface);
+    const double width = surface.emMillimetres();
+    const double right = item.X.value() + width;
+    if (right > cardWidth) {
+        prompter.notify(QStringLiteral("Ｘ方向にはみだしたので位置を修正します。"));
+        item.X = pulledInside(item.X, right, cardWidth, width);
+    }
+}
 
 double MeasureRightEdge(const CardItem& item, DrawingSurface& surface) {
     return rightEdge(item, measureRun(item, surface));
@@ -178,6 +240,10 @@ void strdel(CardItem& item, int cardWidth, DrawingSurface& surface, Prompter& pr
 
 void FitTextItem(CardItem& item, int cardWidth, int cardHeight, DrawingSurface& surface,
                  Prompter& prompter, const std::function<void()>& pendingEvents) {
+    if (item.isVertical()) {
+        FitColumnItem(item, cardWidth, cardHeight, surface, prompter, pendingEvents);
+        return;
+    }
     const double run = measureRun(item, surface);
     const double right = rightEdge(item, run);
     if (right > cardWidth) {
@@ -206,7 +272,7 @@ void FitItemsToCard(CardDocument& doc, int cardWidth, int cardHeight, DrawingSur
     for (int i = 1; i <= count; ++i) {
         CardItem& item = doc.ItemTable[static_cast<std::size_t>(i)];
         // The walk ends at the first picture or background: later lines are not examined.
-        if (!item.isText()) break;
+        if (!item.isLineOfText()) break;
         doc.EditPointer = static_cast<std::int16_t>(i);
         if (showStatus) showStatus();
         FitTextItem(item, cardWidth, cardHeight, surface, prompter, pendingEvents);

@@ -24,13 +24,27 @@ double MeasureRightEdge(const CardItem& item, DrawingSurface& surface);
 void strdel(CardItem& item, int cardWidth, DrawingSurface& surface, Prompter& prompter,
             const std::function<void()>& pendingEvents = {});
 
+// Bottom edge in mm of vertical line `item`: Y + its squares + (n - 1) * Spacing, in the item's
+// font size, as LayoutColumn lays it out. An empty text gives Y - Spacing.
+double MeasureBottomEdge(const CardItem& item, DrawingSurface& surface);
+
+// The corrections of one vertical line that leaves the card, along its column: the Y message
+// and whole-millimetre steps upwards; when Y falls below 0 the cut message, Y <- 0 and the
+// last characters taken off until the column ends on the card, then a message box with what
+// remains; then the X message and whole-millimetre steps to the left when the column's right
+// edge (X + one em) lies beyond the card. All comparisons strict.
+void FitColumnItem(CardItem& item, int cardWidth, int cardHeight, DrawingSurface& surface,
+                   Prompter& prompter, const std::function<void()>& pendingEvents = {});
+
 // The corrections of one text line that leaves the card (cardWidth x cardHeight mm): the X
 // message and whole-millimetre steps to the left, the cut (strdel) when X falls below 0, the
-// Y message and whole-millimetre steps upwards. All comparisons strict.
+// Y message and whole-millimetre steps upwards. All comparisons strict. A vertical line is
+// corrected along its column (FitColumnItem).
 void FitTextItem(CardItem& item, int cardWidth, int cardHeight, DrawingSurface& surface,
                  Prompter& prompter, const std::function<void()>& pendingEvents = {});
 
-// The walk over the card after a file command: slots 1, 2, ... while they are text items and
+// The walk over the card after a file command: slots 1, 2, ... while they are lines of text
+// (either direction) and
 // up to ItemCount; for each: EditPointer <- slot, showStatus() (if set), FitTextItem.
 // Modified is not touched. EditPointer ends on the last text item examined.
 void FitItemsToCard(CardDocument& doc, int cardWidth, int cardHeight, DrawingSurface& surface,

@@ -2,6 +2,7 @@
 
 #include "CardDocument.h"
 #include "CharLayout.h"
+#include "ColumnDrawing.h"
 #include "DrawingSurface.h"
 #include "ItemKind.h"
 #include "Picture.h"
@@ -58,7 +59,7 @@ void CardPainter::paint(const Job& job) {
             if (pass->pictures && item.isQRCode())
                 DrawQRCodeItem(m_surface, job.originX + item.X.value(),
                                job.originY + item.Y.value(), item);
-            if (pass->text && item.isText()) {
+            if (pass->text && item.isLineOfText()) {
                 if (job.order == Order::EditorCanvas && job.layoutWorkItem && slot == job.workSlot)
                     job.layoutWorkItem();
                 DrawTextItem(job, slot, item);
@@ -145,6 +146,11 @@ void CardPainter::DrawTextItem(const Job& job, int slot, const CardItem& item) {
         m_surface.setTextColor(color);
     }
 
+    if (item.isVertical()) {
+        DrawColumnItem(m_surface, job.originX + item.X.value(), job.originY + item.Y.value(), item,
+                       m_layout, row);
+        return;
+    }
     const CharLayout::Row& offset = m_layout.CharOffset[static_cast<std::size_t>(row)];
     const CharLayout::Row& height = m_layout.CharHeight[static_cast<std::size_t>(row)];
     // Only what the layout row holds: the rest of a longer text has no place to stand.

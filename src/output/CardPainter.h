@@ -26,7 +26,8 @@ public:
         // The item editor's canvas: backgrounds, then placed pictures, then text, with the
         // working item standing in its slot and drawn from layout row 0.
         EditorCanvas,
-        // QR codes are drawn in the pass of the placed pictures, in every order.
+        // QR codes are drawn in the pass of the placed pictures, vertical lines in the pass of
+        // the text, in every order.
         // One cell of a printed sheet: backgrounds, placed pictures, text, shifted to the cell
         // origin; every font name is tried on the printer, with the default as a fallback.
         PrintedCell,

@@ -37,8 +37,8 @@ void ShowStatus(const CardDocument& doc, StatusText& status) {
     // Pictures and QR codes end the first line and show their Text under their kind's caption;
     // an item of an unknown kind leaves the line open for what the redraw writes next.
     const ItemKind* kind = FindItemKind(item);
-    const bool picture = kind && !item.isText();
-    if (item.isText()) {
+    const bool picture = kind && !item.isLineOfText();
+    if (item.isLineOfText()) {
         status.print(QStringLiteral(" Font:") + item.FontName + QStringLiteral("(") +
                      item.FontSize.statusText() + QStringLiteral(")"));
         status.endLine();
@@ -47,7 +47,7 @@ void ShowStatus(const CardDocument& doc, StatusText& status) {
     }
 
     const StatusText::Font own = status.font;
-    if (item.isText()) {
+    if (item.isLineOfText()) {
         StatusText::Font f;
         f.name = item.FontName;
         f.size = item.FontSize.value();
@@ -57,7 +57,9 @@ void ShowStatus(const CardDocument& doc, StatusText& status) {
         f.strikethru = item.FontStrikethru.isTrue();
         f.color = item.Color.colorValue();
         status.font = f;
-        status.printLine(QStringLiteral("文字:") + item.Text);
+        // A vertical line says so where a line says 文字:.
+        status.printLine((item.isVertical() ? kind->statusCaption : QStringLiteral("文字:")) +
+                         item.Text);
     } else if (picture) {
         status.printLine(kind->statusCaption + item.Text);
     }

@@ -54,6 +54,12 @@ public:
     virtual double textWidth(const QString& text) = 0;
     // Height in mm of `text` in the current font: the font's line height (ascent + descent).
     virtual double textHeight(const QString& text) = 0;
+    // The em of the current font size in mm: the side of the square each character of a
+    // vertical line stands in. 0 for a size no font can have.
+    virtual double emMillimetres() const {
+        const double points = fontSize();
+        return points > 0 && points < 1e300 ? points * 25.4 / 72.0 : 0;
+    }
 
     // Empties the surface to its background colour (white).
     virtual void clear() {}
@@ -77,6 +83,22 @@ public:
             std::min<std::size_t>(static_cast<std::size_t>(characters.size()), offsets.size());
         for (std::size_t k = 0; k < n; ++k)
             drawText(x + offsets[k], y, characters[static_cast<qsizetype>(k)]);
+    }
+    // Draws a vertical line of text: cell k is the square of one em whose top-left corner is
+    // (x, y + offsets[k]) mm, and holds cells[k] upright and centred across the column, in the
+    // vertical forms of the font (、。 to the upper right, ー and brackets turned, small kana
+    // to the upper right). A cell of two characters (two digits set as tate-chu-yoko) holds
+    // them side by side. A surface without vertical forms draws each cell's characters
+    // centred in their square as they are.
+    virtual void drawColumn(double x, double y, const QStringList& cells,
+                            std::span<const double> offsets) {
+        const std::size_t n =
+            std::min<std::size_t>(static_cast<std::size_t>(cells.size()), offsets.size());
+        const double em = emMillimetres();
+        for (std::size_t k = 0; k < n; ++k) {
+            const QString& cell = cells[static_cast<qsizetype>(k)];
+            drawText(x + (em - textWidth(cell)) / 2, y + offsets[k], cell);
+        }
     }
     // A straight line from (x1, y1) to (x2, y2) mm in colour `bgr`, in the current line mode
     // and style.

@@ -3,6 +3,7 @@
 #include "FontStandIns.h"
 
 #include "Picture.h"
+#include "VerticalShaper.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -382,6 +383,115 @@ void QtSurface::drawCharacters(double x, double y, const QStringList& characters
         drawBatch(t, batch);
     }
     endText(t);
+}
+
+// The shaper and the glyphs of one family in one style, from the one font file fontconfig
+// draws it with, so that the shaped glyph indices are those drawn.
+struct QtSurface::ColumnFont {
+    VerticalShaper shaper;
+    QRawFont raw;
+    QHash<qint64, QRawFont> rawAtSize;  // by device pixel size in 1/1024 px
+
+    explicit ColumnFont(const VerticalShaper::FontFile& file)
+        : shaper(file.path, file.index),
+          raw(file.index == 0 && shaper.isValid()
+                  ? QRawFont(file.path, shaper.unitsPerEm(), QFont::PreferNoHinting)
+                  : QRawFont()) {}
+    bool isValid() const { return shaper.isValid() && raw.isValid(); }
+
+    const QRawFont& rawAt(double pixelSize) {
+        const qint64 key = std::llround(pixelSize * 1024);
+        auto it = rawAtSize.find(key);
+        if (it == rawAtSize.end()) {
+            QRawFont sized = raw;
+            sized.setPixelSize(pixelSize);
+            if (rawAtSize.size() > 64) rawAtSize.clear();
+            it = rawAtSize.insert(key, sized);
+        }
+        return *it;
+    }
+};
+
+QtSurface::ColumnFont* QtSurface::columnFont() {
+    const FamilyStyles styles = stylesOf(m_family);
+    const bool bold = m_bold && styles.bold;
+    const bool italic = m_italic && styles.italic;
+    const QString key = m_family + QLatin1Char(bold ? 'B' : '-') + QLatin1Char(italic ? 'I' : '-');
+    auto it = m_columnFonts.constFind(key);
+    if (it == m_columnFonts.constEnd())
+        it = m_columnFonts.insert(
+            key, std::make_shared<ColumnFont>(VerticalShaper::FontFileOf(m_family, bold, italic)));
+    return (*it)->isValid() ? it->get() : nullptr;
+}
+
+void QtSurface::drawColumn(double x, double y, const QStringList& cells,
+                           std::span<const double> offsets) {
+    const std::size_t n =
+        std::min<std::size_t>(static_cast<std::size_t>(cells.size()), offsets.size());
+    if (!m_painter || n == 0 || emMillimetres() == 0) return;
+    ColumnFont* font = columnFont();
+    if (!font || m_underline || m_strikethru) {
+        DrawingSurface::drawColumn(x, y, cells, offsets);
+        return;
+    }
+    const QStringList shown = cells.mid(0, static_cast<qsizetype>(n));
+    const std::vector<VerticalShaper::Cell>& shaped = font->shaper.shape(shown);
+
+    const TextSetup t = beginText(y);
+    if (t.slant) m_painter->resetTransform();
+    const QRawFont& raw = font->rawAt(t.emPx);
+    const QPointF origin = toDevice(x, y);
+    std::vector<std::size_t> missing;  // cells the font has no glyph for
+
+    // Adds the glyphs of cells [from, to) to one run, moved right by `shift` device units.
+    auto runOf = [&](std::size_t from, std::size_t to, double shift) {
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+        for (std::size_t k = from; k < to; ++k) {
+            const double top = toDevice(x, y + offsets[k]).y();
+            for (const VerticalShaper::Glyph& g : shaped[k]) {
+                if (g.id == 0) {
+                    if (shift == 0 && (missing.empty() || missing.back() != k))
+                        missing.push_back(k);
+                    continue;
+                }
+                glyphs.append(g.id);
+                positions.append(QPointF(g.x * t.emPx + shift, top - origin.y() + g.y * t.emPx));
+            }
+        }
+        if (glyphs.isEmpty()) return;
+        QGlyphRun run;
+        run.setRawFont(raw);
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
+        m_painter->drawGlyphRun(origin, run);
+    };
+    auto drawCells = [&](std::size_t from, std::size_t to) {
+        runOf(from, to, 0);
+        if (t.boldShift > 0) runOf(from, to, t.boldShift);
+    };
+
+    if (!t.slant) {
+        drawCells(0, n);
+    } else {
+        // Each cell slanted about its own baseline, as a line's characters are about theirs.
+        for (std::size_t k = 0; k < n; ++k) {
+            const double baseline = toDevice(x, y + offsets[k]).y() +
+                                    (shaped[k].empty() ? 0 : shaped[k].front().y * t.emPx);
+            m_painter->setTransform(
+                QTransform(1, 0, -kSyntheticSlant, 1, kSyntheticSlant * baseline, 0));
+            drawCells(k, k + 1);
+        }
+        m_painter->resetTransform();
+    }
+    endText(t);
+
+    // A character the font lacks is drawn upright in the fallback font, centred in its square.
+    const double em = emMillimetres();
+    for (const std::size_t k : missing) {
+        const QString& cell = shown[static_cast<qsizetype>(k)];
+        drawText(x + (em - textWidth(cell)) / 2, y + offsets[k], cell);
+    }
 }
 
 void QtSurface::prepareLinePen(std::uint32_t bgr, bool useMode) {

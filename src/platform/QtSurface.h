@@ -53,6 +53,10 @@ public:
     // instead of one per character; glyph for glyph the same places and the same order.
     void drawCharacters(double x, double y, const QStringList& characters,
                         std::span<const double> offsets) override;
+    // Shaped with HarfBuzz on the font file of the current family, the whole column as one
+    // glyph run (a synthetic italic draws each cell by itself, slanted about its own baseline).
+    void drawColumn(double x, double y, const QStringList& cells,
+                    std::span<const double> offsets) override;
     void drawLine(double x1, double y1, double x2, double y2, std::uint32_t bgr) override;
     void drawRect(double x1, double y1, double x2, double y2, std::uint32_t bgr) override;
     void setLineMode(LineMode mode) override { m_lineMode = mode; }
@@ -77,7 +81,7 @@ public:
     QString fontFamily() const { return m_family; }
     // The em size in mm of the current font size, as measured (text is drawn at no more than
     // kLargestFontPoints); 0 for a size no font can have.
-    double emMillimetres() const;
+    double emMillimetres() const override;
 
     // What reaches a device: fonts up to 10,000 pt, positions and picture sizes within 10 m of
     // the origin. Larger numbers are taken as these, so that every page a device makes (a PDF
@@ -120,6 +124,10 @@ private:
     QPainter* m_painter = nullptr;
     double m_dotsPerMm = 96 / 25.4;
     Device m_device = Device::Raster;
+
+    struct ColumnFont;
+    ColumnFont* columnFont();
+    QHash<QString, std::shared_ptr<ColumnFont>> m_columnFonts;  // by family and style
 
     QHash<QString, QString> m_familyOfName;  // accepted and refused names, to ask fontconfig once
     QHash<QString, std::shared_ptr<Face>> m_faces;

@@ -188,6 +188,43 @@ TEST(CardFileFormat, QRCodeItemIsThreeLinesAndReadsBackTheSame) {
     EXPECT_EQ(back.ItemTable[1], doc.ItemTable[1]);
 }
 
+// Vertical lines, with and without tate-chu-yoko, keep the three lines per slot of a text item
+// under their own kind numbers and read back as the same items, in the same order.
+TEST(CardFileFormat, VerticalLinesAreThreeLinesAndReadBackTheSame) {
+    CardDocument doc = documentOf(3);
+    CardItem& name = doc.ItemTable[2];
+    name.Kind = Cell::integer(KindVertical);
+    name.FontSize = Cell::integer(20);
+    name.X = Cell::integer(70);
+    name.Y = Cell::single(5.5f);
+    name.FontUnderline = Cell::integer(1);
+    name.Spacing = Cell::real(0.5);
+    name.Text = QStringLiteral("山田　花子");
+    CardItem& address = doc.ItemTable[3];
+    address.Kind = Cell::integer(KindVerticalTateChuYoko);
+    address.X = Cell::integer(60);
+    address.Text = QStringLiteral("千代田区1丁目23番地、「ビル」");
+
+    const QByteArray bytes = CardFileBytes(doc);
+    EXPECT_TRUE(bytes.contains(
+        Cp932Codec::encode(QStringLiteral("\r\n64,20,70,5.5,0,0,1,0,0,0.5,0\r\n\"ＭＳ 明朝\"\r\n"
+                                          "\"山田　花子\"\r\n65,"))))
+        << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains(Cp932Codec::encode(
+        QStringLiteral("\"千代田区1丁目23番地、「ビル」\"\r\n-1,-1,-1,-1\r\n"))));
+
+    CardDocument back;
+    FileDialogState dialog;
+    ScriptedPrompter prompter;
+    ASSERT_TRUE(ReadCardBytes(bytes, back, dialog, prompter));
+    CardItem expected = name;
+    expected.Y = Cell::real(5.5);  // a click's single precision reads back as a real
+    EXPECT_EQ(back.ItemTable[2], expected);
+    EXPECT_EQ(back.ItemTable[3], address);
+    EXPECT_TRUE(back.ItemTable[2].isVertical() && !back.ItemTable[2].isTateChuYoko());
+    EXPECT_TRUE(back.ItemTable[3].isTateChuYoko());
+}
+
 TEST(CardFileFormat, EmptyCardIsHeaderDescriptionSlotZeroAndEndLine) {
     CardDocument doc = documentOf(0);
     doc.DataDir = QStringLiteral("/cards/");

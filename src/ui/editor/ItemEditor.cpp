@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "CardPainter.h"
+#include "ColumnLayout.h"
 #include "CommonDialogs.h"
 #include "ItemFontChoice.h"
 #include "ItemKind.h"
@@ -155,6 +156,10 @@ void ItemEditor::buildMenus(QMenuBar* bar) {
     addEntry(characters, "mnu1byte", QStringLiteral("1バイト文字入力"), &ItemEditor::pickOneByte);
     characters->addSeparator()->setObjectName(QStringLiteral("mnuMojiSepa"));
     addEntry(characters, "MojiKan", QStringLiteral("文字間隔設定"), &ItemEditor::pickSpacing);
+    characters->addSeparator()->setObjectName(QStringLiteral("mnuVerticalSepa"));
+    addEntry(characters, "mnuVertical", QStringLiteral("縦書き"), &ItemEditor::toggleVertical);
+    addEntry(characters, "mnuTateChuYoko", QStringLiteral("縦中横"),
+             &ItemEditor::toggleTateChuYoko);
 
     QMenu* picture = bar->addMenu(QStringLiteral("画像設定"));
     picture->setObjectName(QStringLiteral("mnuPicture"));
@@ -245,7 +250,7 @@ void ItemEditor::LayoutWorkRow() {
         work.FontName = m_state.Document.ItemDefaults.FontName;
         m_canvas.setFontName(work.FontName);  // refused too: the current font stays
     }
-    LayoutRow(*m_state.Layout, 0, work.Text, work.Spacing.value(), m_canvas);
+    LayoutLine(*m_state.Layout, 0, work, m_canvas);
 }
 
 QString ItemEditor::statusText(const CardItem& item) {
@@ -255,6 +260,9 @@ QString ItemEditor::statusText(const CardItem& item) {
     const QString y = position ? item.Y.generalText() : QStringLiteral("0");
     const QString place = QStringLiteral("x:") + x + QStringLiteral(" mm     y:") + y +
                           QStringLiteral(" mm    ") + QLatin1Char('\r');
+    if (item.isVertical())
+        return place + kind->editorCaption + QStringLiteral(" Font:") + item.FontName +
+               QLatin1Char('(') + item.FontSize.generalText() + QLatin1Char(')');
     if (item.isText())
         return place + QStringLiteral("Font:") + item.FontName + QLatin1Char('(') +
                item.FontSize.generalText() + QLatin1Char(')');
@@ -285,14 +293,14 @@ void ItemEditor::ok() {
     if (m_state.DialogBusy == 1) return;
     BeginEditorBusy();
     CardItem& work = m_state.WorkItem;
-    if (work.isText()) FitTextToCard();
+    if (work.isLineOfText()) FitTextToCard();
     if (work.isPicture() || work.isBackground() || work.isQRCode())
         work.FontName = m_state.Document.ItemDefaults.FontName;
 
     const int slot = m_state.Document.EditPointer;
     CardItem& stored = m_state.Document.ItemTable[static_cast<std::size_t>(slot)];
     stored = work;
-    if (stored.isText()) {
+    if (stored.isLineOfText()) {
         if (TextCharacterCount(stored.Text, CharLayout::kMaxCharacters) >
             CharLayout::kMaxCharacters) {
             m_prompter.notify(QStringLiteral("string too long!"));
@@ -300,7 +308,7 @@ void ItemEditor::ok() {
             // LayoutWorkRow has already made the font name one the canvas takes.
             m_canvas.setFontSize(stored.FontSize.value());
             m_canvas.setFontName(stored.FontName);
-            LayoutRow(*m_state.Layout, slot, stored.Text, stored.Spacing.value(), m_canvas);
+            LayoutLine(*m_state.Layout, slot, stored, m_canvas);
         }
     }
     m_state.EditorResult = 1;
@@ -326,7 +334,7 @@ void ItemEditor::closeEvent(QCloseEvent* event) {
 
 void ItemEditor::chooseFont() {
     CardItem& work = m_state.WorkItem;
-    if (!work.isText()) return;
+    if (!work.isLineOfText()) return;
     FontChoice font = ItemFontChoice(work);
     // A cancelled dialog hands back nothing: all seven values stay, typed as they were.
     if (m_dialogs.showFont(font)) TakeFontChoice(work, font);
@@ -413,13 +421,13 @@ void ItemEditor::canvasReleased(Qt::MouseButton button, double xMm, double yMm) 
 }
 
 void ItemEditor::pickOneByte() {
-    if (m_state.DialogBusy == 1 || !m_state.WorkItem.isText()) return;
+    if (m_state.DialogBusy == 1 || !m_state.WorkItem.isLineOfText()) return;
     OneBytePicker picker(m_state.WorkItem, m_state.KeepWorkItem, *m_text, this);
     runPicker(picker, PlacedWindow::AscIn);
 }
 
 void ItemEditor::pickSpacing() {
-    if (m_state.DialogBusy == 1 || !m_state.WorkItem.isText()) return;
+    if (m_state.DialogBusy == 1 || !m_state.WorkItem.isLineOfText()) return;
     SpacingDialog picker(m_state.WorkItem, m_state.KeepWorkItem, this);
     runPicker(picker, PlacedWindow::MojKan);
 }

@@ -98,6 +98,10 @@ private:
     void makeQRCode();
     void sizeQRCode(Qt::MouseButtons buttons, double xMm, double yMm);
     void takeQRCodeSize(double xMm, double yMm);
+    // 縦書き: the working text turns between a line and a vertical line, at the same place.
+    void toggleVertical();
+    // 縦中横: a vertical line sets its two-digit numbers side by side in one square, or not.
+    void toggleTateChuYoko();
     void showStatusText(const QString& text);
     // The scroll bars' positions for a place in mm: whole millimetres, halves to even.
     void showPlace(double xMm, double yMm);

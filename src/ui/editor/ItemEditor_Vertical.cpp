@@ -1,0 +1,34 @@
+#include "ItemEditor.h"
+
+#include "AppState.h"
+
+#include <QLineEdit>
+
+// A line and a vertical line share every column; only the kind changes, and the item keeps
+// its top-left corner, font, spacing and text. A picture or a QR code is no line of text and
+// stays what it is.
+void ItemEditor::toggleVertical() {
+    if (m_state.DialogBusy == 1) return;
+    CardItem& work = m_state.WorkItem;
+    if (!work.isLineOfText()) return;
+    BeginEditorBusy();
+    work.Kind =
+        Cell::integer(static_cast<std::int16_t>(work.isVertical() ? KindText : KindVertical));
+    RedrawEditorCard();
+    ShowEditorStatus();
+    EndEditorBusy();
+    m_text->setFocus();
+}
+
+void ItemEditor::toggleTateChuYoko() {
+    if (m_state.DialogBusy == 1) return;
+    CardItem& work = m_state.WorkItem;
+    if (!work.isVertical()) return;
+    BeginEditorBusy();
+    work.Kind = Cell::integer(
+        static_cast<std::int16_t>(work.isTateChuYoko() ? KindVertical : KindVerticalTateChuYoko));
+    RedrawEditorCard();
+    ShowEditorStatus();
+    EndEditorBusy();
+    m_text->setFocus();
+}
