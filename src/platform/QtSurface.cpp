@@ -385,25 +385,35 @@ void QtSurface::drawCharacters(double x, double y, const QStringList& characters
     endText(t);
 }
 
-// The shaper and the glyphs of one family in one style, from the one font file fontconfig
-// draws it with, so that the shaped glyph indices are those drawn.
+// The shaper of one family in one style, on the file fontconfig draws it with. Its glyphs are
+// drawn from the face Qt draws the family's lines with, so that a PDF page knows their
+// characters as it knows a line's; should that face not be the same font (its head table
+// differs), from the shaper's own file.
 struct QtSurface::ColumnFont {
     VerticalShaper shaper;
-    QRawFont raw;
-    QHash<qint64, QRawFont> rawAtSize;  // by device pixel size in 1/1024 px
+    QRawFont ownFile;  // null while Qt's face is the shaper's font
+    QHash<qint64, QRawFont> rawAtSize;
 
-    explicit ColumnFont(const VerticalShaper::FontFile& file)
-        : shaper(file.path, file.index),
-          raw(file.index == 0 && shaper.isValid()
-                  ? QRawFont(file.path, shaper.unitsPerEm(), QFont::PreferNoHinting)
-                  : QRawFont()) {}
-    bool isValid() const { return shaper.isValid() && raw.isValid(); }
+    ColumnFont(const VerticalShaper::FontFile& file, const QRawFont& qtFace)
+        : shaper(file.path, file.index) {
+        if (!shaper.isValid()) return;
+        const QByteArray head = shaper.table("head");
+        if (qtFace.isValid() && !head.isEmpty() && qtFace.fontTable("head") == head) return;
+        if (file.index == 0)
+            ownFile = QRawFont(file.path, shaper.unitsPerEm(), QFont::PreferNoHinting);
+        if (!ownFile.isValid()) ownFile = QRawFont();
+    }
+    bool isValid(const QRawFont& qtFace) const {
+        return shaper.isValid() && (ownFile.isValid() || qtFace.isValid());
+    }
 
-    const QRawFont& rawAt(double pixelSize) {
+    // The glyphs at `pixelSize` device units per em.
+    const QRawFont& rawAt(Face& qtFace, double pixelSize) {
+        if (!ownFile.isValid()) return qtFace.rawAt(pixelSize);
         const qint64 key = std::llround(pixelSize * 1024);
         auto it = rawAtSize.find(key);
         if (it == rawAtSize.end()) {
-            QRawFont sized = raw;
+            QRawFont sized = ownFile;
             sized.setPixelSize(pixelSize);
             if (rawAtSize.size() > 64) rawAtSize.clear();
             it = rawAtSize.insert(key, sized);
@@ -417,11 +427,13 @@ QtSurface::ColumnFont* QtSurface::columnFont() {
     const bool bold = m_bold && styles.bold;
     const bool italic = m_italic && styles.italic;
     const QString key = m_family + QLatin1Char(bold ? 'B' : '-') + QLatin1Char(italic ? 'I' : '-');
+    const QRawFont& qtFace = face(bold, italic).raw;
     auto it = m_columnFonts.constFind(key);
     if (it == m_columnFonts.constEnd())
         it = m_columnFonts.insert(
-            key, std::make_shared<ColumnFont>(VerticalShaper::FontFileOf(m_family, bold, italic)));
-    return (*it)->isValid() ? it->get() : nullptr;
+            key, std::make_shared<ColumnFont>(VerticalShaper::FontFileOf(m_family, bold, italic),
+                                              qtFace));
+    return (*it)->isValid(qtFace) ? it->get() : nullptr;
 }
 
 void QtSurface::drawColumn(double x, double y, const QStringList& cells,
@@ -439,7 +451,7 @@ void QtSurface::drawColumn(double x, double y, const QStringList& cells,
 
     const TextSetup t = beginText(y);
     if (t.slant) m_painter->resetTransform();
-    const QRawFont& raw = font->rawAt(t.emPx);
+    const QRawFont& raw = font->rawAt(*t.drawFace, t.emPx);
     const QPointF origin = toDevice(x, y);
     std::vector<std::size_t> missing;  // cells the font has no glyph for
 

@@ -63,6 +63,16 @@ unsigned VerticalShaper::nominalGlyph(char32_t codePoint) const {
     return glyph;
 }
 
+QByteArray VerticalShaper::table(const char* tag) const {
+    if (!m_face) return {};
+    hb_blob_t* blob = hb_face_reference_table(m_face, hb_tag_from_string(tag, -1));
+    unsigned length = 0;
+    const char* data = hb_blob_get_data(blob, &length);
+    QByteArray bytes(data, static_cast<qsizetype>(length));
+    hb_blob_destroy(blob);
+    return bytes;
+}
+
 double VerticalShaper::advance(unsigned id) const {
     if (!m_font) return 0;
     return static_cast<double>(hb_font_get_glyph_h_advance(m_font, id)) / m_unitsPerEm;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -45,6 +46,8 @@ public:
 
     // The glyph index the font's character map gives `codePoint`, before any substitution.
     unsigned nominalGlyph(char32_t codePoint) const;
+    // The bytes of the font's table `tag` ("head", "GSUB"); empty when it has none.
+    QByteArray table(const char* tag) const;
     // The horizontal advance of glyph `id`, in em.
     double advance(unsigned id) const;
 
