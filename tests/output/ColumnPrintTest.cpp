@@ -1,0 +1,157 @@
+// The sample card with its name set vertically, printed to a PDF file through the print path
+// of the program and read back with poppler: every character stands where the layout put it,
+// and the page shows the vertical forms.
+#include "AppPaths.h"
+#include "CardDocument.h"
+#include "CharLayout.h"
+#include "ColumnLayout.h"
+#include "PdfPages.h"
+#include "PictureFinder.h"
+#include "QtPrinter.h"
+#include "QtSurface.h"
+#include "SampleCard.h"
+#include "ScriptedPrompter.h"
+#include "SheetLayout.h"
+#include "SheetPrinting.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kSheetType = 4;
+
+struct ColumnPrint : ::testing::Test {
+    CardDocument doc;
+    std::unique_ptr<CharLayout> layout = std::make_unique<CharLayout>();
+    QtSurface measuring;
+    ScriptedPrompter prompter;
+    QTemporaryDir dir;
+
+    ColumnPrint() {
+        doc.ResetAllItems();
+        BuildSampleCard(doc, *layout, AppDir(), measuring, prompter);
+        // The name in a column at the right and, in place of the sample's ベルノ line, an address
+        // beside it; the other lines and the picture stay as the sample has them.
+        CardItem& name = doc.ItemTable[1];
+        name.Kind = Cell::integer(KindVertical);
+        name.X = Cell::integer(72);
+        name.Y = Cell::integer(3);
+        name.Text = QStringLiteral("山田花子");
+        CardItem& address = doc.ItemTable[6];
+        address.Kind = Cell::integer(KindVertical);
+        address.FontSize = Cell::integer(9);
+        address.X = Cell::integer(84);
+        address.Y = Cell::integer(3);
+        address.Text = QStringLiteral("東京都、千代田区。");
+        LayoutItems(doc, *layout, measuring, prompter);
+    }
+
+    QString print() {
+        const QString pdf = dir.filePath(QStringLiteral("column.pdf"));
+        QtPrinter printer(QtPrinter::Destination::PdfFile, pdf);
+        EXPECT_TRUE(PrintCardSheet(doc, *layout, SheetLayoutOf(kSheetType), {}, printer, prompter,
+                                   PictureFinder()))
+            << prompter.texts().join(QLatin1Char('\n')).toStdString();
+        return pdf;
+    }
+};
+
+// The place of every character of the vertical lines in cell (row, col): the square from the
+// layout, and the glyph box a PDF reader gives it, one em high from the top of the square, as
+// wide as its advance and centred across the column.
+struct Placed {
+    QString text;
+    QRectF square;
+    QRectF glyphBox;
+};
+
+std::vector<Placed> placesOf(const CardDocument& doc, const CharLayout& layout,
+                             QtSurface& measuring, int row, int col) {
+    const SheetLayout sheet = SheetLayoutOf(kSheetType);
+    std::vector<Placed> placed;
+    for (int slot = 1; slot <= doc.ItemCount; ++slot) {
+        const CardItem& item = doc.ItemTable[static_cast<std::size_t>(slot)];
+        if (!item.isVertical()) continue;
+        measuring.setFontName(item.FontName);
+        measuring.setFontSize(item.FontSize.value());
+        const double em = measuring.emMillimetres();
+        const double x = CellOriginX(sheet, col, {}) + item.X.value();
+        const double y = CellOriginY(sheet, row, {}) + item.Y.value();
+        const QStringList chars = TextCharacters(item.Text);
+        for (qsizetype k = 0; k < chars.size(); ++k) {
+            const double top =
+                y +
+                layout.CharOffset[static_cast<std::size_t>(slot)][static_cast<std::size_t>(k + 1)];
+            const double advance = measuring.textWidth(chars[k]);
+            placed.push_back({chars[k], QRectF(x, top, em, em),
+                              QRectF(x + (em - advance) / 2, top, advance, em)});
+        }
+    }
+    return placed;
+}
+
+// In every cell of the sheet, each character of the vertical lines is one glyph box within
+// 0.1 mm of where the layout put it, and the name reads back in its order (searchable). The
+// vertical forms of 、。 have no character in the font's map, so the PDF cannot name them: the
+// rendered page shows them in the upper right of their squares.
+TEST_F(ColumnPrint, EveryGlyphStandsWhereTheLayoutPutIt) {
+    const QString pdf = print();
+    const PdfPages pages = PdfPages::read(pdf);
+    ASSERT_EQ(pages.pages, 1);
+    const SheetLayout sheet = SheetLayoutOf(kSheetType);
+    const QStringList unnamed = {QStringLiteral("、"), QStringLiteral("。")};
+
+    for (int row = 0; row < sheet.Rows; ++row) {
+        for (int col = 0; col < sheet.Columns; ++col) {
+            SCOPED_TRACE(testing::Message() << "cell " << row << "," << col);
+            QString nameRead;
+            for (const Placed& p : placesOf(doc, *layout, measuring, row, col)) {
+                if (unnamed.contains(p.text)) continue;
+                SCOPED_TRACE(p.text.toStdString());
+                const PdfCharacter* found = nullptr;
+                for (const PdfCharacter& c : pages.characters)
+                    if (c.text == p.text &&
+                        (c.box.center() - p.glyphBox.center()).manhattanLength() < 2)
+                        found = &c;
+                ASSERT_NE(found, nullptr);
+                EXPECT_NEAR(found->box.left(), p.glyphBox.left(), 0.1);
+                EXPECT_NEAR(found->box.right(), p.glyphBox.right(), 0.1);
+                EXPECT_NEAR(found->box.top(), p.glyphBox.top(), 0.1);
+                EXPECT_NEAR(found->box.bottom(), p.glyphBox.bottom(), 0.1);
+            }
+            // The name's column, 4 squares of 7.06 mm and 0.2 mm from Y 3 at X 72.
+            const QRectF nameColumn(CellOriginX(sheet, col, {}) + 71.5,
+                                    CellOriginY(sheet, row, {}) + 3, 8, 29);
+            for (const PdfCharacter& c : pages.characters)
+                if (nameColumn.contains(c.box.center())) nameRead += c.text;
+            EXPECT_EQ(nameRead, QStringLiteral("山田花子"));
+        }
+    }
+
+    constexpr int kDpi = 300;
+    const QImage page = RenderPdfPage(pdf, kDpi, dir.filePath(QStringLiteral("page")));
+    ASSERT_FALSE(page.isNull());
+    const double pxPerMm = kDpi / 25.4;
+    for (const Placed& p : placesOf(doc, *layout, measuring, 0, 0)) {
+        if (!unnamed.contains(p.text)) continue;
+        SCOPED_TRACE(p.text.toStdString());
+        // The dark pixels of the square, seen from its middle.
+        int upperRight = 0, elsewhere = 0;
+        const QRect square(QPoint(static_cast<int>(p.square.left() * pxPerMm),
+                                  static_cast<int>(p.square.top() * pxPerMm)),
+                           QPoint(static_cast<int>(p.square.right() * pxPerMm),
+                                  static_cast<int>(p.square.bottom() * pxPerMm)));
+        for (int y = square.top(); y <= square.bottom(); ++y)
+            for (int x = square.left(); x <= square.right(); ++x)
+                if (qGray(page.pixel(x, y)) < 128)
+                    ++(x > square.center().x() && y < square.center().y() ? upperRight : elsewhere);
+        EXPECT_GT(upperRight, 20);
+        EXPECT_EQ(elsewhere, 0);
+    }
+}
+
+}  // namespace
