@@ -349,4 +349,58 @@ TEST_F(CardPainterTest, AQRCodeIsOneFilledShapeInThePicturePassInsideItsSide) {
     EXPECT_TRUE(prompter.texts().isEmpty());
 }
 
+// A vertical line in the text pass of every order: each square's characters centred across the
+// column at Y + its offset, a tate-chu-yoko pair as one cell; its underline a vertical line
+// along the column's right edge and its strike-through through its middle, over the whole
+// column (the Spacing after the last square included).
+TEST_F(CardPainterTest, AVerticalLineStandsInItsColumnWithItsLinesAlongIt) {
+    addPicture(5, 5, files.png("a.png", 10, 10));  // slot 1
+    CardItem& column = add(KindVerticalTateChuYoko, 60, 4, QStringLiteral("第12回"));
+    column.FontSize = Cell::integer(12);  // an em of 4.2333 mm
+    column.FontUnderline = Cell::boolean(true);
+    column.FontStrikethru = Cell::boolean(true);
+    column.Color = Cell::longInteger(0x000000ff);
+    // Squares of 5 mm along the column (4.2333 + spacing), the pair in the second; 4.2333 wide.
+    auto& off = layout->CharOffset[2];
+    auto& wid = layout->CharHeight[2];
+    const double offsets[] = {0, 5, 5, 10, 15};
+    for (int k = 0; k < 5; ++k) {
+        off[static_cast<std::size_t>(k + 1)] = offsets[k];
+        wid[static_cast<std::size_t>(k + 1)] = 4.2333;
+    }
+    surface.defaultWidth = 2.0;
+
+    for (const auto order : {CardPainter::Order::Preview, CardPainter::Order::EditorCanvas,
+                             CardPainter::Order::PrintedCell}) {
+        surface.calls.clear();
+        paint(job(order, 3, 2));
+        EXPECT_EQ(this->order(), (QStringList{QStringLiteral("10"), QStringLiteral("T")}));
+        std::vector<RecordingSurface::Call> cells;
+        for (const auto& c : surface.of(Op::Text))
+            if (c.text != QLatin1String(" ")) cells.push_back(c);
+        ASSERT_EQ(cells.size(), 3u);
+        const double em = 12 * 25.4 / 72;
+        EXPECT_EQ(cells[0].text, QStringLiteral("第"));
+        EXPECT_EQ(cells[1].text, QStringLiteral("12"));
+        EXPECT_EQ(cells[2].text, QStringLiteral("回"));
+        EXPECT_NEAR(cells[0].x1, 63 + (em - 2) / 2, 1e-9);
+        EXPECT_NEAR(cells[1].x1, 63 + (em - 4) / 2, 1e-9);  // the pair as wide as two digits
+        EXPECT_DOUBLE_EQ(cells[0].y1, 6);
+        EXPECT_DOUBLE_EQ(cells[1].y1, 6 + 5);
+        EXPECT_DOUBLE_EQ(cells[2].y1, 6 + 10);
+        EXPECT_EQ(cells[2].color, 0x000000ffu);
+        EXPECT_FALSE(cells[2].underline);
+
+        const auto lines = surface.of(Op::Line);
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_DOUBLE_EQ(lines[0].x1, 63 + 4.2333);
+        EXPECT_DOUBLE_EQ(lines[0].x2, 63 + 4.2333);
+        EXPECT_DOUBLE_EQ(lines[0].y1, 6);
+        EXPECT_DOUBLE_EQ(lines[0].y2, 6 + 15);
+        EXPECT_DOUBLE_EQ(lines[1].x1, 63 + 4.2333 / 2);
+        EXPECT_DOUBLE_EQ(lines[1].y2, 6 + 15);
+        EXPECT_EQ(lines[1].color, 0x000000ffu);
+    }
+}
+
 }  // namespace

@@ -135,4 +135,20 @@ TEST_F(PreviewTest, AQRCodeShowsItsContentAndIsDrawn) {
     EXPECT_NEAR(preview.of(Op::Shape)[0].x1, 30 + 12.0 * 4 / 29, 1e-9);
 }
 
+// A vertical line's status names its kind where a line says 文字:, in the item's own font, and
+// it is drawn with the text.
+TEST_F(PreviewTest, AVerticalLineSaysSoOnItsSecondLine) {
+    CardItem& column = doc.ItemTable[1];
+    column.Kind = Cell::integer(KindVertical);
+    doc.EditPointer = 1;
+    ShowStatus(doc, status);
+    RedrawPreview(doc, *layout, SheetLayoutOf(1), preview, prompter, status, PictureFinder());
+    ASSERT_EQ(status.lines().size(), 2);
+    EXPECT_TRUE(status.lineText(0).endsWith(QStringLiteral(" Font:ＭＳ 明朝( 20 )")))
+        << status.lineText(0).toStdString();
+    EXPECT_EQ(status.lineText(1), QStringLiteral("縦書き:") + column.Text);
+    EXPECT_EQ(status.lines()[1][0].font.size, 20);
+    EXPECT_TRUE(preview.texts().contains(column.Text.left(1)));
+}
+
 }  // namespace
