@@ -777,3 +777,64 @@ TEST_F(ItemEditorTest, QRCodeFromAPictureStartsEmptyAndKeepsItsSide) {
 }
 
 }  // namespace
+
+namespace {
+
+// 縦書き turns the working line into a column at the same corner and back; 縦中横 sets its
+// two-digit numbers in one square. The canvas shows the column standing down from the corner,
+// the status names the kind, and OK fits the column along its length and stores it with its
+// layout row.
+TEST_F(ItemEditorTest, VerticalCommandSwitchesBetweenALineAndAColumn) {
+    slot(1).Text = QStringLiteral("名刺12");
+    slot(1).Y = Cell::integer(41);  // four squares of 3.73 mm would end at 55.7
+    open(1);
+    const QImage line = canvas();
+    menu("mnuVertical");
+    EXPECT_EQ(work().Kind, Cell::integer(KindVertical));
+    EXPECT_EQ(editor->statusShown(),
+              QStringLiteral("x:10 mm     y:41 mm    \r縦書き Font:ＭＳ 明朝(10)"));
+    // Ink runs down the column below the corner, not along the line to its right.
+    const QImage column = canvas();
+    EXPECT_NE(line, column);
+    int belowFirstSquare = 0, rightOfFirstSquare = 0;
+    for (int y = static_cast<int>(45.5 * kPixelsPerMm); y < static_cast<int>(54 * kPixelsPerMm);
+         ++y)
+        for (int x = static_cast<int>(10 * kPixelsPerMm); x < static_cast<int>(13.5 * kPixelsPerMm);
+             ++x)
+            belowFirstSquare += inked(column.pixel(x, y));
+    for (int y = static_cast<int>(41 * kPixelsPerMm); y < static_cast<int>(44.5 * kPixelsPerMm);
+         ++y)
+        for (int x = static_cast<int>(14.5 * kPixelsPerMm); x < static_cast<int>(24 * kPixelsPerMm);
+             ++x)
+            rightOfFirstSquare += inked(column.pixel(x, y));
+    EXPECT_GT(belowFirstSquare, 30);
+    EXPECT_EQ(rightOfFirstSquare, 0);
+
+    menu("mnuTateChuYoko");
+    EXPECT_EQ(work().Kind, Cell::integer(KindVerticalTateChuYoko));
+    EXPECT_NEAR(state.Layout->CharOffset[0][4], state.Layout->CharOffset[0][3], 1e-12);
+    menu("mnuVertical");
+    EXPECT_TRUE(work().isText());
+    EXPECT_EQ(canvas(), line);
+    menu("mnuTateChuYoko");  // a line has no such option
+    EXPECT_TRUE(work().isText());
+    menu("mnuVertical");
+    menu("mnuTateChuYoko");
+
+    // Three squares of 3.73 mm (10 pt and 0.2 mm) end at 52.0: inside the card, no message.
+    click("Command4");
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
+    EXPECT_EQ(slot(1).Kind, Cell::integer(KindVerticalTateChuYoko));
+    EXPECT_NEAR(state.Layout->CharOffset[1][5], 3 * (10 * 25.4 / 72 + 0.2), 0.01);
+
+    // Without the option the four squares run off the bottom: the column moves up.
+    slot(1).Kind = Cell::integer(KindVertical);
+    open(1);
+    click("Command4");
+    EXPECT_EQ(prompter.texts(),
+              QStringList{QStringLiteral("Ｙ方向にはみだしたので位置を修正します。")});
+    EXPECT_EQ(slot(1).Y.value(), 40);
+    EXPECT_NEAR(state.Layout->CharOffset[1][5], 4 * (10 * 25.4 / 72 + 0.2), 0.01);
+}
+
+}  // namespace
