@@ -446,7 +446,9 @@ void QtSurface::drawColumn(double x, double y, const QStringList& cells,
         DrawingSurface::drawColumn(x, y, cells, offsets);
         return;
     }
-    const QStringList shown = cells.mid(0, static_cast<qsizetype>(n));
+    const QStringList shown = n == static_cast<std::size_t>(cells.size())
+                                  ? cells
+                                  : cells.mid(0, static_cast<qsizetype>(n));
     const std::vector<VerticalShaper::Cell>& shaped = font->shaper.shape(shown);
 
     const TextSetup t = beginText(y);
@@ -459,6 +461,8 @@ void QtSurface::drawColumn(double x, double y, const QStringList& cells,
     auto runOf = [&](std::size_t from, std::size_t to, double shift) {
         QList<quint32> glyphs;
         QList<QPointF> positions;
+        glyphs.reserve(static_cast<qsizetype>(to - from));
+        positions.reserve(static_cast<qsizetype>(to - from));
         for (std::size_t k = from; k < to; ++k) {
             const double top = toDevice(x, y + offsets[k]).y();
             for (const VerticalShaper::Glyph& g : shaped[k]) {
