@@ -14,7 +14,7 @@ PACKAGES=(
   libuemf-dev
   xvfb xauth x11-utils x11-apps poppler-utils libpoppler-cpp-dev
   libqrencode-dev zbar-tools
-  python3-fonttools
+  python3-fonttools python3-pdfminer
   cups cups-client printer-driver-cups-pdf
   help2man desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl
   dpkg-dev lintian

@@ -5,6 +5,7 @@
 #include "CardDocument.h"
 #include "CharLayout.h"
 #include "ColumnLayout.h"
+#include "FontStandIns.h"
 #include "PdfPages.h"
 #include "PictureFinder.h"
 #include "QtPrinter.h"
@@ -13,7 +14,11 @@
 #include "ScriptedPrompter.h"
 #include "SheetLayout.h"
 #include "SheetPrinting.h"
+#include "VerticalShaper.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -94,6 +99,88 @@ std::vector<Placed> placesOf(const CardDocument& doc, const CharLayout& layout,
     return placed;
 }
 
+// The glyphs of `pdf` that name no character, each as the form of one of `characters` whose
+// bounding box it has in `fontFile` ("、 vertical", "、 horizontal"; "other" for none): the
+// glyph read back from the font program the PDF embeds, compared with the font file's glyph
+// for the character and with the one the file's vert lookup puts in its place, by fontTools
+// and pdfminer (Debian's python3-fonttools and python3-pdfminer).
+QStringList unnamedGlyphForms(const QString& pdf, const QString& fontFile,
+                              const QString& characters) {
+    const QString script = QStringLiteral(R"(
+import io, json, sys
+from fontTools.ttLib import TTFont
+from pdfminer.high_level import extract_pages
+from pdfminer.layout import LTChar
+from pdfminer.pdfdocument import PDFDocument
+from pdfminer.pdfparser import PDFParser
+from pdfminer.pdftypes import resolve1
+
+pdf, fontfile, characters = sys.argv[1:4]
+programs = {}
+with open(pdf, 'rb') as f:
+    doc = PDFDocument(PDFParser(f))
+    for xref in doc.xrefs:
+        for objid in xref.get_objids():
+            try:
+                obj = resolve1(doc.getobj(objid))
+            except Exception:
+                continue
+            if isinstance(obj, dict) and 'FontFile2' in obj and 'FontName' in obj:
+                data = resolve1(obj['FontFile2']).get_data()
+                programs[resolve1(obj['FontName']).name] = TTFont(io.BytesIO(data))
+
+def box(font, name):
+    glyf = font['glyf']
+    g = glyf[name]
+    if g.numberOfContours == 0:
+        return (0, 0, 0, 0)
+    g.recalcBounds(glyf)
+    scale = 2048 / font['head'].unitsPerEm
+    return tuple(v * scale for v in (g.xMin, g.yMin, g.xMax, g.yMax))
+
+ipa = TTFont(fontfile)
+cmap = ipa.getBestCmap()
+gsub = ipa['GSUB'].table
+vert = {}
+for record in gsub.FeatureList.FeatureRecord:
+    if record.FeatureTag == 'vert':
+        for index in record.Feature.LookupListIndex:
+            for sub in gsub.LookupList.Lookup[index].SubTable:
+                vert.update(getattr(sub, 'mapping', {}))
+forms = []
+for ch in characters:
+    nominal = cmap[ord(ch)]
+    forms.append((box(ipa, vert[nominal]), ch + ' vertical'))
+    forms.append((box(ipa, nominal), ch + ' horizontal'))
+
+seen = []
+def walk(o):
+    if isinstance(o, LTChar):
+        text = o.get_text()
+        if text.startswith('(cid:') and o.fontname in programs:
+            font = programs[o.fontname]
+            b = box(font, font.getGlyphOrder()[int(text[5:-1])])
+            # The embedded outline is rounded anew: a unit or two off the file's.
+            near = [name for f, name in forms if max(abs(x - y) for x, y in zip(b, f)) <= 4]
+            seen.append(near[0] if near else 'other')
+    elif hasattr(o, '__iter__'):
+        for c in o:
+            walk(c)
+for page in extract_pages(pdf, maxpages=1):
+    walk(page)
+print(json.dumps(seen, ensure_ascii=False))
+)");
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), script, pdf, fontFile, characters});
+    EXPECT_TRUE(python.waitForFinished(120000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    QStringList forms;
+    for (const auto& v : QJsonDocument::fromJson(python.readAllStandardOutput()).array())
+        forms << v.toString();
+    return forms;
+}
+
 // In every cell of the sheet, each character of the vertical lines is one glyph box within
 // 0.1 mm of where the layout put it, and the name reads back in its order (searchable). The
 // vertical forms of 、。 have no character in the font's map, so the PDF cannot name them: the
@@ -152,6 +239,20 @@ TEST_F(ColumnPrint, EveryGlyphStandsWhereTheLayoutPutIt) {
         EXPECT_GT(upperRight, 20);
         EXPECT_EQ(elsewhere, 0);
     }
+}
+
+// The glyphs of 、 and 。 in the PDF are the font's vertical forms, the ones its vert lookup
+// gives, in every cell.
+TEST_F(ColumnPrint, PunctuationIsPrintedInTheFontsVerticalForms) {
+    const QString pdf = print();
+    const VerticalShaper::FontFile file = VerticalShaper::FontFileOf(
+        FontStandIns::familyFor(doc.ItemTable[6].FontName), false, false);
+    const QStringList forms = unnamedGlyphForms(pdf, file.path, QStringLiteral("、。"));
+    const SheetLayout sheet = SheetLayoutOf(kSheetType);
+    QStringList expected;
+    for (int cell = 0; cell < sheet.Rows * sheet.Columns; ++cell)
+        expected << QStringLiteral("、 vertical") << QStringLiteral("。 vertical");
+    EXPECT_EQ(forms, expected);
 }
 
 }  // namespace
