@@ -126,3 +126,40 @@ TEST(ReplaceUnknownFonts, ReportsAndReplacesUpToTheFirstTooLongTextMeasuringNoth
 }
 
 }  // namespace
+
+namespace {
+
+// Undo and redo of a line turned into a vertical line, and of a vertical line given
+// tate-chu-yoko (same text, font and spacing), lay its row out again as its kind sets it: no
+// row is taken over from another kind.
+TEST(CardModel, UndoingAColumnLaysTheLineOutAgain) {
+    Card card;
+    slot(card.doc, 1).Text = QStringLiteral("a12");
+    LayoutItems(card.doc, *card.layout, card.surface, card.prompter);
+    const double spacing = slot(card.doc, 1).Spacing.value();
+    const double square = 10 * 25.4 / 72 + spacing;  // TableSurface: 10 pt
+    auto turn = [&](int kind) {
+        ASSERT_TRUE(card.model.change(QStringLiteral("縦書き"), CardModel::Marks::Modified,
+                                      [kind](CardDocument& d) {
+                                          slot(d, 1).Kind = Cell::integer(kind);
+                                          return true;
+                                      }));
+    };
+    const CharLayout::Row line = card.layout->CharOffset[1];
+    EXPECT_DOUBLE_EQ(line[3], 2 * (2 + spacing));  // characters 2 mm wide
+    turn(KindVertical);
+    const CharLayout::Row column = card.layout->CharOffset[1];
+    EXPECT_NEAR(column[3], 2 * square, 1e-9);
+    turn(KindVerticalTateChuYoko);
+    EXPECT_NEAR(card.layout->CharOffset[1][3], square, 1e-9);  // "12" in the second square
+
+    card.model.undoStack().undo();
+    EXPECT_EQ(card.layout->CharOffset[1], column);
+    card.model.undoStack().undo();
+    EXPECT_TRUE(slot(card.doc, 1).isText());
+    EXPECT_EQ(card.layout->CharOffset[1], line);
+    card.model.undoStack().redo();
+    EXPECT_EQ(card.layout->CharOffset[1], column);
+}
+
+}  // namespace
