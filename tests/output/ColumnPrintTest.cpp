@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -241,6 +242,28 @@ TEST_F(ColumnPrint, EveryGlyphStandsWhereTheLayoutPutIt) {
     }
 }
 
+// How many glyphs each text object (BT ... ET) of `pdf`'s content streams shows, in order.
+std::vector<int> glyphsPerTextObject(const QString& pdf) {
+    const QString script = QStringLiteral(R"(
+import re, sys, zlib
+data = open(sys.argv[1], 'rb').read()
+for m in re.finditer(rb'stream\r?\n(.*?)endstream', data, re.S):
+    try:
+        content = zlib.decompress(m.group(1))
+    except zlib.error:
+        continue
+    for block in re.findall(rb'\bBT\b(.*?)\bET\b', content, re.S):
+        print(len(re.findall(rb'\bTj\b', block)))
+)");
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, pdf});
+    EXPECT_TRUE(python.waitForFinished(60000));
+    std::vector<int> counts;
+    for (const QByteArray& line : python.readAllStandardOutput().split('\n'))
+        if (!line.isEmpty()) counts.push_back(line.toInt());
+    return counts;
+}
+
 // The glyphs of 、 and 。 in the PDF are the font's vertical forms, the ones its vert lookup
 // gives, in every cell.
 TEST_F(ColumnPrint, PunctuationIsPrintedInTheFontsVerticalForms) {
@@ -253,6 +276,16 @@ TEST_F(ColumnPrint, PunctuationIsPrintedInTheFontsVerticalForms) {
     for (int cell = 0; cell < sheet.Rows * sheet.Columns; ++cell)
         expected << QStringLiteral("、 vertical") << QStringLiteral("。 vertical");
     EXPECT_EQ(forms, expected);
+}
+
+// A column is one run of glyphs on the page: in every cell one text object holds the four
+// characters of the name and one the nine of the address.
+TEST_F(ColumnPrint, EachColumnIsOneRunOfGlyphs) {
+    const std::vector<int> counts = glyphsPerTextObject(print());
+    const SheetLayout sheet = SheetLayoutOf(kSheetType);
+    const auto cells = static_cast<std::ptrdiff_t>(sheet.Rows * sheet.Columns);
+    EXPECT_EQ(std::count(counts.begin(), counts.end(), 4), cells);
+    EXPECT_EQ(std::count(counts.begin(), counts.end(), 9), cells);
 }
 
 }  // namespace
