@@ -34,10 +34,14 @@ inline constexpr int kFirstSheetType = 1;
 inline constexpr int kLastSheetType = 7;
 
 // Where the printer's own origin lies relative to the paper edge, in mm (steps of 0.5), as
-// measured with the calibration sheet.
+// measured with the calibration sheet; and how much printing stretches the page across and
+// down, in percent (100: as drawn), to undo a printer that prints a sheet a little too large
+// or too small. The offset is kept in the settings file, the scale beside the user sheets.
 struct PrinterOffset {
     double Px = 0;
     double Py = 0;
+    double ScaleX = 100;
+    double ScaleY = 100;
 };
 
 // Colour `index` (0 ... 15) of the sheet palette as 0x00BBGGRR; other indices use index & 15.

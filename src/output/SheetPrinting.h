@@ -41,10 +41,27 @@ void DrawCutMarks(DrawingSurface& page, double x, double y, double w, double h,
 // The layout of the sheet: the "▲▲▲挿入方向▲▲▲" marker at 84 mm across (not shifted by the
 // offset), and the black outline of every cell where card printing puts it, with four
 // corner lines per cell on a sheet with TemplateCorners.
+//
+// Card sheets and templates come out on paper of the sheet's page size, and are scaled by the
+// offset's ScaleX and ScaleY about the paper's corner before the offset is added.
 bool PrintTemplateSheet(const SheetLayout& sheet, const PrinterOffset& offset, Printer& printer,
                         Prompter& prompter);
 
-// The calibration sheet: lines that meet at P = (100, 100) mm of the printer's own origin and
-// the texts that tell how to measure it, between the two notices. Ignores the sheet and the
-// offset.
+// The calibration sheet: lines that meet at P = (100, 100) mm of the printer's own origin, the
+// scale marks (DrawScaleMarks) and the texts that tell how to measure them, between the two
+// notices. Ignores the sheet and the offset; printed at the scale of `scale` (100 % without
+// it), about the printer's origin.
 bool PrintCalibrationSheet(Printer& printer, Prompter& prompter);
+bool PrintCalibrationSheet(Printer& printer, Prompter& prompter, const PrinterOffset& scale);
+
+// The calibration sheet's marks for the printer's scale, in mm of the printer's page: two
+// strokes 10 mm long across the row kScaleMarkRow, kScaleMarkAcross apart, and two across the
+// column kScaleMarkColumn, kScaleMarkDown apart, with the blanks Ｓｘ and Ｓｙ for what the user
+// measures between them.
+inline constexpr double kScaleMarkLeft = 10;
+inline constexpr double kScaleMarkAcross = 180;
+inline constexpr double kScaleMarkRow = 200;
+inline constexpr double kScaleMarkTop = 20;
+inline constexpr double kScaleMarkDown = 250;
+inline constexpr double kScaleMarkColumn = 180;
+void DrawScaleMarks(DrawingSurface& page, std::uint32_t color);

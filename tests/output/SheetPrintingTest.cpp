@@ -226,10 +226,12 @@ TEST_F(SheetPrintingTest, TheCalibrationSheetMeetsAtPointP) {
               (QStringList{QStringLiteral("位置設定用紙を印字します。"),
                            QStringLiteral("Ｐｘ，Ｐｙを測定し入力してください")}));
     const auto lines = page.of(Op::Line);
-    ASSERT_EQ(lines.size(), 4u);
-    const double expected[4][4] = {
-        {0, 100, 100, 100}, {100, 0, 100, 100}, {95, 105, 105, 95}, {95, 95, 100, 100}};
-    for (int i = 0; i < 4; ++i)
+    // The lines to P, then the scale marks: 180 mm apart across, 250 mm apart down.
+    ASSERT_EQ(lines.size(), 8u);
+    const double expected[8][4] = {
+        {0, 100, 100, 100}, {100, 0, 100, 100}, {95, 105, 105, 95},   {95, 95, 100, 100},
+        {10, 195, 10, 205}, {190, 195, 190, 205}, {175, 20, 185, 20}, {175, 270, 185, 270}};
+    for (int i = 0; i < 8; ++i)
         EXPECT_EQ((std::array{lines[i].x1, lines[i].y1, lines[i].x2, lines[i].y2}),
                   (std::array{expected[i][0], expected[i][1], expected[i][2], expected[i][3]}));
     struct Text {
@@ -244,6 +246,12 @@ TEST_F(SheetPrintingTest, TheCalibrationSheetMeetsAtPointP) {
         {120, 50, "Ｐｙ＝（　　　）ｍｍ"},
         {0, 150, "※使用法"},
         {0, next, "　紙の端から点Ｐまでの長さを定規等を用いて測定してください。"},
+        {60, 205, "Ｓｘ＝（　　　）ｍｍ"},
+        {120, 260, "Ｓｙ＝（　　　）ｍｍ"},
+        {0, 150 + 2 * page.lineHeight,
+         "　横の二つの印の間（180mm）をＳｘ、縦の二つの印の間（250mm）をＳｙとして測り、"},
+        {0, 150 + 3 * page.lineHeight,
+         "　倍率を いまの倍率×180÷Ｓｘ と いまの倍率×250÷Ｓｙ に設定してください。"},
     };
     const auto drawn = page.of(Op::Text);
     ASSERT_EQ(drawn.size(), std::size(texts));
