@@ -20,9 +20,9 @@
 #include "SheetLayout.h"
 #include "SheetSelectDialog.h"
 #include "SpacingDialog.h"
+#include "TextFit.h"
 #include "UserSheetDialog.h"
 #include "UserSheetFile.h"
-#include "TextFit.h"
 
 #include <QAction>
 #include <QApplication>

@@ -20,8 +20,9 @@ constexpr qint64 kLargestFile = 1024 * 1024;
 constexpr struct {
     UserSheet::Paper paper;
     const char* name;
-} kPapers[] = {
-    {UserSheet::Paper::A4, "A4"}, {UserSheet::Paper::B5, "B5"}, {UserSheet::Paper::Letter, "Letter"}};
+} kPapers[] = {{UserSheet::Paper::A4, "A4"},
+               {UserSheet::Paper::B5, "B5"},
+               {UserSheet::Paper::Letter, "Letter"}};
 
 constexpr struct {
     UserSheet::Marks marks;
@@ -35,7 +36,7 @@ constexpr struct {
 
 struct NumberField {
     const char* key;
-    int UserSheet::* field;
+    int UserSheet::*field;
 };
 
 constexpr NumberField kNumbers[] = {
@@ -142,8 +143,7 @@ QByteArray UserSheetBytes(const UserSheetBook& book) {
             if (p.paper == s.PaperSize) o.insert(QLatin1String("paper"), QLatin1String(p.name));
         for (const NumberField& n : kNumbers) o.insert(QLatin1String(n.key), s.*n.field);
         for (const auto& m : kMarks)
-            if (m.marks == s.PrintedMarks)
-                o.insert(QLatin1String("marks"), QLatin1String(m.name));
+            if (m.marks == s.PrintedMarks) o.insert(QLatin1String("marks"), QLatin1String(m.name));
         sheets.append(o);
     }
     QJsonObject root;

@@ -24,10 +24,10 @@ struct SheetLayout {
 
 // Bits of SheetLayout::SheetFlags.
 namespace SheetFlagBits {
-inline constexpr std::int16_t MarkColor = 15;         // index into the 16-colour palette
-inline constexpr std::int16_t TemplateCorners = 16;   // template print: corner lines per cell
-inline constexpr std::int16_t FrameLines = 64;        // card print: dashed frame per cell
-inline constexpr std::int16_t CutMarks = 128;         // card print: cut marks at the corners
+inline constexpr std::int16_t MarkColor = 15;        // index into the 16-colour palette
+inline constexpr std::int16_t TemplateCorners = 16;  // template print: corner lines per cell
+inline constexpr std::int16_t FrameLines = 64;       // card print: dashed frame per cell
+inline constexpr std::int16_t CutMarks = 128;        // card print: cut marks at the corners
 }  // namespace SheetFlagBits
 
 inline constexpr int kFirstSheetType = 1;

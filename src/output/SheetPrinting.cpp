@@ -28,7 +28,9 @@ public:
         if (offset.ScaleX != 100 || offset.ScaleY != 100)
             m_scaled.emplace(m_page, originX, originY, offset.ScaleX / 100, offset.ScaleY / 100);
     }
-    DrawingSurface& surface() { return m_scaled ? static_cast<DrawingSurface&>(*m_scaled) : m_page; }
+    DrawingSurface& surface() {
+        return m_scaled ? static_cast<DrawingSurface&>(*m_scaled) : m_page;
+    }
 
 private:
     DrawingSurface& m_page;

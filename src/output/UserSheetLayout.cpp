@@ -43,7 +43,8 @@ SheetLayout SheetLayoutOf(const UserSheet& sheet) {
 
 std::optional<SheetProblem> CheckUserSheet(const UserSheet& s) {
     if (s.Name.trimmed().isEmpty())
-        return SheetProblem{{QStringLiteral("Name")}, QStringLiteral("シートの名前を入れてください。")};
+        return SheetProblem{{QStringLiteral("Name")},
+                            QStringLiteral("シートの名前を入れてください。")};
 
     struct Positive {
         const char* field;
@@ -80,36 +81,38 @@ std::optional<SheetProblem> CheckUserSheet(const UserSheet& s) {
                                 QStringLiteral("）より小さいので、上下のカードと重なります。")};
 
     if (s.MarginLeft < 0)
-        return SheetProblem{{QStringLiteral("MarginLeft")},
-                            QStringLiteral("左の余白（") + mm(s.MarginLeft) +
-                                QStringLiteral("）が0より小さいので、カードが用紙の左にはみ出します。")};
+        return SheetProblem{
+            {QStringLiteral("MarginLeft")},
+            QStringLiteral("左の余白（") + mm(s.MarginLeft) +
+                QStringLiteral("）が0より小さいので、カードが用紙の左にはみ出します。")};
     if (s.MarginTop < 0)
-        return SheetProblem{{QStringLiteral("MarginTop")},
-                            QStringLiteral("上の余白（") + mm(s.MarginTop) +
-                                QStringLiteral("）が0より小さいので、カードが用紙の上にはみ出します。")};
+        return SheetProblem{
+            {QStringLiteral("MarginTop")},
+            QStringLiteral("上の余白（") + mm(s.MarginTop) +
+                QStringLiteral("）が0より小さいので、カードが用紙の上にはみ出します。")};
 
     const QSizeF paper = UserSheet::paperMillimetres(s.PaperSize);
     const double right = double(s.MarginLeft) + double(s.Columns - 1) * s.PitchX + s.CardWidth;
     if (right > paper.width())
-        return SheetProblem{
-            {QStringLiteral("MarginLeft"), QStringLiteral("Columns"), QStringLiteral("PitchX"),
-             QStringLiteral("CardWidth")},
-            QStringLiteral("右端のカードが用紙からはみ出します：左の余白 ") +
-                QString::number(s.MarginLeft) + QStringLiteral(" ＋ 横のピッチ ") +
-                QString::number(s.PitchX) + QStringLiteral(" × ") +
-                QString::number(s.Columns - 1) + QStringLiteral(" ＋ カードの幅 ") +
-                QString::number(s.CardWidth) + QStringLiteral(" ＝ ") + mm(right) +
-                QStringLiteral("、用紙の幅は ") + mm(paper.width()) + QStringLiteral("です。")};
+        return SheetProblem{{QStringLiteral("MarginLeft"), QStringLiteral("Columns"),
+                             QStringLiteral("PitchX"), QStringLiteral("CardWidth")},
+                            QStringLiteral("右端のカードが用紙からはみ出します：左の余白 ") +
+                                QString::number(s.MarginLeft) + QStringLiteral(" ＋ 横のピッチ ") +
+                                QString::number(s.PitchX) + QStringLiteral(" × ") +
+                                QString::number(s.Columns - 1) + QStringLiteral(" ＋ カードの幅 ") +
+                                QString::number(s.CardWidth) + QStringLiteral(" ＝ ") + mm(right) +
+                                QStringLiteral("、用紙の幅は ") + mm(paper.width()) +
+                                QStringLiteral("です。")};
     const double bottom = double(s.MarginTop) + double(s.Rows - 1) * s.PitchY + s.CardHeight;
     if (bottom > paper.height())
-        return SheetProblem{
-            {QStringLiteral("MarginTop"), QStringLiteral("Rows"), QStringLiteral("PitchY"),
-             QStringLiteral("CardHeight")},
-            QStringLiteral("下端のカードが用紙からはみ出します：上の余白 ") +
-                QString::number(s.MarginTop) + QStringLiteral(" ＋ 縦のピッチ ") +
-                QString::number(s.PitchY) + QStringLiteral(" × ") + QString::number(s.Rows - 1) +
-                QStringLiteral(" ＋ カードの高さ ") + QString::number(s.CardHeight) +
-                QStringLiteral(" ＝ ") + mm(bottom) + QStringLiteral("、用紙の高さは ") +
-                mm(paper.height()) + QStringLiteral("です。")};
+        return SheetProblem{{QStringLiteral("MarginTop"), QStringLiteral("Rows"),
+                             QStringLiteral("PitchY"), QStringLiteral("CardHeight")},
+                            QStringLiteral("下端のカードが用紙からはみ出します：上の余白 ") +
+                                QString::number(s.MarginTop) + QStringLiteral(" ＋ 縦のピッチ ") +
+                                QString::number(s.PitchY) + QStringLiteral(" × ") +
+                                QString::number(s.Rows - 1) + QStringLiteral(" ＋ カードの高さ ") +
+                                QString::number(s.CardHeight) + QStringLiteral(" ＝ ") +
+                                mm(bottom) + QStringLiteral("、用紙の高さは ") +
+                                mm(paper.height()) + QStringLiteral("です。")};
     return std::nullopt;
 }

@@ -4,8 +4,8 @@
 
 class DrawingSurface;
 
-// A print document of one portrait page, A4 unless set otherwise. The page is a drawing surface in mm from the
-// top-left corner of the printer's printable area (for a PDF file: of the paper).
+// A print document of one portrait page, A4 unless set otherwise. The page is a drawing surface in
+// mm from the top-left corner of the printer's printable area (for a PDF file: of the paper).
 class Printer {
 public:
     virtual ~Printer() = default;

@@ -80,8 +80,8 @@ bool QtPrinter::beginPdf() {
     m_pdfWriter->setResolution(kPdfDotsPerInch);
     m_pdfWriter->setTitle(m_documentName);
     m_pdfWriter->setCreator(m_documentName);
-    m_pdfWriter->setPageLayout(QPageLayout(pageSize(), QPageLayout::Portrait,
-                                           QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    m_pdfWriter->setPageLayout(QPageLayout(pageSize(), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                                           QPageLayout::Millimeter));
     if (!m_painter.begin(m_pdfWriter.get())) {
         m_error = QStringLiteral("印刷を開始できません（") + m_target + QStringLiteral("）。");
         m_pdfWriter.reset();

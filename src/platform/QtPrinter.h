@@ -17,8 +17,9 @@ class QtSurface;
 
 // Qt's printing: the system's default printer (CUPS), a printer named by the user, or a PDF
 // file whose origin is the paper's top-left edge. Pages are portrait at the device's
-// highest resolution (1200 dpi for a PDF file), on A4 paper unless told otherwise. A PDF file replaces an older one of its name
-// only when it was written whole; "-" writes it to the standard output.
+// highest resolution (1200 dpi for a PDF file), on A4 paper unless told otherwise. A PDF file
+// replaces an older one of its name only when it was written whole; "-" writes it to the standard
+// output.
 class QtPrinter : public Printer {
 public:
     enum class Destination { DefaultPrinter, NamedPrinter, PdfFile };

@@ -139,14 +139,14 @@ TEST(UserSheetFile, SheetsAndValuesThatCannotBeUsedAreLeftOut) {
     std::vector<Case> cases;
     for (const QByteArray& b : bad)
         cases.push_back({b.constData(), withSheets(kGoodSheet + "," + b), 1, 100, false});
-    cases.push_back({"the same name twice", withSheets(kGoodSheet + "," + kGoodSheet), 1, 100,
-                     false});
+    cases.push_back(
+        {"the same name twice", withSheets(kGoodSheet + "," + kGoodSheet), 1, 100, false});
     cases.push_back({"a scale out of range",
                      withSheets(kGoodSheet, R"("printerScale": {"x": 150, "y": 100}, )"), 1, 100,
                      false});
     cases.push_back({"a current sheet that is not there",
-                     withSheets(kGoodSheet, R"("current": {"name": "無い", "sheetType": 2}, )"),
-                     1, 100, false});
+                     withSheets(kGoodSheet, R"("current": {"name": "無い", "sheetType": 2}, )"), 1,
+                     100, false});
     for (const Case& c : cases) {
         UserSheetBook book;
         EXPECT_EQ(ParseUserSheets(c.bytes, book), UserSheetParse::Partly) << c.name;
@@ -193,8 +193,7 @@ TEST(UserSheetFile, AFailedWriteLeavesTheOldFile) {
     before.close();
     // Many more sheets than the full disk holds.
     for (int i = 0; i < 200; ++i) book.Sheets.push_back(cardPaper("もう一枚", 86 + i % 5));
-    for (std::size_t i = 0; i < book.Sheets.size(); ++i)
-        book.Sheets[i].Name += QString::number(i);
+    for (std::size_t i = 0; i < book.Sheets.size(); ++i) book.Sheets[i].Name += QString::number(i);
     disk.fillLeaving(4096);
     EXPECT_FALSE(WriteUserSheetFile(path, book));
     QFile after(path);

@@ -37,18 +37,51 @@ TEST(UserSheetLayout, CellOriginsFollowMarginsAndPitches) {
         int firstX, firstY, lastX, lastY, pageWidth, pageHeight;
     };
     const Case cases[] = {
-        {"91 x 55, ten to an A4 sheet", sheetOf(91, 55, 2, 5, 14, 11, 91, 55), {}, 14, 11, 105,
-         231, 210, 297},
-        {"86 x 54 with gaps, yellow marks", sheetOf(86, 54, 2, 5, 15, 13, 94, 54),
-         {}, 15, 13, 109, 229, 210, 297},
-        {"eight with gaps, the offset added", sheetOf(91, 55, 2, 4, 11, 20, 97, 67),
-         {2.5, -1.5}, 14, 18, 110, 220, 210, 297},  // 13.5 and 18.5 go to the even neighbour
-        {"three columns on B5", sheetOf(55, 91, 3, 2, 6, 30, 57, 100, UserSheet::Marks::None,
-                                        UserSheet::Paper::B5),
-         {}, 6, 30, 120, 130, 182, 257},
-        {"one column on letter", sheetOf(90, 50, 1, 5, 60, 10, 0, 52, UserSheet::Marks::None,
-                                         UserSheet::Paper::Letter),
-         {}, 60, 10, 60, 218, 216, 279},
+        {"91 x 55, ten to an A4 sheet",
+         sheetOf(91, 55, 2, 5, 14, 11, 91, 55),
+         {},
+         14,
+         11,
+         105,
+         231,
+         210,
+         297},
+        {"86 x 54 with gaps, yellow marks",
+         sheetOf(86, 54, 2, 5, 15, 13, 94, 54),
+         {},
+         15,
+         13,
+         109,
+         229,
+         210,
+         297},
+        {"eight with gaps, the offset added",
+         sheetOf(91, 55, 2, 4, 11, 20, 97, 67),
+         {2.5, -1.5},
+         14,
+         18,
+         110,
+         220,
+         210,
+         297},  // 13.5 and 18.5 go to the even neighbour
+        {"three columns on B5",
+         sheetOf(55, 91, 3, 2, 6, 30, 57, 100, UserSheet::Marks::None, UserSheet::Paper::B5),
+         {},
+         6,
+         30,
+         120,
+         130,
+         182,
+         257},
+        {"one column on letter",
+         sheetOf(90, 50, 1, 5, 60, 10, 0, 52, UserSheet::Marks::None, UserSheet::Paper::Letter),
+         {},
+         60,
+         10,
+         60,
+         218,
+         216,
+         279},
     };
     for (const Case& c : cases) {
         ASSERT_FALSE(CheckUserSheet(c.sheet)) << c.name;
@@ -71,9 +104,9 @@ TEST(UserSheetLayout, TheMarksBecomeTheSheetFlagsOfTheBuiltInTypes) {
         UserSheet::Marks marks;
         int sameAsType;  // the built-in type with those decorations
     };
-    for (const Case c : {Case{UserSheet::Marks::None, 6}, Case{UserSheet::Marks::FrameLines, 3},
-                         Case{UserSheet::Marks::CutMarksBlack, 4},
-                         Case{UserSheet::Marks::CutMarksYellow, 5}}) {
+    for (const Case c :
+         {Case{UserSheet::Marks::None, 6}, Case{UserSheet::Marks::FrameLines, 3},
+          Case{UserSheet::Marks::CutMarksBlack, 4}, Case{UserSheet::Marks::CutMarksYellow, 5}}) {
         const UserSheet s = sheetOf(91, 55, 2, 5, 14, 11, 91, 55, c.marks);
         EXPECT_EQ(SheetLayoutOf(s).SheetFlags, SheetLayoutOf(c.sameAsType).SheetFlags)
             << c.sameAsType;
@@ -114,21 +147,36 @@ TEST(UserSheetLayout, ChecksSayWhichValueIsWrongAndWhy) {
         const char* message;
     };
     const Case cases[] = {
-        {"no name", [](UserSheet& s) { s.Name = QStringLiteral("　 "); }, {"Name"},
+        {"no name",
+         [](UserSheet& s) { s.Name = QStringLiteral("　 "); },
+         {"Name"},
          "シートの名前を入れてください。"},
-        {"card width 0", [](UserSheet& s) { s.CardWidth = 0; }, {"CardWidth"},
+        {"card width 0",
+         [](UserSheet& s) { s.CardWidth = 0; },
+         {"CardWidth"},
          "カードの幅（0）は1以上にしてください。"},
-        {"no rows", [](UserSheet& s) { s.Rows = -2; }, {"Rows"},
+        {"no rows",
+         [](UserSheet& s) { s.Rows = -2; },
+         {"Rows"},
          "縦の枚数（-2）は1以上にしてください。"},
-        {"pitch 0", [](UserSheet& s) { s.PitchY = 0; }, {"PitchY"},
+        {"pitch 0",
+         [](UserSheet& s) { s.PitchY = 0; },
+         {"PitchY"},
          "縦のピッチ（0）は1以上にしてください。"},
-        {"overlapping columns", [](UserSheet& s) { s.PitchX = 90; }, {"PitchX", "CardWidth"},
+        {"overlapping columns",
+         [](UserSheet& s) { s.PitchX = 90; },
+         {"PitchX", "CardWidth"},
          "横のピッチ（90 mm）がカードの幅（91 mm）より小さいので、となりのカードと重なります。"},
-        {"overlapping rows", [](UserSheet& s) { s.CardHeight = 56; }, {"PitchY", "CardHeight"},
+        {"overlapping rows",
+         [](UserSheet& s) { s.CardHeight = 56; },
+         {"PitchY", "CardHeight"},
          "縦のピッチ（55 mm）がカードの高さ（56 mm）より小さいので、上下のカードと重なります。"},
-        {"negative margin", [](UserSheet& s) { s.MarginTop = -1; }, {"MarginTop"},
+        {"negative margin",
+         [](UserSheet& s) { s.MarginTop = -1; },
+         {"MarginTop"},
          "上の余白（-1 mm）が0より小さいので、カードが用紙の上にはみ出します。"},
-        {"off the right edge", [](UserSheet& s) { s.MarginLeft = 29; },
+        {"off the right edge",
+         [](UserSheet& s) { s.MarginLeft = 29; },
          {"MarginLeft", "Columns", "PitchX", "CardWidth"},
          "右端のカードが用紙からはみ出します：左の余白 29 ＋ 横のピッチ 91 × 1 ＋ カードの幅 91 ＝ "
          "211 mm、用紙の幅は 210 mmです。"},
@@ -138,7 +186,8 @@ TEST(UserSheetLayout, ChecksSayWhichValueIsWrongAndWhy) {
              s.MarginLeft = 0;
          },
          {"MarginTop", "Rows", "PitchY", "CardHeight"},
-         "下端のカードが用紙からはみ出します：上の余白 11 ＋ 縦のピッチ 55 × 4 ＋ カードの高さ 55 ＝ "
+         "下端のカードが用紙からはみ出します：上の余白 11 ＋ 縦のピッチ 55 × 4 ＋ カードの高さ 55 "
+         "＝ "
          "286 mm、用紙の高さは 257 mmです。"},
     };
     for (const Case& c : cases) {

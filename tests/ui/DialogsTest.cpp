@@ -1,8 +1,8 @@
 #include "AppState.h"
 #include "CardDocument.h"
 #include "GTestPrinters.h"
-#include "ModalDialogs.h"
 #include "ItemEditor.h"
+#include "ModalDialogs.h"
 #include "OneBytePicker.h"
 #include "PrinterPositionDialog.h"
 #include "ScriptedCommonDialogs.h"
@@ -67,8 +67,7 @@ TEST(SheetSelectDialog, UserSheetAndCancelKeepTheType) {
     dialog.show();
     {
         // The user's own sheets, left without using one.
-        const ModalAnswer answer =
-            WhenShown<QDialog>("UserSheet", [](QDialog& d) { d.reject(); });
+        const ModalAnswer answer = WhenShown<QDialog>("UserSheet", [](QDialog& d) { d.reject(); });
         QTest::mouseClick(child<QRadioButton>(dialog, "Option0"), Qt::LeftButton);
     }
     EXPECT_TRUE(prompter.texts().isEmpty());

@@ -20,7 +20,7 @@ namespace {
 struct NumberControl {
     const char* field;  // objectName and the UserSheet field it edits
     const char* label;
-    int UserSheet::* value;
+    int UserSheet::*value;
 };
 
 constexpr NumberControl kNumberControls[] = {
@@ -204,8 +204,8 @@ void UserSheetDialog::readControls() {
         m_sheet.*c.value = m_numbers.at(QString::fromLatin1(c.field))->value();
     m_gapX->setText(QStringLiteral("間隔 ") + QString::number(m_sheet.PitchX - m_sheet.CardWidth) +
                     QStringLiteral(" mm"));
-    m_gapY->setText(QStringLiteral("間隔 ") +
-                    QString::number(m_sheet.PitchY - m_sheet.CardHeight) + QStringLiteral(" mm"));
+    m_gapY->setText(QStringLiteral("間隔 ") + QString::number(m_sheet.PitchY - m_sheet.CardHeight) +
+                    QStringLiteral(" mm"));
     m_drawing->setSheet(m_sheet);
     check();
 }
@@ -213,9 +213,8 @@ void UserSheetDialog::readControls() {
 void UserSheetDialog::check() {
     const std::optional<SheetProblem> problem = CheckUserSheet(m_sheet);
     m_problem->setText(problem ? problem->message : QString());
-    m_name->setStyleSheet(problem && problem->fields.contains(QStringLiteral("Name"))
-                              ? kWrongStyle
-                              : QString());
+    m_name->setStyleSheet(problem && problem->fields.contains(QStringLiteral("Name")) ? kWrongStyle
+                                                                                      : QString());
     for (const auto& [field, spin] : m_numbers)
         spin->setStyleSheet(problem && problem->fields.contains(field) ? kWrongStyle : QString());
     m_save->setEnabled(!problem);

@@ -28,8 +28,7 @@ struct UserSheetBook;
 class UserSheetDialog : public QDialog {
     Q_OBJECT
 public:
-    UserSheetDialog(UserSheetBook& book, std::function<void()> saveBook,
-                    QWidget* parent = nullptr);
+    UserSheetDialog(UserSheetBook& book, std::function<void()> saveBook, QWidget* parent = nullptr);
 
     // The sheet the user chose with "このシートを使う".
     QString chosenName() const { return m_chosen; }

@@ -27,8 +27,7 @@ void UserSheetDrawing::paintEvent(QPaintEvent*) {
     const UserSheet& s = m_sheet;
     const QSizeF paper = UserSheet::paperMillimetres(s.PaperSize);
     // One scale for both directions, so that the drawing has the paper's proportions.
-    const double scale =
-        std::min((width() - 8) / paper.width(), (height() - 8) / paper.height());
+    const double scale = std::min((width() - 8) / paper.width(), (height() - 8) / paper.height());
     p.translate((width() - paper.width() * scale) / 2, (height() - paper.height() * scale) / 2);
     p.scale(scale, scale);
 
@@ -66,8 +65,7 @@ void UserSheetDrawing::paintEvent(QPaintEvent*) {
                 p.drawRect(card);
             } else if (s.PrintedMarks != UserSheet::Marks::None) {
                 // 3 mm strokes running outwards from every corner, as printed.
-                const double x = card.left(), y = card.top(), r = card.right(),
-                             b = card.bottom();
+                const double x = card.left(), y = card.top(), r = card.right(), b = card.bottom();
                 p.drawLine(QLineF(x, y, x - 3, y));
                 p.drawLine(QLineF(x, y, x, y - 3));
                 p.drawLine(QLineF(r, y, r + 3, y));
