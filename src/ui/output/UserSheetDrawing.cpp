@@ -77,4 +77,8 @@ void UserSheetDrawing::paintEvent(QPaintEvent*) {
             }
         }
     }
+    // The paper's edge over the cards, so that a card across it shows where it leaves the paper.
+    p.setPen(outline);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(paperRect);
 }
