@@ -58,7 +58,6 @@ void MainWindow::StartUp(QWidget& palette) {
     ApplySheetLayout(m_state.SheetType, m_state.Sheet, m_prompter);
     readUserSheets();
     applyUserSheet();
-    doc.Modified = 0;
     m_model.reset();
     RedrawPreview();
     doc.EditPointer = doc.ItemCount;
