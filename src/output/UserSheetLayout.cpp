@@ -69,6 +69,17 @@ std::optional<SheetProblem> CheckUserSheet(const UserSheet& s) {
                                 QStringLiteral("）は1以上にしてください。")};
     }
 
+    const auto tooLarge = [](const char* field, const char* label, int value, int largest) {
+        return SheetProblem{{QString::fromLatin1(field)},
+                            QString::fromUtf8(label) + QStringLiteral("（") + mm(value) +
+                                QStringLiteral("）は") + mm(largest) +
+                                QStringLiteral("以下にしてください。画面に表示できる大きさです。")};
+    };
+    if (s.CardWidth > kLargestCardWidth)
+        return tooLarge("CardWidth", "カードの幅", s.CardWidth, kLargestCardWidth);
+    if (s.CardHeight > kLargestCardHeight)
+        return tooLarge("CardHeight", "カードの高さ", s.CardHeight, kLargestCardHeight);
+
     if (s.Columns > 1 && s.PitchX < s.CardWidth)
         return SheetProblem{{QStringLiteral("PitchX"), QStringLiteral("CardWidth")},
                             QStringLiteral("横のピッチ（") + mm(s.PitchX) +

@@ -20,7 +20,13 @@ struct SheetProblem {
     QString message;
 };
 
-// The first problem of `sheet`, in this order: no name; a size or count not above 0; cards that
-// overlap their neighbours (a pitch below the card's size); a card outside the paper. Nothing
-// when the sheet can be printed on.
+// The largest card the main window's preview and the item editor show whole, in mm: their card
+// areas hold the largest built-in card (92 x 55 mm) with a little to spare.
+inline constexpr int kLargestCardWidth = 93;
+inline constexpr int kLargestCardHeight = 56;
+
+// The first problem of `sheet`, in this order: no name; a size or count not above 0; a card
+// larger than kLargestCardWidth x kLargestCardHeight; cards that overlap their neighbours (a
+// pitch below the card's size); a card outside the paper. Nothing when the sheet can be printed
+// on.
 std::optional<SheetProblem> CheckUserSheet(const UserSheet& sheet);

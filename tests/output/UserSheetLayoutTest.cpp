@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -34,54 +36,40 @@ TEST(UserSheetLayout, CellOriginsFollowMarginsAndPitches) {
         UserSheet sheet;
         PrinterOffset offset;
         // Origins of the first and the last cell, and the page, in mm.
-        int firstX, firstY, lastX, lastY, pageWidth, pageHeight;
+        std::array<int, 2> first, last, page;
     };
     const Case cases[] = {
         {"91 x 55, ten to an A4 sheet",
          sheetOf(91, 55, 2, 5, 14, 11, 91, 55),
          {},
-         14,
-         11,
-         105,
-         231,
-         210,
-         297},
-        {"86 x 54 with gaps, yellow marks",
+         {14, 11},
+         {105, 231},
+         {210, 297}},
+        {"86 x 54 with gaps",
          sheetOf(86, 54, 2, 5, 15, 13, 94, 54),
          {},
-         15,
-         13,
-         109,
-         229,
-         210,
-         297},
+         {15, 13},
+         {109, 229},
+         {210, 297}},
+        // 13.5 and 18.5 go to the even neighbour, 219.5 too.
         {"eight with gaps, the offset added",
          sheetOf(91, 55, 2, 4, 11, 20, 97, 67),
          {2.5, -1.5},
-         14,
-         18,
-         110,
-         220,
-         210,
-         297},  // 13.5 and 18.5 go to the even neighbour
+         {14, 18},
+         {110, 220},
+         {210, 297}},
         {"three columns on B5",
-         sheetOf(55, 91, 3, 2, 6, 30, 57, 100, UserSheet::Marks::None, UserSheet::Paper::B5),
+         sheetOf(55, 50, 3, 4, 6, 30, 57, 52, UserSheet::Marks::None, UserSheet::Paper::B5),
          {},
-         6,
-         30,
-         120,
-         130,
-         182,
-         257},
+         {6, 30},
+         {120, 186},
+         {182, 257}},
         {"one column on letter",
          sheetOf(90, 50, 1, 5, 60, 10, 0, 52, UserSheet::Marks::None, UserSheet::Paper::Letter),
          {},
-         60,
-         10,
-         60,
-         218,
-         216,
-         279},
+         {60, 10},
+         {60, 218},
+         {216, 279}},
     };
     for (const Case& c : cases) {
         ASSERT_FALSE(CheckUserSheet(c.sheet)) << c.name;
@@ -90,12 +78,14 @@ TEST(UserSheetLayout, CellOriginsFollowMarginsAndPitches) {
         EXPECT_EQ(l.CellHeight, c.sheet.CardHeight) << c.name;
         EXPECT_EQ(l.Columns, c.sheet.Columns) << c.name;
         EXPECT_EQ(l.Rows, c.sheet.Rows) << c.name;
-        EXPECT_EQ(l.PageWidth, c.pageWidth) << c.name;
-        EXPECT_EQ(l.PageHeight, c.pageHeight) << c.name;
-        EXPECT_EQ(CellOriginX(l, 0, c.offset), c.firstX) << c.name;
-        EXPECT_EQ(CellOriginY(l, 0, c.offset), c.firstY) << c.name;
-        EXPECT_EQ(CellOriginX(l, l.Columns - 1, c.offset), c.lastX) << c.name;
-        EXPECT_EQ(CellOriginY(l, l.Rows - 1, c.offset), c.lastY) << c.name;
+        EXPECT_EQ((std::array<int, 2>{l.PageWidth, l.PageHeight}), c.page) << c.name;
+        EXPECT_EQ((std::array<int, 2>{CellOriginX(l, 0, c.offset), CellOriginY(l, 0, c.offset)}),
+                  c.first)
+            << c.name;
+        EXPECT_EQ((std::array<int, 2>{CellOriginX(l, l.Columns - 1, c.offset),
+                                      CellOriginY(l, l.Rows - 1, c.offset)}),
+                  c.last)
+            << c.name;
     }
 }
 
@@ -163,6 +153,14 @@ TEST(UserSheetLayout, ChecksSayWhichValueIsWrongAndWhy) {
          [](UserSheet& s) { s.PitchY = 0; },
          {"PitchY"},
          "縦のピッチ（0）は1以上にしてください。"},
+        {"a card wider than the windows show",
+         [](UserSheet& s) { s.CardWidth = 94; },
+         {"CardWidth"},
+         "カードの幅（94 mm）は93 mm以下にしてください。画面に表示できる大きさです。"},
+        {"a portrait card",
+         [](UserSheet& s) { std::swap(s.CardWidth, s.CardHeight); },
+         {"CardHeight"},
+         "カードの高さ（91 mm）は56 mm以下にしてください。画面に表示できる大きさです。"},
         {"overlapping columns",
          [](UserSheet& s) { s.PitchX = 90; },
          {"PitchX", "CardWidth"},
@@ -200,7 +198,7 @@ TEST(UserSheetLayout, ChecksSayWhichValueIsWrongAndWhy) {
     }
     // Exactly at the paper's edge, and a single column or row whose pitch means nothing.
     EXPECT_FALSE(CheckUserSheet(sheetOf(91, 55, 2, 5, 28, 22, 91, 55)));
-    EXPECT_FALSE(CheckUserSheet(sheetOf(210, 297, 1, 1, 0, 0, 0, 0)));
+    EXPECT_FALSE(CheckUserSheet(sheetOf(93, 56, 1, 1, 0, 0, 0, 0)));
 }
 
 }  // namespace

@@ -362,12 +362,12 @@ TEST_F(UserSheets, ThePrinterScaleIsKeptBesideTheSheetsNotInTheSettingsFile) {
 }
 
 // The item editor's scroll bars reach across the largest built-in card, and across a user's
-// card that is larger still.
+// card that is larger still (the largest the windows show whole).
 TEST_F(UserSheets, TheEditorsScrollBarsReachAcrossTheCard) {
     UserSheet wide;
     wide.Name = QStringLiteral("大判");
-    wide.CardWidth = 120;
-    wide.CardHeight = 70;
+    wide.CardWidth = kLargestCardWidth;
+    wide.CardHeight = kLargestCardHeight;
     wide.Columns = 1;
     wide.Rows = 3;
     wide.MarginTop = 10;
@@ -377,7 +377,7 @@ TEST_F(UserSheets, TheEditorsScrollBarsReachAcrossTheCard) {
         SheetLayout sheet;
         int width, height;
     };
-    for (const Case& c : {Case{SheetLayoutOf(wide), 120, 70}, Case{SheetLayoutOf(2), 92, 55},
+    for (const Case& c : {Case{SheetLayoutOf(wide), 93, 56}, Case{SheetLayoutOf(2), 92, 55},
                           Case{SheetLayoutOf(smallCard()), 92, 55}}) {
         state.Sheet = c.sheet;
         state.Document.EditPointer = 1;
