@@ -159,18 +159,15 @@ QByteArray UserSheetBytes(const UserSheetBook& book) {
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
-void ReadUserSheetFile(const QString& path, UserSheetBook& book, Prompter& prompter) {
+UserSheetParse ReadUserSheetFile(const QString& path, UserSheetBook& book, Prompter& prompter) {
     book = UserSheetBook{};
     QFile file(path);
-    if (!file.exists()) return;
+    if (!file.exists()) return UserSheetParse::Missing;
     UserSheetParse parse = UserSheetParse::Broken;
     if (OpenRegularFile(file) && file.size() <= kLargestFile)
         parse = ParseUserSheets(file.read(kLargestFile + 1), book);
     file.close();
-    if (parse == UserSheetParse::Read) return;
-    const QString kept = path + QStringLiteral(".broken");
-    QFile::remove(kept);
-    QFile::copy(path, kept);
+    if (parse == UserSheetParse::Read) return parse;
     if (parse == UserSheetParse::Broken) {
         book = UserSheetBook{};
         prompter.notify(QString::fromLatin1(kUserSheetFileName) +
@@ -182,6 +179,16 @@ void ReadUserSheetFile(const QString& path, UserSheetBook& book, Prompter& promp
                         QStringLiteral(" の一部が読めませんでした。") + QChar(13) +
                         QStringLiteral("読めたシートだけを使います。"));
     }
+    return parse;
+}
+
+void KeepUnreadUserSheetFile(const QString& path) {
+    QFile file(path);
+    if (!OpenRegularFile(file)) return;
+    file.close();
+    const QString kept = path + QStringLiteral(".broken");
+    QFile::remove(kept);
+    QFile::copy(path, kept);
 }
 
 bool WriteUserSheetFile(const QString& path, const UserSheetBook& book) {

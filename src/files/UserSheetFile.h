@@ -59,9 +59,12 @@ UserSheetParse ParseUserSheets(QByteArrayView bytes, UserSheetBook& book);
 QByteArray UserSheetBytes(const UserSheetBook& book);
 
 // Start-up's read of `path`: a missing file gives an empty book silently. A file that cannot be
-// used is reported (the built-in types stay usable) and kept beside as `path` + ".broken", so
-// that the next write does not lose what the user may still mend by hand.
-void ReadUserSheetFile(const QString& path, UserSheetBook& book, Prompter& prompter);
+// used is reported (the built-in types stay usable); how the read went is returned.
+UserSheetParse ReadUserSheetFile(const QString& path, UserSheetBook& book, Prompter& prompter);
+
+// Copies the file `path` that could not be read whole to `path` + ".broken" (replacing an older
+// copy), so that the program's next write of it does not lose what the user may mend by hand.
+void KeepUnreadUserSheetFile(const QString& path);
 
 // Replaces `path` with `book` through a temporary file beside it. True when written.
 bool WriteUserSheetFile(const QString& path, const UserSheetBook& book);

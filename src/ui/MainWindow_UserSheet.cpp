@@ -10,8 +10,10 @@
 void MainWindow::readUserSheets() {
     const QString name = QString::fromLatin1(kUserSheetFileName);
     UserSheetBook& book = m_state.UserSheets;
-    ReadUserSheetFile(ConfigFileToRead(m_state.ConfigDirectory, m_state.AppDirectory, name), book,
-                      m_prompter);
+    const QString path = ConfigFileToRead(m_state.ConfigDirectory, m_state.AppDirectory, name);
+    const UserSheetParse parse = ReadUserSheetFile(path, book, m_prompter);
+    if (parse == UserSheetParse::Broken || parse == UserSheetParse::Partly)
+        KeepUnreadUserSheetFile(path);
     m_state.Offset.ScaleX = book.ScaleX;
     m_state.Offset.ScaleY = book.ScaleY;
 }

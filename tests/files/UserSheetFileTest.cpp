@@ -75,7 +75,7 @@ TEST(UserSheetFile, AMissingFileOrValueGivesTheDefaultsSilently) {
     EXPECT_TRUE(prompter.texts().isEmpty());
 }
 
-TEST(UserSheetFile, ABrokenFileLeavesTheBuiltInTypesWithAMessageAndIsKeptAside) {
+TEST(UserSheetFile, ABrokenFileLeavesTheBuiltInTypesWithAMessage) {
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -99,13 +99,16 @@ TEST(UserSheetFile, ABrokenFileLeavesTheBuiltInTypesWithAMessageAndIsKeptAside) 
         UserSheetBook book;
         book.Sheets.push_back(cardPaper("前の", 91));
         book.ScaleX = 97;
-        ReadUserSheetFile(path, book, prompter);
+        EXPECT_EQ(ReadUserSheetFile(path, book, prompter), UserSheetParse::Broken) << c.name;
         EXPECT_EQ(book, UserSheetBook{}) << c.name;
         EXPECT_EQ(prompter.texts(),
                   QStringList{QStringLiteral("tavrin-sheets.json が読めません。\rユーザ設定のシー"
                                              "トは使えません。組み込みのシートと倍率 100 % で続け"
                                              "ます。")})
             << c.name;
+        // Reading leaves the file alone; the program keeps a copy before it writes anew.
+        EXPECT_FALSE(QFile::exists(path + QStringLiteral(".broken"))) << c.name;
+        KeepUnreadUserSheetFile(path);
         QFile kept(path + QStringLiteral(".broken"));
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << c.name;
         EXPECT_EQ(kept.readAll(), c.bytes) << c.name;

@@ -308,6 +308,7 @@ TEST_F(UserSheets, ATypeTheOlderProgramChoseOrABrokenFileLeavesTheBuiltInType) {
     write("tavrin-sheets.json", "{ not json");
     const auto again = restart();
     EXPECT_EQ(again->state.Sheet, SheetLayoutOf(3));
+    EXPECT_EQ(read("tavrin-sheets.json.broken"), QByteArray("{ not json"));
     EXPECT_EQ(again->prompter.texts(),
               QStringList{QStringLiteral("tavrin-sheets.json が読めません。\rユーザ設定のシートは"
                                          "使えません。組み込みのシートと倍率 100 % で続けます。")});
