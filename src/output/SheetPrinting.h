@@ -14,10 +14,14 @@ struct CharLayout;
 struct PrinterOffset;
 struct SheetLayout;
 
-// Sheet printing: every run is one print document with one A4 page, in mm from the top-left
+// Sheet printing: every run is one print document with one page, in mm from the top-left
 // corner of the printer's printable area. A printer that cannot start or finish the page is
 // reported through `prompter` and the function returns false; true when the page was made.
 // `processEvents` lets the windows handle pending events while a sheet is built.
+//
+// Card sheets and templates come out on the sheet's paper (A4 for the seven types). The
+// printer's scale correction (the offset's ScaleX and ScaleY) stretches each page about the
+// paper's corner before the offset is added; the calibration sheet about the printer's origin.
 
 // The card on every cell of the sheet, shifted by the printer offset: first the decorations of
 // all cells, then cell by cell (top row first, left before right) the backgrounds, the placed
@@ -41,9 +45,6 @@ void DrawCutMarks(DrawingSurface& page, double x, double y, double w, double h,
 // The layout of the sheet: the "▲▲▲挿入方向▲▲▲" marker at 84 mm across (not shifted by the
 // offset), and the black outline of every cell where card printing puts it, with four
 // corner lines per cell on a sheet with TemplateCorners.
-//
-// Card sheets and templates come out on paper of the sheet's page size, and are scaled by the
-// offset's ScaleX and ScaleY about the paper's corner before the offset is added.
 bool PrintTemplateSheet(const SheetLayout& sheet, const PrinterOffset& offset, Printer& printer,
                         Prompter& prompter);
 
