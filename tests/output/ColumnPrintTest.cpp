@@ -56,11 +56,11 @@ struct ColumnPrint : ::testing::Test {
         LayoutItems(doc, *layout, measuring, prompter);
     }
 
-    QString print() {
+    QString print(const PrinterOffset& offset = {}) {
         const QString pdf = dir.filePath(QStringLiteral("column.pdf"));
         QtPrinter printer(QtPrinter::Destination::PdfFile, pdf);
-        EXPECT_TRUE(PrintCardSheet(doc, *layout, SheetLayoutOf(kSheetType), {}, printer, prompter,
-                                   PictureFinder()))
+        EXPECT_TRUE(PrintCardSheet(doc, *layout, SheetLayoutOf(kSheetType), offset, printer,
+                                   prompter, PictureFinder()))
             << prompter.texts().join(QLatin1Char('\n')).toStdString();
         return pdf;
     }
@@ -265,17 +265,21 @@ for m in re.finditer(rb'stream\r?\n(.*?)endstream', data, re.S):
 }
 
 // The glyphs of 、 and 。 in the PDF are the font's vertical forms, the ones its vert lookup
-// gives, in every cell.
+// gives, in every cell, also on a printer whose scale is corrected.
 TEST_F(ColumnPrint, PunctuationIsPrintedInTheFontsVerticalForms) {
-    const QString pdf = print();
     const VerticalShaper::FontFile file = VerticalShaper::FontFileOf(
         FontStandIns::familyFor(doc.ItemTable[6].FontName), false, false);
-    const QStringList forms = unnamedGlyphForms(pdf, file.path, QStringLiteral("、。"));
     const SheetLayout sheet = SheetLayoutOf(kSheetType);
     QStringList expected;
     for (int cell = 0; cell < sheet.Rows * sheet.Columns; ++cell)
         expected << QStringLiteral("、 vertical") << QStringLiteral("。 vertical");
-    EXPECT_EQ(forms, expected);
+    PrinterOffset scaled;
+    scaled.ScaleX = 99.5;
+    scaled.ScaleY = 100.4;
+    for (const PrinterOffset& offset : {PrinterOffset{}, scaled}) {
+        SCOPED_TRACE(offset.ScaleY);
+        EXPECT_EQ(unnamedGlyphForms(print(offset), file.path, QStringLiteral("、。")), expected);
+    }
 }
 
 // A column is one run of glyphs on the page: in every cell one text object holds the four
