@@ -26,6 +26,12 @@ bool DevicePrinter::beginDocument() {
 
 DrawingSurface& DevicePrinter::page() { return *m_page; }
 
+bool DevicePrinter::newPage() {
+    if (m_painter.isActive() && m_device.newPage()) return true;
+    m_error = QStringLiteral("次のページを始められません。");
+    return false;
+}
+
 bool DevicePrinter::endDocument() {
     m_page->detachPainter();
     if (!m_painter.isActive() || !m_painter.end() || m_device.printerState() == QPrinter::Error) {

@@ -4,7 +4,7 @@
 
 class DrawingSurface;
 
-// A print document of one A4 portrait page. The page is a drawing surface in mm from the
+// A print document of A4 portrait pages, one unless newPage() adds more. The page is a drawing surface in mm from the
 // top-left corner of the printer's printable area (for a PDF file: of the paper).
 class Printer {
 public:
@@ -15,6 +15,10 @@ public:
     virtual bool beginDocument() = 0;
     // The page of the document begun last.
     virtual DrawingSurface& page() = 0;
+    // Ends the page and starts the next one of the same document, on the same surface. False,
+    // with errorText(), when the next page cannot be started; a printer of one page only has
+    // no next page.
+    virtual bool newPage() { return false; }
     // Ends the document and sends the page. False, with errorText(), when the page was
     // refused or could not be written.
     virtual bool endDocument() = 0;
