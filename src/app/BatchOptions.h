@@ -20,16 +20,18 @@ struct BatchOptions {
     std::optional<int> sheetType;   // 1 ... 7
     std::optional<double> offsetX;  // mm, a multiple of 0.5
     std::optional<double> offsetY;
-    QString pdfFile;              // print into this PDF file
-    QString printerName;          // print on this printer; both empty: the default printer
-    QString exportFile;           // Task::Export: the picture file
-    QByteArray exportFormat;      // "BMP" or "PNG", from --format or else the file's extension
-    int dpi = 96;                 // resolution of the exported picture
+    QString pdfFile;          // print into this PDF file
+    QString printerName;      // print on this printer; both empty: the default printer
+    QString exportFile;       // Task::Export: the picture file
+    QByteArray exportFormat;  // "BMP" or "PNG", from --format or else the file's extension
+    int dpi = 96;             // resolution of the exported picture
+
     QString mergeFile;            // print the card once for every row of this table
     int firstRow = 0;             // --rows A-B: rows of the table from 1; 0: from the first
     int lastRow = 0;              // 0: to the last
     bool sheetPerPerson = false;  // --per-person sheet: a whole sheet for every row
     bool force = false;           // print even when merged lines stick out of the card
+
     bool help = false;
     bool version = false;
 
