@@ -92,9 +92,10 @@ void LayoutItems(CardDocument& doc, CharLayout& layout, DrawingSurface& surface,
     const int count = std::min<int>(doc.ItemCount, CardDocument::kLastSlot);
     for (int i = 1; i <= count; ++i) {
         CardItem& item = doc.ItemTable[static_cast<std::size_t>(i)];
-        // Picture paths count too: any text the row could not hold stops the run.
-        if (TextCharacterCount(item.Text, CharLayout::kMaxCharacters) >
-            CharLayout::kMaxCharacters) {
+        // Picture paths count too: any text the row could not hold stops the run. A QR code's
+        // content is drawn as modules, never from a row, and may be as long as the code holds.
+        if (!item.isQRCode() && TextCharacterCount(item.Text, CharLayout::kMaxCharacters) >
+                                    CharLayout::kMaxCharacters) {
             prompter.notify(QStringLiteral("文字列が長すぎます！"));
             return;
         }
