@@ -3,6 +3,7 @@
 #include "DrawingSurface.h"
 #include "MergeData.h"
 #include "MergeFields.h"
+#include "VCard.h"
 
 #include <algorithm>
 
@@ -27,6 +28,9 @@ void MergedCard::fill(int row) {
         const CardItem& base = m_base.ItemTable[static_cast<std::size_t>(slot)];
         CardItem& item = m_doc.ItemTable[static_cast<std::size_t>(slot)];
         const bool text = base.isText();
+        // A value put into a vCard is escaped as its text, so that a comma or a line break in
+        // it stays part of the value.
+        const bool vcard = !text && base.Text.startsWith(QLatin1String("BEGIN:VCARD"));
         item.Text = FillMergeFields(base.Text, [&](const QString& name) {
             const int column = m_data.columnIndex(name);
             if (column < 0 || column >= values.size()) return QString();
@@ -36,7 +40,7 @@ void MergedCard::fill(int row) {
                 value.replace(QLatin1Char('\n'), QLatin1Char(' '));
                 value.replace(QLatin1Char('\r'), QLatin1Char(' '));
             }
-            return value;
+            return vcard ? VCard::escaped(value) : value;
         });
         if (!text) continue;
         // The font name has passed the card's own layout, which replaced one the preview

@@ -16,7 +16,8 @@ struct MergeData;
 // at the same place from row to row, so a painter made on them once draws every row.
 //
 // A value's line breaks become blanks in a text line (a line of the card has one row of
-// characters) and stay as they are in a QR code. The card's fit correction is not applied: a
+// characters) and stay as they are in a QR code, escaped as vCard text in a QR code that holds a
+// vCard. The card's fit correction is not applied: a
 // line that comes out too long for the card keeps all its characters (see StickingOut).
 class MergedCard {
 public:

@@ -3,6 +3,7 @@
 #include "CardDocument.h"
 #include "CharLayout.h"
 #include "Cp932Codec.h"
+#include "GTestPrinters.h"
 #include "MergeFields.h"
 #include "MergePrinting.h"
 #include "MergeTableReader.h"
@@ -14,6 +15,7 @@
 #include "SheetLayout.h"
 #include "TestCards.h"
 #include "TextFit.h"
+#include "VCard.h"
 
 #include <gtest/gtest.h>
 
@@ -194,6 +196,21 @@ TEST_F(MergeTest, UnmergedLinesKeepTheirLayoutAndMergedOnesAreLaidOutAnew) {
     EXPECT_EQ(card.document().ItemTable[3].Text, QStringLiteral("固定の行"));
     // The card itself is untouched.
     EXPECT_EQ(doc.ItemTable[1].Text, QStringLiteral("{氏名}（{会社}）"));
+}
+
+// Values put into a vCard are escaped as its text; the same values elsewhere are not. (A name
+// that is one field is one part of N: the card was made before the name was known.)
+TEST_F(MergeTest, AValueInAVCardIsEscapedAsVCardText) {
+    doc.ItemTable[2].Text = VCard{QStringLiteral("{氏名}"), {}, QStringLiteral("{会社}")}.text();
+    const auto r = MergeTableReader::readBytes(
+        "氏名,会社,電話\n\"Smith, J\",\"南洋; 物産\n本社\",1\n", QStringLiteral("t.csv"));
+    ASSERT_TRUE(r.data);
+    MergedCard card(doc, *layout, *r.data, measuring);
+    card.fill(0);
+    EXPECT_EQ(card.document().ItemTable[2].Text,
+              QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Smith\\, J;;;;\r\nFN:Smith\\, J\r\n"
+                             "ORG:南洋\\; 物産\\n本社\r\nEND:VCARD\r\n"));
+    EXPECT_EQ(card.document().ItemTable[1].Text, QStringLiteral("Smith, J（南洋; 物産 本社）"));
 }
 
 TEST_F(MergeTest, ListsEveryRowWhoseLineSticksOutWithTheRowsValues) {
