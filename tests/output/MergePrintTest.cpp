@@ -68,6 +68,8 @@ TEST(MergePrint, ThreePagesWhoseEveryCardCarriesItsRowsNameAndQRCode) {
     }
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('\n').toStdString();
     ASSERT_EQ(PdfPages::read(pdf).pages, 3);
+    if (qEnvironmentVariableIsSet("TAVRIN_SHOTS"))
+        QFile::copy(pdf, qEnvironmentVariable("TAVRIN_SHOTS") + "/merged.pdf");
 
     const int cells = sheet.Rows * sheet.Columns;
     for (int page = 1; page <= 3; ++page) {
