@@ -239,7 +239,7 @@ void MergeDialog::redraw() {
 }
 
 bool MergeDialog::print() {
-    if (!m_table) return false;
+    if (!m_table || m_printing) return false;
     if (const std::optional<QString> missing =
             MissingMergeFieldMessage(m_state.Document, *m_table)) {
         m_prompter.notify(*missing, kTitle);
@@ -262,9 +262,11 @@ bool MergeDialog::print() {
     }
     const std::unique_ptr<Printer> printer = m_makePrinter();
     if (!printer) return false;
+    m_printing = true;
     const bool printed = PrintMergedSheets(
         m_state.Document, *m_state.Layout, *m_table, run, m_state.Sheet, m_state.Offset, *printer,
         m_prompter, m_pictures, m_surface, [] { QCoreApplication::processEvents(); });
+    m_printing = false;
     // The measuring left the surface's font elsewhere: the row shown is drawn again.
     redraw();
     return printed;

@@ -69,6 +69,8 @@ private:
     std::unique_ptr<MergedCard> m_card;
     ImageSurface m_surface;
     int m_row = 0;
+    // A print is running: the events it lets through do not start another.
+    bool m_printing = false;
 
     QLabel* m_fileLabel = nullptr;
     QListWidget* m_columns = nullptr;
