@@ -21,6 +21,8 @@
 #include "SheetPrinting.h"
 #include "StatusText.h"
 #include "StderrPrompter.h"
+#include "UserSheetFile.h"
+#include "UserSheetLayout.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -147,6 +149,17 @@ int main(int argc, char** argv) {
 
     SheetLayout sheet;
     ApplySheetLayout(sheetType, sheet, prompter);
+    // The user's current sheet (unless a type was asked for) and the printer's scale, as the
+    // program keeps them.
+    UserSheetBook userSheets;
+    ReadUserSheetFile(ConfigFileToRead(ConfigDir(), AppDir(), QLatin1String(kUserSheetFileName)),
+                      userSheets, prompter);
+    offset.ScaleX = userSheets.ScaleX;
+    offset.ScaleY = userSheets.ScaleY;
+    const UserSheet* userSheet = userSheets.find(userSheets.Current);
+    if (!options.sheetType && userSheet && userSheets.CurrentSheetType == sheetType &&
+        !CheckUserSheet(*userSheet))
+        sheet = SheetLayoutOf(*userSheet);
     // A card from another machine names its pictures by paths of that machine.
     const PictureFinder pictures(doc.DataDir, AppDir());
 

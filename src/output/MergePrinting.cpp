@@ -6,10 +6,12 @@
 #include "MergedCard.h"
 #include "Printer.h"
 #include "Prompter.h"
+#include "ScaledSurface.h"
 #include "SheetLayout.h"
 #include "SheetPrinting.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -66,12 +68,19 @@ bool PrintMergedSheets(const CardDocument& doc, const CharLayout& layout, const 
                        const MergeRun& run, const SheetLayout& sheet, const PrinterOffset& offset,
                        Printer& printer, Prompter& prompter, const PictureFinder& pictures,
                        DrawingSurface& measuring, const std::function<void()>& processEvents) {
+    printer.setPaperSize(sheet.PageWidth, sheet.PageHeight);
     if (!printer.beginDocument()) {
         prompter.notify(QStringLiteral("印刷できません。\r") + printer.errorText());
         return false;
     }
     MergedCard card(doc, layout, data, measuring);
-    DrawingSurface& page = printer.page();
+    // As card printing draws its page: scaled about the paper's corner by the printer's scale
+    // correction, only when there is one to make.
+    std::optional<ScaledSurface> scaled;
+    if (offset.ScaleX != 100 || offset.ScaleY != 100)
+        scaled.emplace(printer.page(), offset.Px, offset.Py, offset.ScaleX / 100,
+                       offset.ScaleY / 100);
+    DrawingSurface& page = scaled ? static_cast<DrawingSurface&>(*scaled) : printer.page();
     // One painter for the whole document: every picture file is decoded once and drawn on
     // every page, so the PDF holds it once.
     CardPainter painter(card.document(), card.layout(), page, prompter, pictures.loadingOnce());

@@ -4,11 +4,19 @@
 
 class DrawingSurface;
 
-// A print document of A4 portrait pages, one unless newPage() adds more. The page is a drawing surface in mm from the
-// top-left corner of the printer's printable area (for a PDF file: of the paper).
+// A print document of portrait pages, A4 unless set otherwise, one unless newPage() adds more.
+// The page is a drawing surface in mm from the top-left corner of the printer's printable area
+// (for a PDF file: of the paper).
 class Printer {
 public:
     virtual ~Printer() = default;
+
+    // The paper of the documents begun from now on, portrait, in whole mm (A4, 210 x 297, when
+    // never set). A printer whose paper its caller set up keeps it.
+    virtual void setPaperSize(int widthMm, int heightMm) {
+        (void)widthMm;
+        (void)heightMm;
+    }
 
     // Starts the document. False, with errorText(), when there is no printer or it cannot
     // start a page.

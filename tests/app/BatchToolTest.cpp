@@ -6,6 +6,7 @@
 #include "QRCodeReader.h"
 #include "SettingsFile.h"
 #include "SmallDisk.h"
+#include "UserSheetFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -669,6 +670,59 @@ TEST(BatchTool, SettingsFileGivesWhatTheOptionsDoNot) {
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
             EXPECT_EQ(f.readAll(), c.settings) << c.name;
         }
+    }
+}
+
+// The user's current sheet and the printer's scale, from the file the program keeps them in:
+// unless a type is asked for, or the settings file holds another type than the one the sheet
+// was chosen beside (the older program chose that one since).
+TEST(BatchTool, PrintsOnTheUsersCurrentSheet) {
+    double px = 0, py = 0;
+    std::int16_t sheetType = 6;
+    CardItem defaults = CardDocument::InitialItemDefaults();
+    const QByteArray settings = SettingsBytes({px, py, sheetType, defaults});
+    UserSheet own;
+    own.Name = QStringLiteral("八面");
+    own.CardWidth = 86;
+    own.CardHeight = 54;
+    own.Rows = 4;
+    own.MarginLeft = 12;
+    own.MarginTop = 30;
+    own.PitchX = 96;
+    own.PitchY = 60;
+    UserSheetBook book;
+    book.Sheets = {own};
+    book.Current = own.Name;
+    book.CurrentSheetType = 6;
+    book.ScaleX = 99;  // 山 of the first cell, at 12 + 30 across: 41.58
+
+    struct Case {
+        const char* name;
+        int chosenBeside;
+        QStringList options;
+        int cells;
+        QPointF name1;  // mm, 山 of the first cell
+    };
+    const Case cases[] = {
+        {"the user's sheet", 6, {}, 8, {42 * 0.99, 30 + 20}},
+        {"a type asked for", 6, {"--sheet", "3"}, 10, {43 * 0.99, 10 + 20}},
+        {"another type since", 2, {}, 10, {15 + 30, 7 + 20}},
+    };
+    for (const Case& c : cases) {
+        PortableTool t;
+        t.writeFile(QString::fromLatin1(kSettingsFileName), settings);
+        book.CurrentSheetType = c.chosenBeside;
+        book.ScaleX = c.chosenBeside == 6 ? 99 : 100;
+        t.writeFile(QString::fromLatin1(kUserSheetFileName), UserSheetBytes(book));
+        const QString pdf = t.path(QStringLiteral("out.pdf"));
+        const ToolRun r = t.run(QStringList{"--pdf", pdf} + c.options);
+        ASSERT_EQ(r.exitCode, 0) << c.name << r.err.toStdString();
+        const PdfPages pages = PdfPages::read(pdf);
+        EXPECT_EQ(countOf(pages, QStringLiteral("花")), c.cells) << c.name;
+        const PdfCharacter* yama = firstOf(pages, QStringLiteral("山"));
+        ASSERT_TRUE(yama) << c.name;
+        EXPECT_NEAR(yama->box.left(), c.name1.x(), 0.1) << c.name;
+        EXPECT_NEAR(yama->box.top(), c.name1.y(), 0.1) << c.name;
     }
 }
 

@@ -13,6 +13,7 @@
 #include "RecordingSurface.h"
 #include "ScriptedPrompter.h"
 #include "SheetLayout.h"
+#include "SheetPrinting.h"
 #include "TestCards.h"
 #include "TextFit.h"
 #include "VCard.h"
@@ -247,6 +248,38 @@ TEST_F(MergeTest, ListsEveryRowWhoseLineSticksOutWithTheRowsValues) {
                                      sheet.CellWidth, measuring)
                     .empty());
     EXPECT_EQ(doc.ItemTable[1].Text, QStringLiteral("{氏名}（{会社}）"));
+}
+
+// A sheet per person is, page by page, the card sheet of the filled card: the same calls with
+// the same places, the printer's offset and scale correction included.
+TEST_F(MergeTest, ASheetPerPersonIsTheCardSheetOfTheFilledCard) {
+    const auto r = MergeTableReader::readBytes("氏名,会社,電話\nA,B,1\n山田花子,東亜商事,03\n",
+                                               QStringLiteral("t.csv"));
+    ASSERT_TRUE(r.data);
+    const SheetLayout sheet = SheetLayoutOf(4);
+    const PrinterOffset offset{1.5, -0.5, 101, 99};
+    RecordingPrinter merged;
+    ASSERT_TRUE(PrintMergedSheets(doc, *layout, *r.data, {MergeRun::PerPerson::Sheet, 1, 1}, sheet,
+                                  offset, merged, prompter, PictureFinder(), measuring));
+    CardDocument filled = doc;
+    filled.ItemTable[1].Text = QStringLiteral("山田花子（東亜商事）");
+    filled.ItemTable[2].Text = QStringLiteral("山田花子\n03");
+    auto filledLayout = std::make_unique<CharLayout>();
+    LayoutItems(filled, *filledLayout, measuring, prompter);
+    RecordingPrinter card;
+    ASSERT_TRUE(
+        PrintCardSheet(filled, *filledLayout, sheet, offset, card, prompter, PictureFinder()));
+    ASSERT_EQ(merged.surface.calls.size(), card.surface.calls.size());
+    for (std::size_t i = 0; i < card.surface.calls.size(); ++i) {
+        const RecordingSurface::Call& a = merged.surface.calls[i];
+        const RecordingSurface::Call& b = card.surface.calls[i];
+        EXPECT_EQ(a.op, b.op) << i;
+        EXPECT_EQ(a.text, b.text) << i;
+        EXPECT_DOUBLE_EQ(a.x1, b.x1) << i;
+        EXPECT_DOUBLE_EQ(a.y1, b.y1) << i;
+        EXPECT_DOUBLE_EQ(a.x2, b.x2) << i;
+        EXPECT_DOUBLE_EQ(a.y2, b.y2) << i;
+    }
 }
 
 TEST_F(MergeTest, RowsFillTheCellsInOrderOverAsManyPagesAsNeeded) {
