@@ -34,8 +34,7 @@ void appendSlot(QString& out, const CardItem& item) {
     }
     out += QLatin1String("\r\n");
     out += quoted(item.FontName) + QLatin1String("\r\n");
-    out += quoted(item.isQRCode() ? EscapeQRContent(item.Text) : item.Text) +
-           QLatin1String("\r\n");
+    out += quoted(item.isQRCode() ? EscapeQRContent(item.Text) : item.Text) + QLatin1String("\r\n");
 }
 
 // Numeric cells in file order. A cell the file ends before takes the value of the cell read
