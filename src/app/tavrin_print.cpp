@@ -1,6 +1,7 @@
 // tavrin-print: prints a card, the template sheet or the calibration sheet, or exports the card
 // as a picture, with the program's own engine and without a window.
 #include "AppPaths.h"
+#include "BatchMerge.h"
 #include "BatchOptions.h"
 #include "CardDocument.h"
 #include "CardFileFormat.h"
@@ -178,6 +179,9 @@ int main(int argc, char** argv) {
     bool made = false;
     switch (options.task) {
         case BatchOptions::Task::PrintCard:
+            if (!options.mergeFile.isEmpty())
+                return RunBatchMerge(options, doc, *layout, sheet, offset, *printer, prompter,
+                                     pictures, measuring);
             made = PrintCardSheet(doc, *layout, sheet, offset, *printer, prompter, pictures);
             break;
         case BatchOptions::Task::PrintTemplate:

@@ -4,8 +4,9 @@
 
 class DrawingSurface;
 
-// A print document of one portrait page, A4 unless set otherwise. The page is a drawing surface in
-// mm from the top-left corner of the printer's printable area (for a PDF file: of the paper).
+// A print document of portrait pages, A4 unless set otherwise, one unless newPage() adds more.
+// The page is a drawing surface in mm from the top-left corner of the printer's printable area
+// (for a PDF file: of the paper).
 class Printer {
 public:
     virtual ~Printer() = default;
@@ -22,6 +23,10 @@ public:
     virtual bool beginDocument() = 0;
     // The page of the document begun last.
     virtual DrawingSurface& page() = 0;
+    // Ends the page and starts the next one of the same document, on the same surface. False,
+    // with errorText(), when the next page cannot be started; a printer of one page only has
+    // no next page.
+    virtual bool newPage() { return false; }
     // Ends the document and sends the page. False, with errorText(), when the page was
     // refused or could not be written.
     virtual bool endDocument() = 0;

@@ -95,6 +95,13 @@ bool QtPrinter::beginPdf() {
 
 DrawingSurface& QtPrinter::page() { return *m_page; }
 
+bool QtPrinter::newPage() {
+    const bool started = m_painter.isActive() &&
+                         (m_pdfWriter ? m_pdfWriter->newPage() : m_printer && m_printer->newPage());
+    if (!started) m_error = QStringLiteral("次のページを始められません。");
+    return started;
+}
+
 bool QtPrinter::endDocument() {
     m_page->detachPainter();
     if (!m_painter.isActive()) {

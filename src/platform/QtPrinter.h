@@ -30,6 +30,7 @@ public:
 
     bool beginDocument() override;
     DrawingSurface& page() override;
+    bool newPage() override;
     bool endDocument() override;
     QString errorText() const override { return m_error; }
     void setPaperSize(int widthMm, int heightMm) override {

@@ -106,6 +106,8 @@ public:
     void prtKata();
     // The print preview of the card sheet; printing from it is the print command.
     void prtPreview();
+    // The merge print dialog: the card printed once for every row of a table.
+    void prtMerge();
     void prtSet();
     void prtPos();
     void prtSeet();

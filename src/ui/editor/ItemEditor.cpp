@@ -169,6 +169,7 @@ void ItemEditor::buildMenus(QMenuBar* bar) {
     addEntry(picture, "mnuSizePic", QStringLiteral("画像サイズ初期化"), &ItemEditor::naturalSize);
     addEntry(picture, "mnuSizeFull", QStringLiteral("画像サイズ最大化"), &ItemEditor::fillCard);
     addEntry(picture, "mnuQRCode", QStringLiteral("QRコード"), &ItemEditor::makeQRCode);
+    addEntry(picture, "mnuVCard", QStringLiteral("QRコード（連絡先）..."), &ItemEditor::makeVCard);
 }
 
 void ItemEditor::BeginEditorBusy() {

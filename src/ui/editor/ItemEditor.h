@@ -102,6 +102,8 @@ private:
     void toggleVertical();
     // 縦中横: a vertical line sets its two-digit numbers side by side in one square, or not.
     void toggleTateChuYoko();
+    // The contact form of the QR code command (ItemEditor_VCard.cpp): a vCard as the content.
+    void makeVCard();
     void showStatusText(const QString& text);
     // The scroll bars' positions for a place in mm: whole millimetres, halves to even.
     void showPlace(double xMm, double yMm);
