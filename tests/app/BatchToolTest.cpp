@@ -528,7 +528,9 @@ TEST(BatchTool, MergesATableAndListsTheLinesThatStickOut) {
             t.run(QStringList{"--sheet", "3", "--pdf", pdf, t.path("card.tvr")} + c.args);
         EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
         EXPECT_EQ(QFile::exists(pdf), c.pages > 0);
-        if (c.pages > 0) EXPECT_EQ(PdfPages::read(pdf).pages, c.pages);
+        if (c.pages > 0) {
+            EXPECT_EQ(PdfPages::read(pdf).pages, c.pages);
+        }
     }
 
     // The list names the row, its line in the file, the item, the line and the row's values;

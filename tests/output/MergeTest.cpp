@@ -226,7 +226,10 @@ TEST_F(MergeTest, AVerticalLineIsFilledAndLaidOutAsAColumn) {
 // Values put into a vCard are escaped as its text; the same values elsewhere are not. (A name
 // that is one field is one part of N: the card was made before the name was known.)
 TEST_F(MergeTest, AValueInAVCardIsEscapedAsVCardText) {
-    doc.ItemTable[2].Text = VCard{QStringLiteral("{氏名}"), {}, QStringLiteral("{会社}")}.text();
+    VCard contact;
+    contact.name = QStringLiteral("{氏名}");
+    contact.company = QStringLiteral("{会社}");
+    doc.ItemTable[2].Text = contact.text();
     const auto r = MergeTableReader::readBytes(
         "氏名,会社,電話\n\"Smith, J\",\"南洋; 物産\n本社\",1\n", QStringLiteral("t.csv"));
     ASSERT_TRUE(r.data);
