@@ -80,7 +80,7 @@ TEST(VerticalShaper, GlyphFormsAreThoseOfTheFontsVertLookup) {
     }
     // 、。ー ゃっ and the four brackets have vertical forms; the kanji, kana and Latin none.
     EXPECT_EQ(vertical, 9);
-    for (const QString ch : {QStringLiteral("、"), QStringLiteral("。")})
+    for (const QString& ch : {QStringLiteral("、"), QStringLiteral("。")})
         EXPECT_GE(lookup.value(ch).toArray()[1].toInt(), 0) << ch.toStdString();
 
     const VerticalShaper::Cell& pair = shaped.back();
@@ -128,7 +128,7 @@ Ink inkOfCell(const QString& cell, bool column) {
 // What a reader sees in the square: 、。 in its upper right, ー and the brackets turned, small
 // kana moved up and to the right, Latin letters upright, two digits side by side.
 TEST(VerticalShaper, DrawnColumnsSetTheFormsWhereAReaderExpectsThem) {
-    for (const QString ch : {QStringLiteral("、"), QStringLiteral("。")}) {
+    for (const QString& ch : {QStringLiteral("、"), QStringLiteral("。")}) {
         SCOPED_TRACE(ch.toStdString());
         const Ink v = inkOfCell(ch, true);
         EXPECT_GT(v.left, 0.5);
@@ -139,14 +139,14 @@ TEST(VerticalShaper, DrawnColumnsSetTheFormsWhereAReaderExpectsThem) {
     }
     const Ink bar = inkOfCell(QStringLiteral("ー"), true);
     EXPECT_GT(bar.height(), 3 * bar.width());
-    for (const QString ch : {QStringLiteral("「"), QStringLiteral("（"), QStringLiteral("」")}) {
+    for (const QString& ch : {QStringLiteral("「"), QStringLiteral("（"), QStringLiteral("」")}) {
         SCOPED_TRACE(ch.toStdString());
         const Ink v = inkOfCell(ch, true);
         const Ink h = inkOfCell(ch, false);
         EXPECT_GT(v.width(), v.height());
         EXPECT_LT(h.width(), h.height());
     }
-    for (const QString ch : {QStringLiteral("ゃ"), QStringLiteral("っ")}) {
+    for (const QString& ch : {QStringLiteral("ゃ"), QStringLiteral("っ")}) {
         SCOPED_TRACE(ch.toStdString());
         const Ink v = inkOfCell(ch, true);
         const Ink h = inkOfCell(ch, false);
