@@ -202,6 +202,26 @@ double QtSurface::textWidth(const QString& text) {
     return sum * em;
 }
 
+void QtSurface::measureCharacters(std::span<const char32_t> characters, std::span<double> widths,
+                                  std::span<double> heights) {
+    const std::size_t n = std::min({characters.size(), widths.size(), heights.size()});
+    const double em = emMillimetres();
+    if (em == 0) {
+        std::fill_n(widths.begin(), n, 0.0);
+        std::fill_n(heights.begin(), n, 0.0);
+        return;
+    }
+    Face& face = currentFace();
+    // As textWidth and textHeight of each character alone: a sum of one advance, times em.
+    const double height = (face.ascentEm + face.descentEm) * em;
+    for (std::size_t k = 0; k < n; ++k) {
+        double sum = 0;
+        sum += face.advanceOf(characters[k]);
+        widths[k] = sum * em;
+        heights[k] = height;
+    }
+}
+
 double QtSurface::textHeight(const QString&) {
     const double em = emMillimetres();
     if (em == 0) return 0;
@@ -381,6 +401,84 @@ void QtSurface::drawCharacters(double x, double y, const QStringList& characters
                       toDevice(x + offsets[k], y).x(), t.boldShift);
         drawBatch(t, batch);
     }
+    endText(t);
+}
+
+// A line's characters with the glyph each has in the face it is drawn from (0: drawn in Qt's
+// fallback font), and the face they were looked up in.
+class QtSurface::GlyphLine : public PreparedCharacters {
+public:
+    using PreparedCharacters::PreparedCharacters;
+    const Face* face = nullptr;
+    std::vector<quint32> glyphOf;  // by character
+    QList<quint32> drawn;          // the non-zero glyphs in order: one glyph run
+
+    void lookUp(Face& drawFace) {
+        face = &drawFace;
+        const std::span<const char32_t> chars = characters();
+        glyphOf.resize(chars.size());
+        drawn.clear();
+        for (std::size_t k = 0; k < chars.size(); ++k) {
+            glyphOf[k] = drawFace.glyph(chars[k]);
+            if (glyphOf[k] != 0) drawn.append(glyphOf[k]);
+        }
+    }
+};
+
+std::unique_ptr<DrawingSurface::PreparedCharacters> QtSurface::prepareCharacters(
+    std::span<const char32_t> characters) {
+    return std::make_unique<GlyphLine>(characters);
+}
+
+void QtSurface::drawPrepared(double x, double y, PreparedCharacters& prepared,
+                             std::span<const double> offsets) {
+    auto* line = dynamic_cast<GlyphLine*>(&prepared);
+    // The font's own lines belong to each drawText call; cards draw theirs over the whole run.
+    if (!line || m_underline || m_strikethru) {
+        DrawingSurface::drawPrepared(x, y, prepared, offsets);
+        return;
+    }
+    const std::span<const char32_t> chars = line->characters();
+    const std::size_t n = std::min(chars.size(), offsets.size());
+    if (!m_painter || n == 0 || emMillimetres() == 0) return;
+    const TextSetup t = beginText(y);
+    if (line->face != t.drawFace) line->lookUp(*t.drawFace);
+    // A line drawn shorter than it was made (fewer offsets) is a run of its own glyphs only.
+    QList<quint32> shorter;
+    if (n < chars.size()) {
+        for (std::size_t k = 0; k < n; ++k)
+            if (line->glyphOf[k] != 0) shorter.append(line->glyphOf[k]);
+    }
+    const QList<quint32>& glyphs = n < chars.size() ? shorter : line->drawn;
+
+    // The same numbers as addGlyphs and drawBatch, in the same order, for each stroke.
+    const double originX = toDevice(x + offsets[0], y).x();
+    auto stroke = [&](double shift) {
+        QList<QPointF> positions;
+        positions.reserve(glyphs.size());
+        for (std::size_t k = 0; k < n; ++k) {
+            const double px = toDevice(x + offsets[k], y).x();
+            if (line->glyphOf[k] != 0) {
+                positions.append(QPointF(px + shift - originX, 0));
+            } else {
+                m_painter->save();
+                m_painter->translate(QPointF(px + shift, t.baselineY));
+                m_painter->scale(t.scale, t.scale);
+                m_painter->setFont(t.drawFace->reference);
+                const char32_t cp = chars[k];
+                m_painter->drawText(QPointF(0, 0), QString::fromUcs4(&cp, 1));
+                m_painter->restore();
+            }
+        }
+        if (glyphs.isEmpty()) return;
+        QGlyphRun run;
+        run.setRawFont(t.drawFace->rawAt(t.emPx));
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
+        m_painter->drawGlyphRun(QPointF(originX, t.baselineY), run);
+    };
+    stroke(0);
+    if (t.boldShift > 0) stroke(t.boldShift);
     endText(t);
 }
 

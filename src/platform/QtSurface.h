@@ -47,12 +47,21 @@ public:
 
     double textWidth(const QString& text) override;
     double textHeight(const QString& text) override;
+    // The face is looked up once for the whole run.
+    void measureCharacters(std::span<const char32_t> characters, std::span<double> widths,
+                           std::span<double> heights) override;
 
     void drawText(double x, double y, const QString& text) override;
     // One glyph run for the whole line, so that a line costs one text object on a PDF page
     // instead of one per character; glyph for glyph the same places and the same order.
     void drawCharacters(double x, double y, const QStringList& characters,
                         std::span<const double> offsets) override;
+    // Keeps the glyph of every character, so that a line drawn in every cell of a page is
+    // looked up once; each drawing is glyph for glyph what drawCharacters draws.
+    std::unique_ptr<PreparedCharacters> prepareCharacters(
+        std::span<const char32_t> characters) override;
+    void drawPrepared(double x, double y, PreparedCharacters& line,
+                      std::span<const double> offsets) override;
     void drawLine(double x1, double y1, double x2, double y2, std::uint32_t bgr) override;
     void drawRect(double x1, double y1, double x2, double y2, std::uint32_t bgr) override;
     void setLineMode(LineMode mode) override { m_lineMode = mode; }
@@ -100,6 +109,7 @@ private:
     void prepareLinePen(std::uint32_t bgr, bool useMode);
     struct TextSetup;
     struct GlyphBatch;
+    class GlyphLine;
     TextSetup beginText(double y);
     void endText(const TextSetup& setup);
     void addGlyphs(const TextSetup& setup, GlyphBatch& batch, const QString& text, double x,

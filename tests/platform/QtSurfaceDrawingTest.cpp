@@ -263,13 +263,22 @@ TEST(DrawCharacters, SameAsEachCharacterByItself) {
         {"bold italic", "ＭＳ ゴシック", 14, true, true, false, 0.5},
         {"the font's own underline", "ＭＳ Ｐ明朝", 12, false, true, true, 1},
     };
-    const QStringList chars = {"山", "田", "B", "o", "ｄ", "①", "\u0E01", "〒", "x"};
+    const QStringList chars = {"山", "田",     "B",  "o", "ｄ",
+                               "①",  "\u0E01", "〒", "x", QString::fromUcs4(U"\U00020BB7")};
+    std::vector<char32_t> codePoints;
+    for (const QString& ch : chars) codePoints.push_back(ch.toUcs4().first());
     for (const Case& c : cases) {
         for (double dpi : {96.0, 600.0}) {
-            ImageSurface single(120, 30, dpi), line(120, 30, dpi);
+            ImageSurface single(120, 30, dpi), line(120, 30, dpi), prepared(120, 30, dpi);
+            // A line made ready in another face, drawn there once: drawn in the case's face,
+            // it takes that face's glyphs.
+            ASSERT_TRUE(prepared.setFontName(QStringLiteral("ＭＳ Ｐゴシック")));
+            const auto kept = prepared.prepareCharacters(codePoints);
             std::vector<double> offsets;
             double x = 0;
-            for (ImageSurface* s : {&single, &line}) {
+            prepared.drawPrepared(3, 4, *kept, std::vector<double>(chars.size(), 0.0));
+            prepared.clear();
+            for (ImageSurface* s : {&single, &line, &prepared}) {
                 ASSERT_TRUE(s->setFontName(QString::fromUtf8(c.font)));
                 s->setFontSize(c.size);
                 s->setFontBold(c.bold);
@@ -285,6 +294,13 @@ TEST(DrawCharacters, SameAsEachCharacterByItself) {
             line.drawCharacters(3, 4, chars, offsets);
             EXPECT_NE(inkOf(line.image()), QRect()) << c.name;
             EXPECT_EQ(line.image(), single.image()) << c.name << " at " << dpi << " dpi";
+            // Twice from the same prepared line: the first cell and the next.
+            for (int cell = 0; cell < 2; ++cell) {
+                prepared.clear();
+                prepared.drawPrepared(3, 4, *kept, offsets);
+                EXPECT_EQ(prepared.image(), single.image())
+                    << c.name << " prepared, cell " << cell << " at " << dpi << " dpi";
+            }
         }
     }
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 constexpr double kMmPerPoint = 25.4 / 72.0;
@@ -81,6 +83,38 @@ TEST(QtSurface, SizesNoFontCanHaveMeasureNothing) {
         s.setFontSize(size);
         EXPECT_EQ(s.textWidth(QStringLiteral("あ")), 0) << size;
         EXPECT_EQ(s.textHeight(QStringLiteral("あ")), 0) << size;
+    }
+}
+
+// A run measured at once has, bit for bit, the width and height of each character measured
+// alone: in every style, for characters the face lacks, outside the BMP, and at a size no font
+// can have.
+TEST(QtSurface, ARunMeasuresEachCharacterAsItselfAlone) {
+    struct Case {
+        const char* font;
+        double size;
+        bool bold, italic;
+    };
+    const Case cases[] = {{"ＭＳ 明朝", 10.5, false, false},
+                          {"ＭＳ Ｐゴシック", 7, true, true},
+                          {"ＭＳ ゴシック", 0, false, false}};
+    const QString text = QStringLiteral("株式Ａa 1\u0E01") + QString::fromUcs4(U"\U00020BB7");
+    const QList<uint> codePoints = text.toUcs4();
+    const std::vector<char32_t> chars(codePoints.begin(), codePoints.end());
+    for (const Case& c : cases) {
+        QtSurface s;
+        ASSERT_TRUE(s.setFontName(QString::fromUtf8(c.font)));
+        s.setFontSize(c.size);
+        s.setFontBold(c.bold);
+        s.setFontItalic(c.italic);
+        std::vector<double> widths(chars.size(), -1), heights(chars.size(), -1);
+        s.measureCharacters(chars, widths, heights);
+        for (std::size_t k = 0; k < chars.size(); ++k) {
+            const QString alone = QString::fromUcs4(&chars[k], 1);
+            EXPECT_EQ(widths[k], s.textWidth(alone)) << c.font << " " << k;
+            EXPECT_EQ(heights[k], s.textHeight(alone)) << c.font << " " << k;
+        }
+        if (c.size > 0) EXPECT_GT(widths[0], 0) << c.font;
     }
 }
 
