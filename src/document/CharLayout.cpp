@@ -73,9 +73,12 @@ double LayoutRun(
     return x;
 }
 
-double LayoutRun(
-    std::span<const char32_t> characters, double spacing, DrawingSurface& surface,
-    const std::function<void(int k, double before, double after, double height)>& each) {
+namespace {
+// The run of LayoutRun over code points, hearing of each character through `each` (a call
+// the compiler can see through, for the row's own layout).
+template <typename Each>
+double runOf(std::span<const char32_t> characters, double spacing, DrawingSurface& surface,
+             Each&& each) {
     surface.setFontBold(false);
     surface.setFontItalic(false);
     surface.setFontUnderline(false);
@@ -96,10 +99,19 @@ double LayoutRun(
             const double before = x;
             x = x + widths[j] + spacing;
             ++k;
-            if (each) each(k, before, x, heights[j]);
+            each(k, before, x, heights[j]);
         }
     }
     return x;
+}
+}  // namespace
+
+double LayoutRun(
+    std::span<const char32_t> characters, double spacing, DrawingSurface& surface,
+    const std::function<void(int k, double before, double after, double height)>& each) {
+    return runOf(characters, spacing, surface, [&](int k, double before, double after, double h) {
+        if (each) each(k, before, after, h);
+    });
 }
 
 void LayoutRow(CharLayout& layout, int row, const QString& text, double spacing,
@@ -112,7 +124,7 @@ void LayoutRow(CharLayout& layout, int row, const QString& text, double spacing,
     const qsizetype n = TextCodePoints(text, chars);
     double h = 0;  // height of the character before the current one
     const std::span<const char32_t> run(chars.data(), static_cast<std::size_t>(n));
-    LayoutRun(run, spacing, surface, [&](int k, double before, double after, double hk) {
+    runOf(run, spacing, surface, [&](int k, double before, double after, double hk) {
         const auto col = static_cast<std::size_t>(k);
         offset[col] = before;
         height[col] = h;

@@ -11,6 +11,7 @@
 #include <QPainterPath>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 constexpr double kMillimetresPerPoint = 25.4 / 72.0;
@@ -87,9 +88,23 @@ struct QtSurface::Face {
         }
     }
 
+    // Advances of the BMP in pages of 256 code points, made as their characters are first
+    // measured (NaN: not yet measured), so that measuring a row is a look-up in an array;
+    // characters beyond the BMP are kept in advanceEm.
+    using AdvancePage = std::array<double, 256>;
+    std::array<std::unique_ptr<AdvancePage>, 256> advancePages;
+
     double advanceOf(char32_t codePoint) {
-        auto it = advanceEm.constFind(codePoint);
-        if (it != advanceEm.constEnd()) return *it;
+        if (codePoint <= 0xFFFF) {
+            const AdvancePage* page = advancePages[codePoint >> 8].get();
+            if (page) {
+                const double em = (*page)[codePoint & 0xFF];
+                if (!std::isnan(em)) return em;
+            }
+        } else {
+            auto it = advanceEm.constFind(codePoint);
+            if (it != advanceEm.constEnd()) return *it;
+        }
         const QString ch = QString::fromUcs4(&codePoint, 1);
         double em = 0;
         const QList<quint32> glyphs =
@@ -101,7 +116,16 @@ struct QtSurface::Face {
         } else {
             em = QFontMetricsF(reference).horizontalAdvance(ch) / unitsPerEm;
         }
-        advanceEm.insert(codePoint, em);
+        if (codePoint <= 0xFFFF) {
+            std::unique_ptr<AdvancePage>& page = advancePages[codePoint >> 8];
+            if (!page) {
+                page = std::make_unique<AdvancePage>();
+                page->fill(std::numeric_limits<double>::quiet_NaN());
+            }
+            (*page)[codePoint & 0xFF] = em;
+        } else {
+            advanceEm.insert(codePoint, em);
+        }
         return em;
     }
 
