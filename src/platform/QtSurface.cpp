@@ -129,14 +129,33 @@ struct QtSurface::Face {
         return em;
     }
 
+    // The glyphs of the BMP in pages as the advances (kNoGlyphYet: not yet looked up).
+    static constexpr quint32 kNoGlyphYet = 0xFFFFFFFF;
+    using GlyphPage = std::array<quint32, 256>;
+    std::array<std::unique_ptr<GlyphPage>, 256> glyphPages;
+
     quint32 glyph(char32_t codePoint) {
-        auto it = glyphOf.constFind(codePoint);
-        if (it != glyphOf.constEnd()) return *it;
+        if (codePoint <= 0xFFFF) {
+            const GlyphPage* page = glyphPages[codePoint >> 8].get();
+            if (page && (*page)[codePoint & 0xFF] != kNoGlyphYet) return (*page)[codePoint & 0xFF];
+        } else {
+            auto it = glyphOf.constFind(codePoint);
+            if (it != glyphOf.constEnd()) return *it;
+        }
         const QList<quint32> glyphs =
             raw.isValid() ? raw.glyphIndexesForString(QString::fromUcs4(&codePoint, 1))
                           : QList<quint32>{};
         const quint32 g = glyphs.size() == 1 ? glyphs[0] : 0;
-        glyphOf.insert(codePoint, g);
+        if (codePoint <= 0xFFFF) {
+            std::unique_ptr<GlyphPage>& page = glyphPages[codePoint >> 8];
+            if (!page) {
+                page = std::make_unique<GlyphPage>();
+                page->fill(kNoGlyphYet);
+            }
+            (*page)[codePoint & 0xFF] = g;
+        } else {
+            glyphOf.insert(codePoint, g);
+        }
         return g;
     }
 
