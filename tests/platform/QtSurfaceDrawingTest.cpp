@@ -224,6 +224,22 @@ TEST_F(DrawingTest, TheImageIsSizedInTwipsClearedAndSavedAsABitmap) {
     EXPECT_EQ(back.size(), s.image().size());
     EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), s.image());
 
+    // A PNG holds the same pixels, compressed at zlib's fast levels (2 ... 5: level bits 1 in
+    // the header of the stream that the first IDAT chunk begins), whatever case the format
+    // is named in.
+    for (const char* format : {"PNG", "png"}) {
+        const QString png = dir.filePath(QStringLiteral("card.png"));
+        ASSERT_TRUE(s.save(png, format));
+        const QImage pixels(png);
+        EXPECT_EQ(pixels.convertToFormat(QImage::Format_RGB32), s.image()) << format;
+        QFile pngFile(png);
+        ASSERT_TRUE(pngFile.open(QIODevice::ReadOnly));
+        const QByteArray bytes = pngFile.readAll();
+        const qsizetype idat = bytes.indexOf("IDAT");
+        ASSERT_GT(idat, 0) << format;
+        EXPECT_EQ((static_cast<unsigned char>(bytes[idat + 5]) >> 6) & 3, 1) << format;
+    }
+
     s.clear();
     EXPECT_TRUE(inkOf(s.image()).isNull());
 }
