@@ -27,7 +27,7 @@ void openPreview(benchmark::State& state, const CardDocument& doc, const CharLay
         SheetPreviewDialog dialog(
             device,
             [&](QPrinter& printer) {
-                DevicePrinter page(printer);
+                DevicePrinter page(printer, SheetPreviewDialog::kPageDpi);
                 PrintCardSheet(doc, layout, sheet, {}, page, prompter, pictures);
             },
             [] {});

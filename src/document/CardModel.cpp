@@ -2,6 +2,7 @@
 
 #include "CharLayout.h"
 #include "DrawingSurface.h"
+#include "Prompter.h"
 
 #include <QUndoCommand>
 
@@ -87,6 +88,29 @@ CardModel::CardModel(CardDocument& doc, CharLayout& layout, DrawingSurface& meas
     connect(&m_stack, &QUndoStack::indexChanged, this, &CardModel::settleRestore);
 }
 
+CardModel::CardModel(CardDocument& doc, CharLayout& layout, DrawingSurface& measure,
+                     Prompter& prompter, QObject* parent)
+    : CardModel(doc, layout, measure, parent) {
+    m_prompter = &prompter;
+}
+
+bool CardModel::change(const QString& description, Marks marks,
+                       const std::function<bool(CardDocument&)>& edit) {
+    const CardDocument before = m_doc;
+    if (!edit(m_doc)) return false;
+    if (m_prompter) {
+        ReplaceUnknownFonts(m_doc, m_measure, *m_prompter);
+        LayoutCheckedItems(m_doc, m_layout, m_measure, *m_prompter);
+    } else {
+        LayoutItemsQuietly(m_doc, m_layout, m_measure);
+    }
+    if (marks == Marks::Modified) m_doc.Modified = 1;
+    if (marks == Marks::Unmodified) m_doc.Modified = 0;
+    recordStep(description, before);
+    emit changed();
+    return true;
+}
+
 void CardModel::recordStep(const QString& description, const CardDocument& before) {
     if (!SameItems(before, m_doc)) m_stack.push(new Step(*this, description, before, m_doc));
     followSavedState();
@@ -97,6 +121,7 @@ void CardModel::followSavedState() {
 }
 
 void CardModel::reset() {
+    m_doc.Modified = 0;
     m_stack.clear();
     m_stack.setClean();
 }
@@ -156,5 +181,5 @@ void CardModel::settleRestore() {
         if (unmodifiedOnTheWay) modified = m_doc.Modified;
     }
     m_doc.Modified = static_cast<std::int16_t>(modified);
-    emit restored();
+    emit changed();
 }

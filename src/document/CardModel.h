@@ -5,7 +5,10 @@
 #include <QObject>
 #include <QUndoStack>
 
+#include <functional>
+
 class DrawingSurface;
+class Prompter;
 struct CharLayout;
 
 // The owner of the card's changes: every command that changes the card records one step here,
@@ -17,17 +20,40 @@ struct CharLayout;
 // snapshot (font names were replaced when the step was made). The defaults for new items are no
 // part of the card: a snapshot never brings old defaults back.
 //
-// Modified: a command sets or clears it as it always has; after each step, a card left
-// unmodified (read, written, new) is the saved state of the stack. Undoing back to that state
+// Every change goes through `change`: the command's edit, then the font check and the layout of
+// the rows, Modified, the step, and one signal that the windows redraw on. Modified is set by
+// the model as the change's kind says (the card file's read and write set it themselves, as
+// the file operations always have); after each step, a card left unmodified (read, written,
+// new) is the saved state of the stack. Undoing back to that state
 // makes the card unmodified again, undoing or redoing away from it modified, unless the way
 // back only crosses changes that left the card unmodified (undoing a read gives back the card
 // as unsaved as it was before the read).
 class CardModel : public QObject {
     Q_OBJECT
 public:
-    // `measure`: the surface the rows are laid out on (the preview's).
+    // `measure`: the surface the rows are laid out on (the preview's); `prompter` hears of a
+    // replaced font or a text too long for a row when a change is laid out. Without a prompter
+    // the layout of a change reports nothing.
     CardModel(CardDocument& doc, CharLayout& layout, DrawingSurface& measure,
               QObject* parent = nullptr);
+    CardModel(CardDocument& doc, CharLayout& layout, DrawingSurface& measure, Prompter& prompter,
+              QObject* parent = nullptr);
+
+    // What a change does to Modified.
+    enum class Marks {
+        Modified,    // add, modify, delete: the card now differs from its file
+        Unmodified,  // new: nothing left to save
+        AsItLeftIt,  // the file command and its fit correction: read and write say
+    };
+
+    // One change of the card. `edit` makes it on the document and says whether it did (a
+    // command the user cancelled did not). When it did: unknown font names are replaced (with
+    // their notice), the rows are laid out, Modified follows `marks`, one step named
+    // `description` is recorded and changed() is emitted. Returns what `edit` returned.
+    // `description` is read once `edit` has run: an edit may name its change when it knows
+    // what it did (the file dialog: a read or an insert-read).
+    bool change(const QString& description, Marks marks,
+                const std::function<bool(CardDocument&)>& edit);
 
     // At most this many steps are kept; the oldest go first.
     static constexpr int kStepLimit = 200;
@@ -37,15 +63,16 @@ public:
     // did not change; the saved state follows Modified either way.
     void recordStep(const QString& description, const CardDocument& before);
 
-    // Forgets every step, and the card as it is is the saved state (at start-up).
+    // Forgets every step, and the card as it is, unmodified, is the saved state (at start-up).
     void reset();
 
     QUndoStack& undoStack() { return m_stack; }
     const CardDocument& document() const { return m_doc; }
 
 signals:
-    // An undo or redo put a snapshot back: the windows show the card anew.
-    void restored();
+    // The card changed: a change was made, or an undo or redo put a snapshot back. The windows
+    // show the card anew.
+    void changed();
 
 private:
     class Step;
@@ -56,6 +83,7 @@ private:
     CardDocument& m_doc;
     CharLayout& m_layout;
     DrawingSurface& m_measure;
+    Prompter* m_prompter = nullptr;
     QUndoStack m_stack;
     bool m_restoring = false;
 };

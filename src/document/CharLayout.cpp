@@ -144,27 +144,51 @@ void LayoutRow(CharLayout& layout, int row, const QString& text, double spacing,
     height[0] = hi - hu;
 }
 
-void LayoutItems(CardDocument& doc, CharLayout& layout, DrawingSurface& surface,
-                 Prompter& prompter) {
+namespace {
+// Whether the text of an item is longer than a row can hold; counting stops past the row.
+bool TooLongForARow(const CardItem& item) {
+    return TextCharacterCount(item.Text, CharLayout::kMaxCharacters) > CharLayout::kMaxCharacters;
+}
+}  // namespace
+
+bool ReplaceUnknownFonts(CardDocument& doc, DrawingSurface& surface, Prompter& prompter) {
+    bool replaced = false;
     const int count = std::min<int>(doc.ItemCount, CardDocument::kLastSlot);
     for (int i = 1; i <= count; ++i) {
         CardItem& item = doc.ItemTable[static_cast<std::size_t>(i)];
+        // The layout stops at such an item: the fonts after it are not looked at either.
+        if (TooLongForARow(item)) break;
+        if (item.isText() && !surface.setFontName(item.FontName)) {
+            prompter.notify(QStringLiteral("フォント名が不正です。(") + QString::number(i) +
+                            QStringLiteral(")\rデフォルトフォントに置換します。"));
+            item.FontName = doc.ItemDefaults.FontName;
+            replaced = true;
+        }
+    }
+    return replaced;
+}
+
+void LayoutCheckedItems(const CardDocument& doc, CharLayout& layout, DrawingSurface& surface,
+                        Prompter& prompter) {
+    const int count = std::min<int>(doc.ItemCount, CardDocument::kLastSlot);
+    for (int i = 1; i <= count; ++i) {
+        const CardItem& item = doc.ItemTable[static_cast<std::size_t>(i)];
         // Picture paths count too: any text the row could not hold stops the run.
-        if (TextCharacterCount(item.Text, CharLayout::kMaxCharacters) >
-            CharLayout::kMaxCharacters) {
+        if (TooLongForARow(item)) {
             prompter.notify(QStringLiteral("文字列が長すぎます！"));
             return;
         }
         if (item.isText()) {
             surface.setFontSize(item.FontSize.value());
-            if (!surface.setFontName(item.FontName)) {
-                prompter.notify(QStringLiteral("フォント名が不正です。(") + QString::number(i) +
-                                QStringLiteral(")\rデフォルトフォントに置換します。"));
-                item.FontName = doc.ItemDefaults.FontName;
-                surface.setFontName(item.FontName);  // if this fails too, the current font stays
-            }
+            surface.setFontName(item.FontName);  // if refused, the current font stays
         }
         // Another kind keeps the previous item's font; its row is never read.
         LayoutRow(layout, i, item.Text, item.Spacing.value(), surface);
     }
+}
+
+void LayoutItems(CardDocument& doc, CharLayout& layout, DrawingSurface& surface,
+                 Prompter& prompter) {
+    ReplaceUnknownFonts(doc, surface, prompter);
+    LayoutCheckedItems(doc, layout, surface, prompter);
 }

@@ -77,6 +77,19 @@ void LayoutRow(CharLayout& layout, int row, const QString& text, double spacing,
 // Lays out rows 1 ... ItemCount from the table, measuring on `surface` (the preview's).
 // Stops with "文字列が長すぎます！" at the first item of 128 or more characters, leaving its row
 // and the later rows as they were. A text item whose font the surface refuses is reported and
-// given the default font name in the table itself; Modified is not touched.
+// given the default font name in the table itself; Modified is not touched. The two steps
+// below, one after the other.
 void LayoutItems(CardDocument& doc, CharLayout& layout, DrawingSurface& surface,
                  Prompter& prompter);
+
+// The font check of a layout: every text item before the first that is too long for a row
+// whose font name the surface refuses is reported, "フォント名が不正です。(n)" with its slot, and
+// given the default font name in the table. Returns whether a name was replaced. Measures
+// nothing.
+bool ReplaceUnknownFonts(CardDocument& doc, DrawingSurface& surface, Prompter& prompter);
+
+// The layout proper, of a table whose font names were checked: changes nothing in the table
+// and reports only a text too long for a row, where it stops. A font the surface still refuses
+// leaves the surface's current font.
+void LayoutCheckedItems(const CardDocument& doc, CharLayout& layout, DrawingSurface& surface,
+                        Prompter& prompter);

@@ -4,11 +4,12 @@
 
 #include <QPrinter>
 
-DevicePrinter::DevicePrinter(QPrinter& device)
-    : m_device(device), m_page(std::make_unique<QtSurface>()) {}
+DevicePrinter::DevicePrinter(QPrinter& device, double rasterDpi)
+    : m_device(device), m_rasterDpi(rasterDpi), m_page(std::make_unique<QtSurface>()) {}
 
 DevicePrinter::~DevicePrinter() {
     m_page->detachPainter();
+    if (m_rasterPainter.isActive()) m_rasterPainter.end();
     if (m_painter.isActive()) m_painter.end();
 }
 
@@ -20,7 +21,22 @@ bool DevicePrinter::beginDocument() {
         m_error = QStringLiteral("印刷を開始できません。");
         return false;
     }
-    m_page->attachPainter(&m_painter, m_device.resolution() / 25.4, QtSurface::Device::Printer);
+    if (m_rasterDpi <= 0) {
+        m_page->attachPainter(&m_painter, m_device.resolution() / 25.4, QtSurface::Device::Printer);
+        return true;
+    }
+    const QSizeF page = m_device.pageRect(QPrinter::Millimeter).size();
+    const QSize pixels(qRound(page.width() * m_rasterDpi / 25.4),
+                       qRound(page.height() * m_rasterDpi / 25.4));
+    m_raster = QImage(pixels, QImage::Format_RGB32);
+    if (m_raster.isNull()) {
+        m_painter.end();
+        m_error = QStringLiteral("印刷を開始できません。");
+        return false;
+    }
+    m_raster.fill(Qt::white);
+    m_rasterPainter.begin(&m_raster);
+    m_page->attachPainter(&m_rasterPainter, m_rasterDpi / 25.4, QtSurface::Device::Printer);
     return true;
 }
 
@@ -28,6 +44,16 @@ DrawingSurface& DevicePrinter::page() { return *m_page; }
 
 bool DevicePrinter::endDocument() {
     m_page->detachPainter();
+    if (m_rasterPainter.isActive()) {
+        m_rasterPainter.end();
+        if (m_painter.isActive()) {
+            const double scale = m_device.resolution() / m_rasterDpi;
+            m_painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            m_painter.drawImage(QRectF(0, 0, m_raster.width() * scale, m_raster.height() * scale),
+                                m_raster);
+        }
+        m_raster = QImage();
+    }
     if (!m_painter.isActive() || !m_painter.end() || m_device.printerState() == QPrinter::Error) {
         m_error = QStringLiteral("ページを印刷できませんでした。");
         return false;

@@ -2,6 +2,7 @@
 
 #include "Printer.h"
 
+#include <QImage>
 #include <QPainter>
 
 #include <memory>
@@ -13,9 +14,14 @@ class QtSurface;
 // or any other QPrinter. The page is drawn exactly as QtPrinter draws it for a printer, in mm
 // from the top-left corner of the device's printable area (of the paper when the device prints
 // the full page).
+//
+// With `rasterDpi`, the page is drawn at that resolution onto a white bitmap of the device's
+// page, which goes onto the device in one piece when the document ends: for the print preview,
+// whose device records every drawing call and would take seconds over a full card's ten cells
+// of text. The drawing is the same; only the resolution of the result differs.
 class DevicePrinter : public Printer {
 public:
-    explicit DevicePrinter(QPrinter& device);
+    explicit DevicePrinter(QPrinter& device, double rasterDpi = 0);
     ~DevicePrinter() override;
 
     bool beginDocument() override;
@@ -25,7 +31,10 @@ public:
 
 private:
     QPrinter& m_device;
+    double m_rasterDpi;
     std::unique_ptr<QtSurface> m_page;
     QPainter m_painter;
+    QImage m_raster;
+    QPainter m_rasterPainter;
     QString m_error;
 };

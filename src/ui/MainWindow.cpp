@@ -40,7 +40,7 @@ MainWindow::MainWindow(AppState& state, Prompter& prompter, CommonDialogs& dialo
       m_state(state),
       m_prompter(prompter),
       m_opener(opener),
-      m_model(state.Document, *state.Layout, m_previewSurface),
+      m_model(state.Document, *state.Layout, m_previewSurface, prompter),
       m_dialogs(dialogs) {
     setObjectName(QStringLiteral("tavrin"));
     setWindowTitle(QStringLiteral("タヴリン"));
@@ -172,7 +172,8 @@ void MainWindow::buildUndoCommands(QMenu* edit) {
     connect(&stack, &QUndoStack::cleanChanged, this, follow);
     follow();
     addSeparator(edit, QStringLiteral("UndoSepa"));
-    connect(&m_model, &CardModel::restored, this, [this] {
+    // Every change of the card, and every undo and redo, is drawn anew from here.
+    connect(&m_model, &CardModel::changed, this, [this] {
         ShowStatus();
         RedrawPreview();
     });
@@ -213,10 +214,6 @@ void MainWindow::RedrawPreview() {
     unsetCursor();
 }
 
-void MainWindow::relayout() {
-    LayoutItems(m_state.Document, *m_state.Layout, m_previewSurface, m_prompter);
-}
-
 void MainWindow::ShowStatus() {
     ::ShowStatus(m_state.Document, m_statusText);
     paintStatus();
@@ -253,11 +250,11 @@ void MainWindow::FileNew() {
             return;
         }
     }
-    const CardDocument before = doc;
-    doc.ClearForNew();
-    m_model.recordStep(QStringLiteral("新規作成"), before);
-    RedrawPreview();
-    ShowStatus();
+    m_model.change(QStringLiteral("新規作成"), CardModel::Marks::Unmodified,
+                   [](CardDocument& card) {
+                       card.ClearForNew();
+                       return true;
+                   });
 }
 
 bool MainWindow::askQuit() {

@@ -135,12 +135,9 @@ private:
     void runSpacingDialog();
     // Draws the status lines onto the status area.
     void paintStatus();
-    // LayoutItems on the preview's surface.
-    void relayout();
-    // What follows every use of the card file dialog: layout, drawing, the fit walk over the
-    // text lines, and the end of the busy time. The change the dialog made since `before` is
-    // one step named `step`, the fit walk another.
-    void fitCardAfterFileCommand(const QString& step, const CardDocument& before);
+    // What follows every use of the card file dialog, once its change is made: the fit walk
+    // over the text lines as a step of its own, and the end of the busy time.
+    void fitCardAfterFileCommand();
     // Where the card's pictures are looked for: the card file's folder, then the program's.
     PictureFinder pictureFinder() const;
 

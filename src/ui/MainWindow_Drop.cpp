@@ -58,20 +58,18 @@ void MainWindow::AddDroppedPicture(const QString& path, double xMm, double yMm) 
         m_prompter.notify(QStringLiteral("これ以上入力できません！"));
         return;
     }
-    const CardDocument before = doc;
-    if (!doc.AppendItem()) return;
-    // As the editor stores a picture chosen in its file dialog, at its natural size.
-    CardItem& item = doc.ItemTable[static_cast<std::size_t>(doc.ItemCount)];
-    item.Kind = Cell::integer(KindPicture);
-    for (int column = 1; column < CardItem::kNumberColumns; ++column)
-        item.number(column) = Cell::integer(0);
-    item.X = Cell::real(tidy(xMm));
-    item.Y = Cell::real(tidy(yMm));
-    item.FontName = doc.ItemDefaults.FontName;
-    item.Text = QFileInfo(path).absoluteFilePath();
-    doc.EditPointer = doc.ItemCount;
-    doc.Modified = 1;
-    m_model.recordStep(QStringLiteral("追加"), before);
-    ShowStatus();
-    RedrawPreview();
+    m_model.change(QStringLiteral("追加"), CardModel::Marks::Modified, [&](CardDocument& card) {
+        if (!card.AppendItem()) return false;
+        // As the editor stores a picture chosen in its file dialog, at its natural size.
+        CardItem& item = card.ItemTable[static_cast<std::size_t>(card.ItemCount)];
+        item.Kind = Cell::integer(KindPicture);
+        for (int column = 1; column < CardItem::kNumberColumns; ++column)
+            item.number(column) = Cell::integer(0);
+        item.X = Cell::real(tidy(xMm));
+        item.Y = Cell::real(tidy(yMm));
+        item.FontName = card.ItemDefaults.FontName;
+        item.Text = QFileInfo(path).absoluteFilePath();
+        card.EditPointer = card.ItemCount;
+        return true;
+    });
 }

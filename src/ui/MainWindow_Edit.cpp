@@ -24,25 +24,28 @@ void MainWindow::EditAdd() {
         return;
     }
     BeginBusy();
-    const CardDocument before = doc;
-    const std::int16_t previous = doc.EditPointer;
-    if (!doc.AppendItem()) {
-        EndBusy();
-        return;
+    const bool added = m_model.change(QStringLiteral("追加"), CardModel::Marks::Modified,
+                                      [this](CardDocument& card) {
+                                          const std::int16_t previous = card.EditPointer;
+                                          if (!card.AppendItem()) return false;
+                                          runEditor();
+                                          BeginBusy();  // the editor cleared it while it was open
+                                          if (m_state.EditorResult == 1) {
+                                              card.EditPointer = card.ItemCount;
+                                              return true;
+                                          }
+                                          if (m_state.EditorResult == 2) {
+                                              // The abandoned slot keeps its default values above
+                                              // ItemCount.
+                                              --card.ItemCount;
+                                              card.EditPointer = previous;
+                                          }
+                                          return false;
+                                      });
+    if (!added) {
+        ShowStatus();
+        RedrawPreview();
     }
-    runEditor();
-    BeginBusy();  // the editor cleared it while it was open
-    if (m_state.EditorResult == 1) {
-        doc.EditPointer = doc.ItemCount;
-        doc.Modified = 1;
-        m_model.recordStep(QStringLiteral("追加"), before);
-    } else if (m_state.EditorResult == 2) {
-        // The abandoned slot keeps its default values above ItemCount.
-        --doc.ItemCount;
-        doc.EditPointer = previous;
-    }
-    ShowStatus();
-    RedrawPreview();
     EndBusy();
 }
 
@@ -50,29 +53,27 @@ void MainWindow::EditEdit() {
     CardDocument& doc = m_state.Document;
     if (m_state.DialogBusy == 1 || doc.EditPointer == 0) return;
     BeginBusy();
-    const CardDocument before = doc;
-    runEditor();
-    BeginBusy();
-    if (m_state.EditorResult == 1) {
-        doc.Modified = 1;
-        m_model.recordStep(QStringLiteral("修正"), before);
+    const bool modified =
+        m_model.change(QStringLiteral("修正"), CardModel::Marks::Modified, [this](CardDocument&) {
+            runEditor();
+            BeginBusy();
+            return m_state.EditorResult == 1;
+        });
+    if (!modified) {
+        ShowStatus();
+        RedrawPreview();
     }
-    ShowStatus();
-    RedrawPreview();
     EndBusy();
 }
 
 void MainWindow::EditDel() {
     CardDocument& doc = m_state.Document;
     if (m_state.DialogBusy == 1 || doc.EditPointer <= 0) return;
-    const CardDocument before = doc;
-    doc.RemoveItem(doc.EditPointer);
-    // The items now stand in other slots; their layout rows must follow them.
-    relayout();
-    doc.Modified = 1;
-    m_model.recordStep(QStringLiteral("削除"), before);
-    ShowStatus();
-    RedrawPreview();
+    // The items after it move up a slot; their layout rows follow them.
+    m_model.change(QStringLiteral("削除"), CardModel::Marks::Modified, [](CardDocument& card) {
+        card.RemoveItem(card.EditPointer);
+        return true;
+    });
 }
 
 void MainWindow::EditPlus() {
@@ -104,7 +105,7 @@ void MainWindow::PickAt(Qt::MouseButton button, double xMm, double yMm) {
 }
 
 // Undo and redo take the card back to, or forward from, the state before a step; the status line
-// and the preview follow (CardModel::restored). Not while a command is at work.
+// and the preview follow (CardModel::changed). Not while a command is at work.
 void MainWindow::EditUndo() {
     if (m_state.DialogBusy == 1) return;
     m_model.undoStack().undo();

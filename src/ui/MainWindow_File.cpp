@@ -43,52 +43,53 @@ FilePicker& MainWindow::filePicker() {
 void MainWindow::File_RW() {
     if (m_state.DialogBusy == 1) return;
     BeginBusy();
-    const CardDocument before = m_state.Document;
-    CardFileDialog& dialog = cardFileDialog();
-    dialog.exec();
-    const bool inserted = dialog.done() == CardFileDialog::Done::InsertRead;
     // Read, insert-read, write or cancel: the card is laid out, drawn and fitted every time.
-    fitCardAfterFileCommand(inserted ? QStringLiteral("挿入読込") : QStringLiteral("読み込み"),
-                            before);
+    // The step is named once the dialog has said what it did.
+    QString step = QStringLiteral("読み込み");
+    m_model.change(step, CardModel::Marks::AsItLeftIt, [&](CardDocument&) {
+        CardFileDialog& dialog = cardFileDialog();
+        dialog.exec();
+        if (dialog.done() == CardFileDialog::Done::InsertRead) step = QStringLiteral("挿入読込");
+        return true;
+    });
+    fitCardAfterFileCommand();
 }
 
 void MainWindow::OpenCardFile(const QString& path) {
     if (m_state.DialogBusy == 1) return;
     BeginBusy();
-    CardDocument& doc = m_state.Document;
-    const CardDocument before = doc;
-    FileDialogState& dialogs = m_state.FileDialogs;
-    const QString dir = doc.DataDir, name = doc.DataFileName;
-    const bool edited = dialogs.NameEdited;
-    // As if the file had been picked from the dialog's list.
-    const QFileInfo file(path);
-    doc.DataDir = WithTrailingSlash(file.absolutePath());
-    doc.DataFileName = file.fileName();
-    dialogs.NameEdited = false;
-    if (!ReadCardFile(doc, dialogs, m_prompter)) {
-        doc.DataDir = dir;
-        doc.DataFileName = name;
-        dialogs.NameEdited = edited;
+    const bool read = m_model.change(QStringLiteral("読み込み"), CardModel::Marks::AsItLeftIt,
+                                     [&](CardDocument& doc) {
+                                         FileDialogState& dialogs = m_state.FileDialogs;
+                                         const QString dir = doc.DataDir, name = doc.DataFileName;
+                                         const bool edited = dialogs.NameEdited;
+                                         // As if the file had been picked from the dialog's list.
+                                         const QFileInfo file(path);
+                                         doc.DataDir = WithTrailingSlash(file.absolutePath());
+                                         doc.DataFileName = file.fileName();
+                                         dialogs.NameEdited = false;
+                                         if (ReadCardFile(doc, dialogs, m_prompter)) return true;
+                                         doc.DataDir = dir;
+                                         doc.DataFileName = name;
+                                         dialogs.NameEdited = edited;
+                                         return false;
+                                     });
+    if (read)
+        fitCardAfterFileCommand();
+    else
         EndBusy();
-        return;
-    }
-    fitCardAfterFileCommand(QStringLiteral("読み込み"), before);
 }
 
-void MainWindow::fitCardAfterFileCommand(const QString& step, const CardDocument& before) {
+void MainWindow::fitCardAfterFileCommand() {
     BeginBusy();
-    relayout();
-    m_model.recordStep(step, before);
-    RedrawPreview();
-    const CardDocument unfitted = m_state.Document;
     // Lines that stick out of the current sheet's card come back onto it; the status line
     // follows the walk, and clicks while a line is cut find the command busy.
-    FitItemsToCard(
-        m_state.Document, m_state.Sheet.CellWidth, m_state.Sheet.CellHeight, m_previewSurface,
-        m_prompter, [this] { ShowStatus(); }, [] { QApplication::processEvents(); });
-    relayout();
-    m_model.recordStep(QStringLiteral("位置の修正"), unfitted);
-    ShowStatus();
-    RedrawPreview();
+    m_model.change(
+        QStringLiteral("位置の修正"), CardModel::Marks::AsItLeftIt, [this](CardDocument& doc) {
+            FitItemsToCard(
+                doc, m_state.Sheet.CellWidth, m_state.Sheet.CellHeight, m_previewSurface,
+                m_prompter, [this] { ShowStatus(); }, [] { QApplication::processEvents(); });
+            return true;
+        });
     EndBusy();
 }

@@ -72,7 +72,7 @@ void MainWindow::prtPreview() {
     SheetPreviewDialog dialog(
         device,
         [this](QPrinter& printer) {
-            DevicePrinter page(printer);
+            DevicePrinter page(printer, SheetPreviewDialog::kPageDpi);
             PrintCardSheet(m_state.Document, *m_state.Layout, m_state.Sheet, m_state.Offset, page,
                            m_prompter, pictureFinder());
         },

@@ -18,6 +18,11 @@ public:
     SheetPreviewDialog(QPrinter& device, std::function<void(QPrinter&)> paint,
                        std::function<void()> print, QWidget* parent = nullptr);
 
+    // The resolution `paint` draws the page at (as one bitmap, see DevicePrinter): sharp at the
+    // preview's larger zooms, where the preview's device would otherwise record each of the
+    // card's characters ten times over and take seconds for a full card.
+    static constexpr double kPageDpi = 300;
+
     QPrintPreviewWidget& preview() { return *m_preview; }
 
 private:

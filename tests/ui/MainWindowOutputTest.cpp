@@ -123,13 +123,37 @@ TEST_F(OutputCommands, APageDrawnOnAGivenDeviceIsThePrintedPage) {
         ASSERT_TRUE(PrintCardSheet(state.Document, *state.Layout, state.Sheet, state.Offset, page,
                                    prompter, pictures));
     }
+    // The preview's way: the same page drawn at 300 dpi and put on the device as one bitmap.
+    const QString raster = dir.path() + "/raster.pdf";
+    {
+        QPrinter device(QPrinter::HighResolution);
+        device.setOutputFormat(QPrinter::PdfFormat);
+        device.setOutputFileName(raster);
+        device.setFullPage(true);
+        device.setPageSize(QPageSize(QPageSize::A4));
+        DevicePrinter page(device, 300);
+        ASSERT_TRUE(PrintCardSheet(state.Document, *state.Layout, state.Sheet, state.Offset, page,
+                                   prompter, pictures));
+    }
     run("prtTavrin");
     const QImage a = RenderPdfPage(given, 150, dir.path() + "/given");
     const QImage b = RenderPdfPage(pdf(), 150, dir.path() + "/printed");
+    const QImage c = RenderPdfPage(raster, 150, dir.path() + "/raster");
     ASSERT_FALSE(a.isNull());
     ASSERT_EQ(a.size(), b.size());
     EXPECT_TRUE(a == b);
     EXPECT_TRUE(InkNear(a, 30, 30, 150, 40));  // not two empty pages
+    // The bitmap differs only by the smoothing of edges and strokes, which moves some ink by a
+    // fraction of a pixel: over every square millimetre the ink is the printed page's within
+    // well under half of full black (a page out of place by a millimetre is off by all of it).
+    ASSERT_EQ(c.size(), b.size());
+    const QImage mb = b.scaled(210, 297, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage mc = c.scaled(210, 297, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    int worst = 0;
+    for (int y = 0; y < mb.height(); ++y)
+        for (int x = 0; x < mb.width(); ++x)
+            worst = std::max(worst, std::abs(qGray(mb.pixel(x, y)) - qGray(mc.pixel(x, y))));
+    EXPECT_LE(worst, 96);
 }
 
 TEST_F(OutputCommands, PrintsTheTemplateWithTheOffset) {

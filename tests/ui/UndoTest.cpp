@@ -68,16 +68,19 @@ public:
         const CardDocument& doc = state.Document;
         ASSERT_EQ(doc.ItemCount, expected.doc.ItemCount) << when;
         EXPECT_EQ(doc.Modified, expected.doc.Modified) << when;
-        if (pointer) EXPECT_EQ(doc.EditPointer, expected.doc.EditPointer) << when;
+        if (pointer) {
+            EXPECT_EQ(doc.EditPointer, expected.doc.EditPointer) << when;
+        }
         for (int s = 0; s <= doc.ItemCount; ++s) {
             const CardItem& item = doc.ItemTable[static_cast<std::size_t>(s)];
             EXPECT_EQ(item, expected.doc.ItemTable[static_cast<std::size_t>(s)])
                 << when << ", slot " << s;
             if (s == 0 || !item.isText()) continue;
             const int n = static_cast<int>(TextCharacters(item.Text).size());
-            for (int k = 0; k <= n + 1; ++k)
+            for (int k = 0; k <= n + 1; ++k) {
                 EXPECT_EQ(state.Layout->CharOffset[s][k], expected.layout->CharOffset[s][k])
                     << when << ", slot " << s << " column " << k;
+            }
         }
     }
 

@@ -1,0 +1,128 @@
+// The card model as the one way a card changes: what a change does to the table, its rows,
+// Modified, the undo stack and the windows that listen.
+#include "CardModel.h"
+
+#include "CardDocument.h"
+#include "CharLayout.h"
+#include "ScriptedPrompter.h"
+#include "TableSurface.h"
+
+#include "GTestPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+CardItem& slot(CardDocument& d, int s) { return d.ItemTable[static_cast<std::size_t>(s)]; }
+
+const QString kUnknownFont = QStringLiteral("存在しない書体");
+
+struct Card {
+    CardDocument doc;
+    std::unique_ptr<CharLayout> layout = std::make_unique<CharLayout>();
+    TableSurface surface;
+    ScriptedPrompter prompter;
+    CardModel model{doc, *layout, surface, prompter};
+    int changes = 0;
+
+    Card() {
+        surface.refused = {kUnknownFont};
+        doc.ResetAllItems();
+        doc.AppendItem();
+        slot(doc, 1).Text = QStringLiteral("one");
+        LayoutItems(doc, *layout, surface, prompter);
+        QObject::connect(&model, &CardModel::changed, [this] { ++changes; });
+    }
+};
+
+TEST(CardModel, AChangeIsCheckedLaidOutMarkedRecordedAndSignalledOnce) {
+    struct Case {
+        const char* name;
+        CardModel::Marks marks;
+        std::int16_t modifiedBefore, modifiedByTheEdit, modifiedAfter;
+    };
+    const Case cases[] = {
+        {"a modifying change", CardModel::Marks::Modified, 0, 0, 1},
+        {"a change that leaves nothing to save", CardModel::Marks::Unmodified, 1, 1, 0},
+        {"a read, which says itself", CardModel::Marks::AsItLeftIt, 1, 0, 0},
+        {"an insert-read, which says itself", CardModel::Marks::AsItLeftIt, 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        Card card;
+        card.doc.Modified = c.modifiedBefore;
+        const CardDocument before = card.doc;
+        QString step = QStringLiteral("読み込み");
+        const bool changed = card.model.change(step, c.marks, [&](CardDocument& doc) {
+            doc.AppendItem();
+            slot(doc, 2).Text = QStringLiteral("abcd");
+            slot(doc, 2).FontName = kUnknownFont;
+            slot(doc, 2).Spacing = Cell::real(0.5);
+            doc.Modified = c.modifiedByTheEdit;
+            step = QStringLiteral("挿入読込");  // named once the edit knows what it did
+            return true;
+        });
+        EXPECT_TRUE(changed) << c.name;
+        // The font check reported the name and replaced it; the row was laid out in the
+        // replacement.
+        EXPECT_EQ(card.prompter.texts(),
+                  QStringList{QStringLiteral(
+                      "フォント名が不正です。(2)\rデフォルトフォントに置換します。")})
+            << c.name;
+        EXPECT_EQ(slot(card.doc, 2).FontName, card.doc.ItemDefaults.FontName) << c.name;
+        EXPECT_DOUBLE_EQ(card.layout->CharOffset[2][5], 4 * (2.0 + 0.5)) << c.name;
+        EXPECT_EQ(card.doc.Modified, c.modifiedAfter) << c.name;
+        EXPECT_EQ(card.changes, 1) << c.name;
+        ASSERT_EQ(card.model.undoStack().count(), 1) << c.name;
+        EXPECT_EQ(card.model.undoStack().undoText(), QStringLiteral("挿入読込")) << c.name;
+
+        // Undone, the card is what it was, rows and all, and nothing is said or changed.
+        card.prompter.clear();
+        card.model.undoStack().undo();
+        EXPECT_TRUE(card.prompter.messages().empty()) << c.name;
+        EXPECT_TRUE(SameItems(card.doc, before)) << c.name;
+        EXPECT_EQ(card.doc.Modified, c.modifiedBefore) << c.name;
+        EXPECT_EQ(card.changes, 2) << c.name;
+        card.model.undoStack().redo();
+        EXPECT_TRUE(card.prompter.messages().empty()) << c.name;
+        EXPECT_EQ(slot(card.doc, 2).FontName, card.doc.ItemDefaults.FontName) << c.name;
+        EXPECT_DOUBLE_EQ(card.layout->CharOffset[2][5], 4 * (2.0 + 0.5)) << c.name;
+    }
+}
+
+TEST(CardModel, AnEditThatDidNothingLeavesNoStepAndNoSignal) {
+    Card card;
+    card.doc.Modified = 0;
+    const bool changed =
+        card.model.change(QStringLiteral("追加"), CardModel::Marks::Modified, [](CardDocument&) {
+            return false;  // the editor was cancelled
+        });
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(card.doc.Modified, 0);
+    EXPECT_EQ(card.changes, 0);
+    EXPECT_EQ(card.model.undoStack().count(), 0);
+    EXPECT_TRUE(card.prompter.messages().empty());
+}
+
+TEST(ReplaceUnknownFonts, ReportsAndReplacesUpToTheFirstTooLongTextMeasuringNothing) {
+    Card card;
+    CardDocument& doc = card.doc;
+    for (int s = 2; s <= 4; ++s) doc.AppendItem();
+    slot(doc, 2).FontName = kUnknownFont;
+    slot(doc, 3).Text = QString(128, QLatin1Char('x'));
+    slot(doc, 4).FontName = kUnknownFont;  // after the text the layout stops at
+    card.surface.measured = 0;
+    EXPECT_TRUE(ReplaceUnknownFonts(doc, card.surface, card.prompter));
+    EXPECT_EQ(
+        card.prompter.texts(),
+        QStringList{QStringLiteral("フォント名が不正です。(2)\rデフォルトフォントに置換します。")});
+    EXPECT_EQ(slot(doc, 2).FontName, doc.ItemDefaults.FontName);
+    EXPECT_EQ(slot(doc, 4).FontName, kUnknownFont);
+    EXPECT_EQ(card.surface.measured, 0);
+    card.prompter.clear();
+    EXPECT_FALSE(ReplaceUnknownFonts(doc, card.surface, card.prompter));
+    EXPECT_TRUE(card.prompter.messages().empty());
+}
+
+}  // namespace
