@@ -9,6 +9,7 @@
 #include <QGlyphRun>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtEndian>
 
 #include <cmath>
 #include <limits>
@@ -80,6 +81,7 @@ struct QtSurface::Face {
             lineThicknessEm = raw.lineThickness() / unitsPerEm;
             underlineEm = raw.underlinePosition() / unitsPerEm;
             strikeOutEm = QFontMetricsF(reference).strikeOutPos() / unitsPerEm;
+            readAdvanceTable();
         } else {
             QFontMetricsF fm(reference);
             unitsPerEm = 2048;
@@ -93,6 +95,39 @@ struct QtSurface::Face {
     // characters beyond the BMP are kept in advanceEm.
     using AdvancePage = std::array<double, 256>;
     std::array<std::unique_ptr<AdvancePage>, 256> advancePages;
+
+    // The advances of an outline font's glyphs in design units, as its horizontal metrics
+    // table holds them: what the font engine reports as the design advance of a glyph, read
+    // without loading the glyph's outline. Empty for a font without such a table (or one whose
+    // glyphs are scaled bitmaps); Qt's measurement is used then.
+    QByteArray hmtx;
+    int advanceCount = 0;  // the number of advances in hmtx; later glyphs have the last one
+    quint32 glyphTotal = 0;
+
+    void readAdvanceTable() {
+        // Outlines: TrueType glyphs (a location table) or CFF ones (a profile of version 0.5).
+        // The small tables are asked for, not the glyphs themselves.
+        const QByteArray maxp = raw.fontTable("maxp");
+        const bool cff = maxp.size() >= 4 && qFromBigEndian<quint32>(maxp.constData()) == 0x5000;
+        const bool outlines = cff || !raw.fontTable("loca").isEmpty();
+        const bool bitmaps = !raw.fontTable("CBLC").isEmpty() || !raw.fontTable("sbix").isEmpty();
+        const QByteArray hhea = raw.fontTable("hhea");
+        if (!outlines || bitmaps || hhea.size() < 36 || maxp.size() < 6) return;
+        const int count = qFromBigEndian<quint16>(hhea.constData() + 34);
+        QByteArray table = raw.fontTable("hmtx");
+        if (count <= 0 || table.size() < 4 * count) return;
+        hmtx = std::move(table);
+        advanceCount = count;
+        glyphTotal = qFromBigEndian<quint16>(maxp.constData() + 4);
+    }
+
+    // The design advance of glyph `g` in em; false when the table cannot say.
+    bool tableAdvance(quint32 g, double& em) const {
+        if (advanceCount == 0 || g == 0 || g >= glyphTotal) return false;
+        const int i = std::min<int>(static_cast<int>(g), advanceCount - 1);
+        em = qFromBigEndian<quint16>(hmtx.constData() + 4 * i) / unitsPerEm;
+        return true;
+    }
 
     double advanceOf(char32_t codePoint) {
         if (codePoint <= 0xFFFF) {
@@ -109,7 +144,9 @@ struct QtSurface::Face {
         double em = 0;
         const QList<quint32> glyphs =
             raw.isValid() ? raw.glyphIndexesForString(ch) : QList<quint32>{};
-        if (glyphs.size() == 1 && glyphs[0] != 0) {
+        if (glyphs.size() == 1 && tableAdvance(glyphs[0], em)) {
+            // read from the table
+        } else if (glyphs.size() == 1 && glyphs[0] != 0) {
             const QList<QPointF> adv =
                 raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
             em = adv.isEmpty() ? 0 : adv[0].x() / unitsPerEm;
