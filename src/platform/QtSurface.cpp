@@ -230,22 +230,41 @@ void forEachCodePoint(const QString& text, F&& f) {
 }
 }  // namespace
 
-QtSurface::QtSurface() {
-    // A surface starts in the stand-in of the Windows UI font, as a fresh picture box does.
-    setFontName(QStringLiteral("System"));
+namespace {
+// The family that draws `name`, or kRefused, asking the font system once per name.
+const QString& familyOf(QHash<QString, QString>& known, const QString& name) {
+    auto it = known.constFind(name);
+    if (it == known.constEnd()) {
+        const QString family = FontStandIns::familyFor(name);
+        it = known.insert(name, family.isEmpty() ? kRefused : family);
+    }
+    return *it;
 }
+}  // namespace
+
+// A surface starts in the stand-in of the Windows UI font, as a fresh picture box does; see
+// resolveInitialFont.
+QtSurface::QtSurface() = default;
 
 QtSurface::~QtSurface() = default;
 
-bool QtSurface::setFontName(const QString& name) {
-    auto it = m_familyOfName.constFind(name);
-    if (it == m_familyOfName.constEnd()) {
-        const QString family = FontStandIns::familyFor(name);
-        it = m_familyOfName.insert(name, family.isEmpty() ? kRefused : family);
-    }
-    if (*it == kRefused) return false;
+void QtSurface::resolveInitialFont() const {
+    if (!m_initialFontPending) return;
+    m_initialFontPending = false;
+    const QString name = QStringLiteral("System");
+    const QString& family = familyOf(m_familyOfName, name);
+    if (family == kRefused) return;
     m_fontName = name;
-    m_family = *it;
+    m_family = family;
+}
+
+bool QtSurface::setFontName(const QString& name) {
+    const QString& family = familyOf(m_familyOfName, name);
+    // A refused name keeps the current font, which may still be the initial one.
+    if (family == kRefused) return false;
+    m_initialFontPending = false;
+    m_fontName = name;
+    m_family = family;
     return true;
 }
 
@@ -257,6 +276,7 @@ double QtSurface::emMillimetres() const {
 QtSurface::Face& QtSurface::currentFace() { return face(m_bold, m_italic); }
 
 QtSurface::Face& QtSurface::face(bool bold, bool italic) {
+    resolveInitialFont();
     // The styles of the current family are looked up once per family, not per character.
     const int style = (bold ? 1 : 0) | (italic ? 2 : 0);
     if (m_cachedFamily != m_family) {
@@ -348,6 +368,7 @@ struct QtSurface::GlyphBatch {
 };
 
 QtSurface::TextSetup QtSurface::beginText(double y) {
+    resolveInitialFont();
     const FamilyStyles styles = stylesOf(m_family);
     const bool ownBold = m_bold && styles.bold;
     const bool ownItalic = m_italic && styles.italic;

@@ -31,7 +31,10 @@ public:
     ~QtSurface() override;
 
     bool setFontName(const QString& name) override;
-    QString fontName() const override { return m_fontName; }
+    QString fontName() const override {
+        resolveInitialFont();
+        return m_fontName;
+    }
     void setFontSize(double points) override { m_fontSize = points; }
     double fontSize() const override { return m_fontSize; }
     void setFontBold(bool on) override { m_bold = on; }
@@ -83,7 +86,10 @@ public:
     // Distance in mm from the top of the character cell to the baseline, in the current font.
     double fontAscent();
     // The installed family that draws the current font name.
-    QString fontFamily() const { return m_family; }
+    QString fontFamily() const {
+        resolveInitialFont();
+        return m_family;
+    }
     // The em size in mm of the current font size, as measured (text is drawn at no more than
     // kLargestFontPoints); 0 for a size no font can have.
     double emMillimetres() const;
@@ -101,6 +107,7 @@ public:
 
 private:
     struct Face;
+    void resolveInitialFont() const;
     Face& currentFace();
     Face& face(bool bold, bool italic);
     static double withinReach(double mm);
@@ -116,8 +123,12 @@ private:
                    double shift);
     void drawBatch(const TextSetup& setup, GlyphBatch& batch);
 
-    QString m_fontName;
-    QString m_family;
+    // A new surface is in the font "System", found in the font system only once the surface
+    // measures, draws or is asked for its font: a page that holds no text never starts the
+    // font system. Until then these three are still to be set, hence mutable.
+    mutable bool m_initialFontPending = true;
+    mutable QString m_fontName;
+    mutable QString m_family;
     double m_fontSize = 9;
     bool m_bold = false;
     bool m_italic = false;
@@ -131,7 +142,7 @@ private:
     double m_dotsPerMm = 96 / 25.4;
     Device m_device = Device::Raster;
 
-    QHash<QString, QString> m_familyOfName;  // accepted and refused names, to ask fontconfig once
+    mutable QHash<QString, QString> m_familyOfName;  // accepted and refused names, asked once
     QHash<QString, std::shared_ptr<Face>> m_faces;
     QString m_cachedFamily;                // the family m_cachedFaces belong to
     std::array<Face*, 4> m_cachedFaces{};  // by bold | italic << 1, owned by m_faces
