@@ -21,6 +21,8 @@
 #include "SheetSelectDialog.h"
 #include "SpacingDialog.h"
 #include "TextFit.h"
+#include "UserSheetDialog.h"
+#include "UserSheetFile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,6 +34,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -212,8 +215,31 @@ int main(int argc, char** argv) {
     CommandPalette palette(window);
     save(palette, dir, "palet");
 
-    SheetSelectDialog sheets(state.SheetType, prompter);
+    SheetSelectDialog sheets(state.SheetType, state.UserSheets, {}, prompter);
     save(sheets, dir, "SeetSelect");
+    {
+        // The user's own sheets: a card paper of 86 x 54 mm cards with yellow cut marks, then
+        // the same with a left margin that puts the right cards off the paper.
+        UserSheetBook book;
+        UserSheet own;
+        own.Name = QStringLiteral("カード用紙 86×54");
+        own.CardWidth = 86;
+        own.CardHeight = 54;
+        own.MarginLeft = 15;
+        own.MarginTop = 13;
+        own.PitchX = 94;
+        own.PitchY = 54;
+        own.PrintedMarks = UserSheet::Marks::CutMarksYellow;
+        book.Sheets.push_back(own);
+        book.Sheets.push_back(UserSheet{QStringLiteral("A4 10面 91×55")});
+        book.Current = own.Name;
+        UserSheetDialog userSheet(book, {});
+        save(userSheet, dir, "UserSheet");
+        save(userSheet, dir, "UserSheetProblem", [&userSheet] {
+            if (auto* margin = userSheet.findChild<QSpinBox*>(QStringLiteral("MarginLeft")))
+                margin->setValue(40);
+        });
+    }
     PrinterPositionDialog position(state.Offset, state.Sheet, {});
     save(position, dir, "PrinterPos");
     {

@@ -24,8 +24,9 @@ struct Given {
     bool templ = false;
     bool calibration = false;
     bool dpiGiven = false;
-    QString format;     // lower case
-    QStringList cards;  // the arguments that are no option, in their order
+    bool mergeOnly = false;  // --rows, --per-person or --force given
+    QString format;          // lower case
+    QStringList cards;       // the arguments that are no option, in their order
 };
 
 // One option of the tool, written "--name" on the command line.
@@ -110,6 +111,45 @@ const Option kOptions[] = {
          g.dpiGiven = true;
          return true;
      }},
+    {"merge", "TABLE",
+     [](const QString& value, Given& g, QString&) {
+         g.o.mergeFile = value;
+         return true;
+     }},
+    {"rows", "A-B",
+     [](const QString& value, Given& g, QString& error) {
+         const QStringList parts = value.split(QLatin1Char('-'));
+         bool okA = false, okB = false;
+         const int a = parts.value(0).toInt(&okA);
+         const int b = parts.size() == 2 ? parts[1].toInt(&okB) : 0;
+         if (parts.size() != 2 || !okA || !okB || a < 1 || b < a) {
+             error = QStringLiteral(
+                         "--rows needs A-B, rows of the table from 1 with A <= B, not "
+                         "\"%1\"")
+                         .arg(value);
+             return false;
+         }
+         g.o.firstRow = a;
+         g.o.lastRow = b;
+         g.mergeOnly = true;
+         return true;
+     }},
+    {"per-person", "cell|sheet",
+     [](const QString& value, Given& g, QString& error) {
+         if (value != QLatin1String("cell") && value != QLatin1String("sheet")) {
+             error = QStringLiteral("--per-person needs cell or sheet, not \"%1\"").arg(value);
+             return false;
+         }
+         g.o.sheetPerPerson = value == QLatin1String("sheet");
+         g.mergeOnly = true;
+         return true;
+     }},
+    {"force", "",
+     [](const QString&, Given& g, QString&) {
+         g.o.force = true;
+         g.mergeOnly = true;
+         return true;
+     }},
     {"help", "",
      [](const QString&, Given& g, QString&) {
          g.o.help = true;
@@ -190,7 +230,8 @@ QString BatchOptions::usage() {
         "Prints a card, or the sample card when no CARD is named, on every cell of a sheet.\n"
         "\n"
         "  CARD               a card data file; none: the sample card\n"
-        "  --sheet N          sheet type 1-7\n"
+        "  --sheet N          sheet type 1-7; without it, the sheet the program uses (the\n"
+        "                     user's own sheet when one is chosen there)\n"
         "  --offset PX,PY     printer offset in mm (steps of 0.5)\n"
         "  --pdf FILE         write the page to a PDF file (origin at the paper's edge) instead "
         "of printing;\n"
@@ -202,12 +243,27 @@ QString BatchOptions::usage() {
         "                     - writes it to standard output, in the format of --format\n"
         "  --format png|bmp   the picture format of --export, whatever the file's name\n"
         "  --dpi N            resolution of --export (default 96)\n"
+        "  --merge TABLE      print the card once for every row of TABLE, a CSV or\n"
+        "                     tab-separated file (UTF-8 or Shift_JIS) whose first row names\n"
+        "                     the columns; {name} in a text line or QR code is the row's value\n"
+        "                     of column name ({{ and }} are braces); as many pages as needed\n"
+        "  --rows A-B         merge only rows A to B of TABLE (counted from 1, the column\n"
+        "                     names not counted)\n"
+        "  --per-person cell|sheet\n"
+        "                     one cell per row, the rows following each other across the\n"
+        "                     sheet (default), or a whole sheet per row\n"
+        "  --force            print even when a merged line sticks out of the card\n"
         "  --help, --version\n"
         "\n"
+        "The printer's scale correction the program keeps is applied to every page.\n"
         "A file is replaced only when it was written whole; a file that cannot be written whole\n"
         "(a full disk) is left as it was.\n"
-        "Exit status: 0 when the page or picture was made, 1 when the card could not be read or\n"
-        "nothing could be printed or written, 2 for a usage error.\n");
+        "Before a merge prints, every merged line that sticks out of the card (or has more\n"
+        "characters than a card can show) is listed on standard error with its row's values;\n"
+        "nothing is cut to fit. Without --force such a merge prints nothing.\n"
+        "Exit status: 0 when the page or picture was made, 1 when the card or table could not\n"
+        "be read, a merged line sticks out without --force, or nothing could be printed or\n"
+        "written, 2 for a usage error.\n");
 }
 
 QString BatchOptions::versionText() { return QStringLiteral("tavrin-print " TAVRIN_VERSION "\n"); }
@@ -262,6 +318,16 @@ std::optional<BatchOptions> BatchOptions::parse(const QStringList& arguments, QS
     }
     if (!given.format.isEmpty() && !exporting) {
         error = QStringLiteral("--format is the picture format of --export");
+        return std::nullopt;
+    }
+    if (given.mergeOnly && o.mergeFile.isEmpty()) {
+        error = QStringLiteral("--rows, --per-person and --force go with --merge");
+        return std::nullopt;
+    }
+    if (!o.mergeFile.isEmpty() && (given.templ || given.calibration || exporting)) {
+        error = QStringLiteral(
+            "--merge prints the card; it takes none of --template, "
+            "--calibration and --export");
         return std::nullopt;
     }
     if (given.dpiGiven && !exporting) {

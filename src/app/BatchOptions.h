@@ -9,6 +9,7 @@
 //   tavrin-print [options] [CARD]
 //     --sheet N  --offset PX,PY  --pdf FILE  --printer NAME  --template  --calibration
 //     --export FILE  --format png|bmp  --dpi N  --help  --version
+//     --merge TABLE  --rows A-B  --per-person cell|sheet  --force
 // An option's value follows it as the next argument or after "="; an option given twice keeps
 // its last value, each value checked as it comes.
 struct BatchOptions {
@@ -24,6 +25,13 @@ struct BatchOptions {
     QString exportFile;       // Task::Export: the picture file
     QByteArray exportFormat;  // "BMP" or "PNG", from --format or else the file's extension
     int dpi = 96;             // resolution of the exported picture
+
+    QString mergeFile;            // print the card once for every row of this table
+    int firstRow = 0;             // --rows A-B: rows of the table from 1; 0: from the first
+    int lastRow = 0;              // 0: to the last
+    bool sheetPerPerson = false;  // --per-person sheet: a whole sheet for every row
+    bool force = false;           // print even when merged lines stick out of the card
+
     bool help = false;
     bool version = false;
 

@@ -1,6 +1,7 @@
 // tavrin-print: prints a card, the template sheet or the calibration sheet, or exports the card
 // as a picture, with the program's own engine and without a window.
 #include "AppPaths.h"
+#include "BatchMerge.h"
 #include "BatchOptions.h"
 #include "CardDocument.h"
 #include "CardFileFormat.h"
@@ -20,6 +21,8 @@
 #include "SheetPrinting.h"
 #include "StatusText.h"
 #include "StderrPrompter.h"
+#include "UserSheetFile.h"
+#include "UserSheetLayout.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -152,6 +155,17 @@ int main(int argc, char** argv) {
 
     SheetLayout sheet;
     ApplySheetLayout(sheetType, sheet, prompter);
+    // The user's current sheet (unless a type was asked for) and the printer's scale, as the
+    // program keeps them.
+    UserSheetBook userSheets;
+    ReadUserSheetFile(ConfigFileToRead(ConfigDir(), AppDir(), QLatin1String(kUserSheetFileName)),
+                      userSheets, prompter);
+    offset.ScaleX = userSheets.ScaleX;
+    offset.ScaleY = userSheets.ScaleY;
+    const UserSheet* userSheet = userSheets.find(userSheets.Current);
+    if (!options.sheetType && userSheet && userSheets.CurrentSheetType == sheetType &&
+        !CheckUserSheet(*userSheet))
+        sheet = SheetLayoutOf(*userSheet);
     // A card from another machine names its pictures by paths of that machine.
     const PictureFinder pictures(doc.DataDir, AppDir());
 
@@ -171,6 +185,9 @@ int main(int argc, char** argv) {
     bool made = false;
     switch (options.task) {
         case BatchOptions::Task::PrintCard:
+            if (!options.mergeFile.isEmpty())
+                return RunBatchMerge(options, doc, *layout, sheet, offset, *printer, prompter,
+                                     pictures, measuring);
             made = PrintCardSheet(doc, *layout, sheet, offset, *printer, prompter, pictures);
             break;
         case BatchOptions::Task::PrintTemplate:

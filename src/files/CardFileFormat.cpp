@@ -3,6 +3,7 @@
 #include "Cp932Codec.h"
 #include "FieldReader.h"
 #include "Prompter.h"
+#include "QRContentEscape.h"
 
 #include <QList>
 
@@ -33,7 +34,7 @@ void appendSlot(QString& out, const CardItem& item) {
     }
     out += QLatin1String("\r\n");
     out += quoted(item.FontName) + QLatin1String("\r\n");
-    out += quoted(item.Text) + QLatin1String("\r\n");
+    out += quoted(item.isQRCode() ? EscapeQRContent(item.Text) : item.Text) + QLatin1String("\r\n");
 }
 
 // Numeric cells in file order. A cell the file ends before takes the value of the cell read
@@ -136,7 +137,8 @@ void readSlot(FieldReader& fields, CellReader& cells, int lastNumberColumn, Card
     if (lastNumberColumn == 8) item.number(9) = Cell();
     if (lastNumberColumn <= 9) item.number(10) = Cell::integer(0);
     if (std::optional<QString> t = fields.readText()) item.FontName = *t;
-    if (std::optional<QString> t = fields.readText()) item.Text = *t;
+    if (std::optional<QString> t = fields.readText())
+        item.Text = item.isQRCode() ? UnescapeQRContent(*t) : *t;
 }
 
 void reportUnreadable(const CellReader& cells, Prompter& prompter) {
@@ -153,6 +155,8 @@ std::optional<UnstorableText> FindUnstorableText(const CardDocument& doc) {
     for (int slot = 0; slot <= last; ++slot) {
         const CardItem& item = doc.ItemTable[static_cast<std::size_t>(slot)];
         for (int column = 0; column < CardItem::kStringColumns; ++column) {
+            // A QR code's content is stored escaped: it holds whatever it holds.
+            if (column == 1 && item.isQRCode()) continue;
             const QString& s = item.string(column);
             for (const QChar c : s) {
                 if (c == QLatin1Char('"'))

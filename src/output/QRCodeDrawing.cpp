@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 constexpr int kQuietModules = 4;
@@ -40,20 +41,52 @@ QPainterPath QRCodeShape(const QString& content, double side) {
 
     const int n = code->width;
     const double module = side / (n + 2 * kQuietModules);
-    shape.setFillRule(Qt::WindingFill);
-    // One rectangle per run of dark modules in a row: the same squares, a shorter path.
+    const auto dark = [&](int row, int col) {
+        return row >= 0 && col >= 0 && row < n && col < n &&
+               (code->data[static_cast<std::ptrdiff_t>(row) * n + col] & 1);
+    };
+
+    // The outline of every dark region, traced along the module edges that have paper on their
+    // other side: far fewer points than one square per module, so a page of codes stays small
+    // and quick to write. Every edge runs clockwise around its dark module, so each module's
+    // inside has winding number 1 and the paper 0, however the edges are chained into loops;
+    // with the nonzero rule the filled area is exactly the dark modules, holes included.
+    enum : unsigned char { Right = 1, Down = 2, Left = 4, Up = 8 };
+    const int points = n + 1;
+    std::vector<unsigned char> out(static_cast<std::size_t>(points) * points, 0);
+    const auto at = [points](int row, int col) {
+        return static_cast<std::size_t>(row) * points + col;
+    };
     for (int row = 0; row < n; ++row) {
-        const unsigned char* line = code->data + static_cast<std::ptrdiff_t>(row) * n;
-        for (int col = 0; col < n;) {
-            if (!(line[col] & 1)) {
-                ++col;
-                continue;
+        for (int col = 0; col < n; ++col) {
+            if (!dark(row, col)) continue;
+            if (!dark(row - 1, col)) out[at(row, col)] |= Right;
+            if (!dark(row, col + 1)) out[at(row, col + 1)] |= Down;
+            if (!dark(row + 1, col)) out[at(row + 1, col + 1)] |= Left;
+            if (!dark(row, col - 1)) out[at(row + 1, col)] |= Up;
+        }
+    }
+    shape.setFillRule(Qt::WindingFill);
+    const auto point = [&](int row, int col) {
+        return QPointF((kQuietModules + col) * module, (kQuietModules + row) * module);
+    };
+    for (int startRow = 0; startRow < points; ++startRow) {
+        for (int startCol = 0; startCol < points; ++startCol) {
+            if (!out[at(startRow, startCol)]) continue;
+            int row = startRow, col = startCol;
+            unsigned char heading = 0;
+            shape.moveTo(point(row, col));
+            // In and out edges balance at every point, so the walk ends where it began.
+            while (unsigned char& edges = out[at(row, col)]) {
+                // Straight on where the edge goes on, else the first edge left at this point.
+                const unsigned char next = (edges & heading) ? heading : (edges & -edges);
+                edges &= static_cast<unsigned char>(~next);
+                if (next != heading && heading != 0) shape.lineTo(point(row, col));
+                heading = next;
+                col += next == Right ? 1 : next == Left ? -1 : 0;
+                row += next == Down ? 1 : next == Up ? -1 : 0;
             }
-            int end = col;
-            while (end < n && (line[end] & 1)) ++end;
-            shape.addRect((kQuietModules + col) * module, (kQuietModules + row) * module,
-                          (end - col) * module, module);
-            col = end;
+            shape.closeSubpath();
         }
     }
     return shape;

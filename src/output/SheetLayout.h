@@ -24,20 +24,24 @@ struct SheetLayout {
 
 // Bits of SheetLayout::SheetFlags.
 namespace SheetFlagBits {
-inline constexpr std::int16_t MarkColor = 15;         // index into the 16-colour palette
-inline constexpr std::int16_t TemplateCorners = 16;   // template print: corner lines per cell
-inline constexpr std::int16_t FrameLines = 64;        // card print: dashed frame per cell
-inline constexpr std::int16_t CutMarks = 128;         // card print: cut marks at the corners
+inline constexpr std::int16_t MarkColor = 15;        // index into the 16-colour palette
+inline constexpr std::int16_t TemplateCorners = 16;  // template print: corner lines per cell
+inline constexpr std::int16_t FrameLines = 64;       // card print: dashed frame per cell
+inline constexpr std::int16_t CutMarks = 128;        // card print: cut marks at the corners
 }  // namespace SheetFlagBits
 
 inline constexpr int kFirstSheetType = 1;
 inline constexpr int kLastSheetType = 7;
 
 // Where the printer's own origin lies relative to the paper edge, in mm (steps of 0.5), as
-// measured with the calibration sheet.
+// measured with the calibration sheet; and how much printing stretches the page across and
+// down, in percent (100: as drawn), to undo a printer that prints a sheet a little too large
+// or too small. The offset is kept in the settings file, the scale beside the user sheets.
 struct PrinterOffset {
     double Px = 0;
     double Py = 0;
+    double ScaleX = 100;
+    double ScaleY = 100;
 };
 
 // Colour `index` (0 ... 15) of the sheet palette as 0x00BBGGRR; other indices use index & 15.

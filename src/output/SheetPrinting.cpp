@@ -5,7 +5,10 @@
 #include "DrawingSurface.h"
 #include "Printer.h"
 #include "Prompter.h"
+#include "ScaledSurface.h"
 #include "SheetLayout.h"
+
+#include <optional>
 
 namespace {
 
@@ -14,6 +17,25 @@ bool begin(Printer& printer, Prompter& prompter) {
     prompter.notify(QStringLiteral("印刷できません。\r") + printer.errorText());
     return false;
 }
+
+// The page as printing draws on it: scaled about `originX`, `originY` mm by the printer's scale
+// correction, or the printer's own page when there is none to make (so that a page at 100 %
+// is drawn exactly as it always was).
+class CorrectedPage {
+public:
+    CorrectedPage(Printer& printer, const PrinterOffset& offset, double originX, double originY)
+        : m_page(printer.page()) {
+        if (offset.ScaleX != 100 || offset.ScaleY != 100)
+            m_scaled.emplace(m_page, originX, originY, offset.ScaleX / 100, offset.ScaleY / 100);
+    }
+    DrawingSurface& surface() {
+        return m_scaled ? static_cast<DrawingSurface&>(*m_scaled) : m_page;
+    }
+
+private:
+    DrawingSurface& m_page;
+    std::optional<ScaledSurface> m_scaled;
+};
 
 bool end(Printer& printer, Prompter& prompter) {
     if (printer.endDocument()) return true;
@@ -37,6 +59,17 @@ void DrawCutMarks(DrawingSurface& page, double x, double y, double w, double h,
     page.setLineStyle(DrawingSurface::LineStyle::Solid);
 }
 
+void DrawScaleMarks(DrawingSurface& page, std::uint32_t color) {
+    page.setLineStyle(DrawingSurface::LineStyle::Solid);
+    for (const double x : {kScaleMarkLeft, kScaleMarkLeft + kScaleMarkAcross})
+        page.drawLine(x, kScaleMarkRow - 5, x, kScaleMarkRow + 5, color);
+    for (const double y : {kScaleMarkTop, kScaleMarkTop + kScaleMarkDown})
+        page.drawLine(kScaleMarkColumn - 5, y, kScaleMarkColumn + 5, y, color);
+    page.drawText(60, kScaleMarkRow + 5, QStringLiteral("Ｓｘ＝（　　　）ｍｍ"));
+    page.drawText(kScaleMarkColumn - 60, kScaleMarkTop + kScaleMarkDown - 10,
+                  QStringLiteral("Ｓｙ＝（　　　）ｍｍ"));
+}
+
 void DrawCellDecorations(const SheetLayout& sheet, const PrinterOffset& offset,
                          DrawingSurface& page) {
     const std::uint32_t color = PaletteColor(sheet.SheetFlags & SheetFlagBits::MarkColor);
@@ -58,8 +91,11 @@ void DrawCellDecorations(const SheetLayout& sheet, const PrinterOffset& offset,
 bool PrintCardSheet(const CardDocument& doc, const CharLayout& layout, const SheetLayout& sheet,
                     const PrinterOffset& offset, Printer& printer, Prompter& prompter,
                     const PictureFinder& pictures, const std::function<void()>& processEvents) {
+    printer.setPaperSize(sheet.PageWidth, sheet.PageHeight);
     if (!begin(printer, prompter)) return false;
-    DrawingSurface& page = printer.page();
+    // Scaled about the paper's corner, which lies at the offset on the printer's page.
+    CorrectedPage corrected(printer, offset, offset.Px, offset.Py);
+    DrawingSurface& page = corrected.surface();
     DrawCellDecorations(sheet, offset, page);
     // Each picture file is decoded once for the whole sheet and the same image drawn in every
     // cell: a large picture costs its decoding once, and the PDF holds it once.
@@ -82,8 +118,10 @@ bool PrintCardSheet(const CardDocument& doc, const CharLayout& layout, const She
 
 bool PrintTemplateSheet(const SheetLayout& sheet, const PrinterOffset& offset, Printer& printer,
                         Prompter& prompter) {
+    printer.setPaperSize(sheet.PageWidth, sheet.PageHeight);
     if (!begin(printer, prompter)) return false;
-    DrawingSurface& page = printer.page();
+    CorrectedPage corrected(printer, offset, offset.Px, offset.Py);
+    DrawingSurface& page = corrected.surface();
     page.drawText(0.4 * sheet.PageWidth, 0.1 * sheet.MarginTop, QStringLiteral("▲▲▲挿入方向▲▲▲"));
     page.setLineStyle(DrawingSurface::LineStyle::Solid);
     const bool corners = sheet.SheetFlags & SheetFlagBits::TemplateCorners;
@@ -105,9 +143,15 @@ bool PrintTemplateSheet(const SheetLayout& sheet, const PrinterOffset& offset, P
 }
 
 bool PrintCalibrationSheet(Printer& printer, Prompter& prompter) {
+    return PrintCalibrationSheet(printer, prompter, PrinterOffset{});
+}
+
+bool PrintCalibrationSheet(Printer& printer, Prompter& prompter, const PrinterOffset& scale) {
     prompter.notify(QStringLiteral("位置設定用紙を印字します。"));
     if (!begin(printer, prompter)) return false;
-    DrawingSurface& page = printer.page();
+    // The sheet is measured from the printer's own origin: scaled about it, not shifted.
+    CorrectedPage corrected(printer, scale, 0, 0);
+    DrawingSurface& page = corrected.surface();
     // The printer's current colour and font: none are chosen for this sheet.
     const std::uint32_t color = page.textColor();
     page.drawLine(0, 100, 100, 100, color);
@@ -121,8 +165,16 @@ bool PrintCalibrationSheet(Printer& printer, Prompter& prompter) {
     const QString usage = QStringLiteral("※使用法");
     page.drawText(0, 150, usage);
     // The next line of text, from the left edge.
-    page.drawText(0, 150 + page.textHeight(usage),
+    const double line = page.textHeight(usage);
+    page.drawText(0, 150 + line,
                   QStringLiteral("　紙の端から点Ｐまでの長さを定規等を用いて測定してください。"));
+    DrawScaleMarks(page, color);
+    page.drawText(0, 150 + 2 * line,
+                  QStringLiteral("　横の二つの印の間（180mm）をＳｘ、縦の二つの印の間（250mm）を"
+                                 "Ｓｙとして測り、"));
+    page.drawText(0, 150 + 3 * line,
+                  QStringLiteral("　倍率を いまの倍率×180÷Ｓｘ と いまの倍率×250÷Ｓｙ に"
+                                 "設定してください。"));
     if (!end(printer, prompter)) return false;
     prompter.notify(QStringLiteral("Ｐｘ，Ｐｙを測定し入力してください"));
     return true;

@@ -14,10 +14,14 @@ struct CharLayout;
 struct PrinterOffset;
 struct SheetLayout;
 
-// Sheet printing: every run is one print document with one A4 page, in mm from the top-left
+// Sheet printing: every run is one print document with one page, in mm from the top-left
 // corner of the printer's printable area. A printer that cannot start or finish the page is
 // reported through `prompter` and the function returns false; true when the page was made.
 // `processEvents` lets the windows handle pending events while a sheet is built.
+//
+// Card sheets and templates come out on the sheet's paper (A4 for the seven types). The
+// printer's scale correction (the offset's ScaleX and ScaleY) stretches each page about the
+// paper's corner before the offset is added; the calibration sheet about the printer's origin.
 
 // The card on every cell of the sheet, shifted by the printer offset: first the decorations of
 // all cells, then cell by cell (top row first, left before right) the backgrounds, the placed
@@ -44,7 +48,21 @@ void DrawCutMarks(DrawingSurface& page, double x, double y, double w, double h,
 bool PrintTemplateSheet(const SheetLayout& sheet, const PrinterOffset& offset, Printer& printer,
                         Prompter& prompter);
 
-// The calibration sheet: lines that meet at P = (100, 100) mm of the printer's own origin and
-// the texts that tell how to measure it, between the two notices. Ignores the sheet and the
-// offset.
+// The calibration sheet: lines that meet at P = (100, 100) mm of the printer's own origin, the
+// scale marks (DrawScaleMarks) and the texts that tell how to measure them, between the two
+// notices. Ignores the sheet and the offset; printed at the scale of `scale` (100 % without
+// it), about the printer's origin.
 bool PrintCalibrationSheet(Printer& printer, Prompter& prompter);
+bool PrintCalibrationSheet(Printer& printer, Prompter& prompter, const PrinterOffset& scale);
+
+// The calibration sheet's marks for the printer's scale, in mm of the printer's page: two
+// strokes 10 mm long across the row kScaleMarkRow, kScaleMarkAcross apart, and two across the
+// column kScaleMarkColumn, kScaleMarkDown apart, with the blanks Ｓｘ and Ｓｙ for what the user
+// measures between them.
+inline constexpr double kScaleMarkLeft = 10;
+inline constexpr double kScaleMarkAcross = 180;
+inline constexpr double kScaleMarkRow = 200;
+inline constexpr double kScaleMarkTop = 20;
+inline constexpr double kScaleMarkDown = 250;
+inline constexpr double kScaleMarkColumn = 180;
+void DrawScaleMarks(DrawingSurface& page, std::uint32_t color);

@@ -42,6 +42,12 @@ bool DevicePrinter::beginDocument() {
 
 DrawingSurface& DevicePrinter::page() { return *m_page; }
 
+bool DevicePrinter::newPage() {
+    if (m_painter.isActive() && m_device.newPage()) return true;
+    m_error = QStringLiteral("次のページを始められません。");
+    return false;
+}
+
 bool DevicePrinter::endDocument() {
     m_page->detachPainter();
     if (m_rasterPainter.isActive()) {

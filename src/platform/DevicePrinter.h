@@ -26,6 +26,7 @@ public:
 
     bool beginDocument() override;
     DrawingSurface& page() override;
+    bool newPage() override;
     bool endDocument() override;
     QString errorText() const override { return m_error; }
 

@@ -4,17 +4,29 @@
 
 class DrawingSurface;
 
-// A print document of one A4 portrait page. The page is a drawing surface in mm from the
-// top-left corner of the printer's printable area (for a PDF file: of the paper).
+// A print document of portrait pages, A4 unless set otherwise, one unless newPage() adds more.
+// The page is a drawing surface in mm from the top-left corner of the printer's printable area
+// (for a PDF file: of the paper).
 class Printer {
 public:
     virtual ~Printer() = default;
+
+    // The paper of the documents begun from now on, portrait, in whole mm (A4, 210 x 297, when
+    // never set). A printer whose paper its caller set up keeps it.
+    virtual void setPaperSize(int widthMm, int heightMm) {
+        (void)widthMm;
+        (void)heightMm;
+    }
 
     // Starts the document. False, with errorText(), when there is no printer or it cannot
     // start a page.
     virtual bool beginDocument() = 0;
     // The page of the document begun last.
     virtual DrawingSurface& page() = 0;
+    // Ends the page and starts the next one of the same document, on the same surface. False,
+    // with errorText(), when the next page cannot be started; a printer of one page only has
+    // no next page.
+    virtual bool newPage() { return false; }
     // Ends the document and sends the page. False, with errorText(), when the page was
     // refused or could not be written.
     virtual bool endDocument() = 0;

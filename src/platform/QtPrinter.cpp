@@ -12,6 +12,13 @@
 QtPrinter::QtPrinter(Destination destination, const QString& target)
     : m_destination(destination), m_target(target), m_page(std::make_unique<QtSurface>()) {}
 
+QPageSize QtPrinter::pageSize() const {
+    if (m_paperWidthMm == 210 && m_paperHeightMm == 297) return QPageSize(QPageSize::A4);
+    // A size within a few points of a standard one (letter's 216 x 279) is that size.
+    return QPageSize(QSizeF(m_paperWidthMm, m_paperHeightMm), QPageSize::Millimeter, QString(),
+                     QPageSize::FuzzyMatch);
+}
+
 QtPrinter::~QtPrinter() {
     if (m_painter.isActive()) m_painter.end();
     m_pdfWriter.reset();
@@ -43,7 +50,7 @@ bool QtPrinter::beginDocument() {
     m_printerName = info.printerName();
     m_printer->setDocName(m_documentName);
     m_printer->setPageOrientation(QPageLayout::Portrait);
-    m_printer->setPageSize(QPageSize(QPageSize::A4));
+    m_printer->setPageSize(pageSize());
     m_printer->setColorMode(m_grayscale ? QPrinter::GrayScale : QPrinter::Color);
 
     if (!m_painter.begin(m_printer.get())) {
@@ -73,8 +80,8 @@ bool QtPrinter::beginPdf() {
     m_pdfWriter->setResolution(kPdfDotsPerInch);
     m_pdfWriter->setTitle(m_documentName);
     m_pdfWriter->setCreator(m_documentName);
-    m_pdfWriter->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                           QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    m_pdfWriter->setPageLayout(QPageLayout(pageSize(), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                                           QPageLayout::Millimeter));
     if (!m_painter.begin(m_pdfWriter.get())) {
         m_error = QStringLiteral("印刷を開始できません（") + m_target + QStringLiteral("）。");
         m_pdfWriter.reset();
@@ -87,6 +94,13 @@ bool QtPrinter::beginPdf() {
 }
 
 DrawingSurface& QtPrinter::page() { return *m_page; }
+
+bool QtPrinter::newPage() {
+    const bool started = m_painter.isActive() &&
+                         (m_pdfWriter ? m_pdfWriter->newPage() : m_printer && m_printer->newPage());
+    if (!started) m_error = QStringLiteral("次のページを始められません。");
+    return started;
+}
 
 bool QtPrinter::endDocument() {
     m_page->detachPainter();

@@ -9,15 +9,17 @@
 #include <memory>
 
 class OutputFile;
+class QPageSize;
 class QPagedPaintDevice;
 class QPdfWriter;
 class QPrinter;
 class QtSurface;
 
 // Qt's printing: the system's default printer (CUPS), a printer named by the user, or a PDF
-// file whose origin is the paper's top-left edge. Pages are A4 portrait at the device's
-// highest resolution (1200 dpi for a PDF file). A PDF file replaces an older one of its name
-// only when it was written whole; "-" writes it to the standard output.
+// file whose origin is the paper's top-left edge. Pages are portrait at the device's
+// highest resolution (1200 dpi for a PDF file), on A4 paper unless told otherwise. A PDF file
+// replaces an older one of its name only when it was written whole; "-" writes it to the standard
+// output.
 class QtPrinter : public Printer {
 public:
     enum class Destination { DefaultPrinter, NamedPrinter, PdfFile };
@@ -28,8 +30,13 @@ public:
 
     bool beginDocument() override;
     DrawingSurface& page() override;
+    bool newPage() override;
     bool endDocument() override;
     QString errorText() const override { return m_error; }
+    void setPaperSize(int widthMm, int heightMm) override {
+        m_paperWidthMm = widthMm;
+        m_paperHeightMm = heightMm;
+    }
 
     // Prints in shades of grey instead of colour.
     void setGrayscale(bool grayscale) { m_grayscale = grayscale; }
@@ -44,11 +51,14 @@ private:
     static constexpr int kPdfDotsPerInch = 1200;
 
     bool beginPdf();
+    QPageSize pageSize() const;
 
     Destination m_destination;
     QString m_target;
     QString m_documentName = QStringLiteral("タヴリン");
     bool m_grayscale = false;
+    int m_paperWidthMm = 210;
+    int m_paperHeightMm = 297;
     QString m_error;
     QString m_printerName;
     QRectF m_printableArea;

@@ -674,8 +674,15 @@ void QtSurface::fillShape(const QPainterPath& shape, std::uint32_t bgr) {
     m_painter->setRenderHint(QPainter::Antialiasing, false);
     m_painter->setPen(Qt::NoPen);
     m_painter->setBrush(colorOf(bgr));
-    m_painter->translate(toDevice(0, 0));
-    m_painter->scale(m_dotsPerMm, m_dotsPerMm);
-    m_painter->drawPath(shape);
+    // Every corner on the device's own grid of dots: a straight edge falls between two rows of
+    // dots instead of across one (a printer's squares come out whole), and a page's path is
+    // written in whole numbers, which keeps a PDF of many QR codes small.
+    QPainterPath device = shape;
+    for (int i = 0; i < device.elementCount(); ++i) {
+        const QPainterPath::Element e = device.elementAt(i);
+        const QPointF p = toDevice(e.x, e.y);
+        device.setElementPositionAt(i, std::round(p.x()), std::round(p.y()));
+    }
+    m_painter->drawPath(device);
     m_painter->restore();
 }

@@ -7,6 +7,7 @@
 #include "MousePick.h"
 #include "PrinterChoice.h"
 #include "SheetLayout.h"
+#include "UserSheetFile.h"
 
 #include <QString>
 
@@ -22,6 +23,9 @@ struct AppState {
 
     std::int16_t SheetType = 1;
     SheetLayout Sheet = SheetLayoutOf(1);
+    // The user's own sheets; when one of them is current, it is `Sheet` and SheetType keeps the
+    // built-in type the settings file holds for the older program.
+    UserSheetBook UserSheets;
     PrinterOffset Offset;
     // What the printer setup chose; kept in the printer file, but for a PDF file.
     PrinterChoice Printer;

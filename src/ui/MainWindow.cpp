@@ -134,6 +134,8 @@ void MainWindow::buildMenus() {
     addCommand(print, QStringLiteral("prtPreview"), QStringLiteral("印刷プレビュー"),
                &MainWindow::prtPreview)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    addCommand(print, QStringLiteral("prtMerge"), QStringLiteral("差し込み印刷(&D)..."),
+               &MainWindow::prtMerge);
     addSeparator(print, QStringLiteral("PrtSepa"));
     addCommand(print, QStringLiteral("prtSeet"), QStringLiteral("シート選択(&S)"),
                &MainWindow::prtSeet);

@@ -50,6 +50,12 @@ public:
     // Replaces the settings file and the position file from the present values.
     void writeSettings();
     void writePositions();
+    // The user sheet file beside the settings file: its sheets, the current one and the
+    // printer's scale (MainWindow_UserSheet.cpp).
+    void readUserSheets();
+    void writeUserSheets();
+    // After ApplySheetLayout: the current user sheet, when there is one, is the sheet.
+    void applyUserSheet();
     WindowPositions& positions() { return m_positions; }
     // Where the print commands print (tests give a PDF file); by default the printer chosen in
     // the printer setup, else the system's default, else a PDF file the user names.
@@ -100,6 +106,8 @@ public:
     void prtKata();
     // The print preview of the card sheet; printing from it is the print command.
     void prtPreview();
+    // The merge print dialog: the card printed once for every row of a table.
+    void prtMerge();
     void prtSet();
     void prtPos();
     void prtSeet();

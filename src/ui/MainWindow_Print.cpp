@@ -12,6 +12,7 @@
 #include "SheetPreviewDialog.h"
 #include "SheetPrinting.h"
 #include "SheetSelectDialog.h"
+#include "UserSheetFile.h"
 
 #include <QCoreApplication>
 #include <QPrinter>
@@ -66,7 +67,11 @@ void MainWindow::prtPreview() {
     device.setFullPage(info.isNull());
     if (chosen.Grayscale) device.setColorMode(QPrinter::GrayScale);
     device.setPageOrientation(QPageLayout::Portrait);
-    device.setPageSize(QPageSize(QPageSize::A4));
+    const SheetLayout& sheet = m_state.Sheet;
+    device.setPageSize(sheet.PageWidth == 210 && sheet.PageHeight == 297
+                           ? QPageSize(QPageSize::A4)
+                           : QPageSize(QSizeF(sheet.PageWidth, sheet.PageHeight),
+                                       QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch));
     if (!chosen.Grayscale) device.setColorMode(QPrinter::Color);
 
     SheetPreviewDialog dialog(
@@ -97,22 +102,29 @@ void MainWindow::prtPos() {
         m_state.Offset, m_state.Sheet,
         [this] {
             if (std::unique_ptr<Printer> printer = makePrinter())
-                PrintCalibrationSheet(*printer, m_prompter);
+                PrintCalibrationSheet(*printer, m_prompter, m_state.Offset);
         },
         this);
     m_positions.attach(PlacedWindow::PrinterPos, &dialog);
     dialog.exec();
     m_positions.detach(PlacedWindow::PrinterPos);
     writeSettings();  // after every use, changed or not
+    if (m_state.Offset.ScaleX != m_state.UserSheets.ScaleX ||
+        m_state.Offset.ScaleY != m_state.UserSheets.ScaleY)
+        writeUserSheets();
 }
 
 void MainWindow::prtSeet() {
-    SheetSelectDialog dialog(m_state.SheetType, m_prompter, this);
+    const UserSheetBook userSheets = m_state.UserSheets;
+    SheetSelectDialog dialog(
+        m_state.SheetType, m_state.UserSheets, [this] { writeUserSheets(); }, m_prompter, this);
     m_positions.attach(PlacedWindow::SeetSelect, &dialog);
     dialog.exec();
     m_positions.detach(PlacedWindow::SeetSelect);
     // Cancelled or not: the layout, the settings file and the preview follow the type.
     ApplySheetLayout(m_state.SheetType, m_state.Sheet, m_prompter);
+    applyUserSheet();
     writeSettings();
+    if (!(m_state.UserSheets == userSheets)) writeUserSheets();
     RedrawPreview();
 }

@@ -56,6 +56,8 @@ void MainWindow::StartUp(QWidget& palette) {
     doc.ResetAllItems();
     BuildSampleCard(doc, *m_state.Layout, m_state.AppDirectory, m_previewSurface, m_prompter);
     ApplySheetLayout(m_state.SheetType, m_state.Sheet, m_prompter);
+    readUserSheets();
+    applyUserSheet();
     m_model.reset();
     RedrawPreview();
     doc.EditPointer = doc.ItemCount;

@@ -4,6 +4,7 @@
 #include "ScrollBar.h"
 #include "SheetLayout.h"
 
+#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -62,6 +63,28 @@ PrinterPositionDialog::PrinterPositionDialog(PrinterOffset& offset, const SheetL
     grid->addWidget(m_label2, 1, 0);
     grid->addWidget(m_scroll2, 1, 1);
 
+    // The printer's scale beside each offset: what the calibration sheet's 180 mm across and
+    // 250 mm down are to be multiplied by, in percent.
+    m_scale1 = new QDoubleSpinBox(this);
+    m_scale1->setObjectName(QStringLiteral("Scale1"));
+    m_scale2 = new QDoubleSpinBox(this);
+    m_scale2->setObjectName(QStringLiteral("Scale2"));
+    const char* scaleCaptions[] = {"横倍率", "縦倍率"};
+    int row = 0;
+    for (QDoubleSpinBox* s : {m_scale1, m_scale2}) {
+        s->setDecimals(1);
+        s->setSingleStep(0.1);
+        s->setRange(kLeastScale, kGreatestScale);
+        s->setSuffix(QStringLiteral(" %"));
+        auto* caption = new QLabel(QString::fromUtf8(scaleCaptions[row]), this);
+        caption->setObjectName(row == 0 ? QStringLiteral("ScaleLabel1")
+                                        : QStringLiteral("ScaleLabel2"));
+        caption->setBuddy(s);
+        grid->addWidget(caption, row, 2);
+        grid->addWidget(s, row, 3);
+        ++row;
+    }
+
     connect(m_scroll1, &QScrollBar::valueChanged, this,
             [this](int v) { m_label1->setText(labelText("Px=", v)); });
     connect(m_scroll2, &QScrollBar::valueChanged, this,
@@ -78,11 +101,13 @@ PrinterPositionDialog::PrinterPositionDialog(PrinterOffset& offset, const SheetL
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
-    grid->addLayout(buttons, 2, 0, 1, 2);
+    grid->addLayout(buttons, 2, 0, 1, 4);
     grid->setSizeConstraint(QLayout::SetFixedSize);
 
-    setTabOrder(m_scroll1, m_scroll2);
-    setTabOrder(m_scroll2, set);
+    setTabOrder(m_scroll1, m_scale1);
+    setTabOrder(m_scale1, m_scroll2);
+    setTabOrder(m_scroll2, m_scale2);
+    setTabOrder(m_scale2, set);
     setTabOrder(set, cancel);
     setTabOrder(cancel, print);
 
@@ -108,10 +133,14 @@ void PrinterPositionDialog::loadFromOffset() {
     m_scroll2->setValue(toSlider(m_offset.Py));
     m_label1->setText(labelText("Px=", m_scroll1->value()));
     m_label2->setText(labelText("Py=", m_scroll2->value()));
+    m_scale1->setValue(m_offset.ScaleX);
+    m_scale2->setValue(m_offset.ScaleY);
 }
 
 void PrinterPositionDialog::accept() {
     m_offset.Px = static_cast<float>(100.0 - m_scroll1->value() / 2.0);
     m_offset.Py = static_cast<float>(100.0 - m_scroll2->value() / 2.0);
+    m_offset.ScaleX = m_scale1->value();
+    m_offset.ScaleY = m_scale2->value();
     QDialog::accept();
 }

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QDoubleSpinBox;
 class QLabel;
 class QScrollBar;
 struct PrinterOffset;
@@ -13,11 +14,18 @@ struct SheetLayout;
 // sheet's point P lies from the paper's left and top edges. "設定" turns the distances into the
 // printer offset (100 mm minus each distance); "ｷｬﾝｾﾙ" and the close box keep the offset.
 // Each showing sets both sliders from the offset, so a cancelled change is undone.
+//
+// Beside each slider a scale control ("Scale1" across, "Scale2" down) holds the printer's scale
+// correction in percent, in steps of 0.1 within kLeastScale ... kGreatestScale; "設定" takes
+// it into the offset's ScaleX and ScaleY with the distances.
 class PrinterPositionDialog : public QDialog {
     Q_OBJECT
 public:
     PrinterPositionDialog(PrinterOffset& offset, const SheetLayout& sheet,
                           std::function<void()> printCalibrationSheet, QWidget* parent = nullptr);
+
+    static constexpr double kLeastScale = 90;
+    static constexpr double kGreatestScale = 110;
 
     // The label text for a slider position: "Px=" + v / 2 + " mm".
     static QString labelText(const char* prefix, int halfMillimetres);
@@ -36,4 +44,6 @@ private:
     QLabel* m_label2;
     QScrollBar* m_scroll1;
     QScrollBar* m_scroll2;
+    QDoubleSpinBox* m_scale1;
+    QDoubleSpinBox* m_scale2;
 };

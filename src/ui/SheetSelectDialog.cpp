@@ -1,6 +1,8 @@
 #include "SheetSelectDialog.h"
 
 #include "Prompter.h"
+#include "UserSheetDialog.h"
+#include "UserSheetFile.h"
 
 #include <QButtonGroup>
 #include <QPushButton>
@@ -12,7 +14,7 @@ namespace {
 struct SheetOption {
     const char* control;
     const char* caption;  // UTF-8; the blanks line up the bracketed number of cards
-    int type;             // 0: user-defined sheet, not offered
+    int type;             // 0: the user's own sheets
 };
 
 constexpr SheetOption kOptions[] = {
@@ -24,10 +26,14 @@ constexpr SheetOption kOptions[] = {
 
 }  // namespace
 
-SheetSelectDialog::SheetSelectDialog(std::int16_t& sheetType, Prompter& prompter, QWidget* parent)
+SheetSelectDialog::SheetSelectDialog(std::int16_t& sheetType, UserSheetBook& userSheets,
+                                     std::function<void()> saveUserSheets, Prompter& prompter,
+                                     QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       m_sheetType(sheetType),
+      m_userSheets(userSheets),
+      m_saveUserSheets(std::move(saveUserSheets)),
       m_prompter(prompter),
       m_group(new QButtonGroup(this)) {
     setObjectName(QStringLiteral("SeetSelect"));
@@ -69,15 +75,22 @@ void SheetSelectDialog::markCurrent() {
         m_prompter.notify(QStringLiteral("不正な値が入力されました"));
         return;
     }
-    m_group->button(m_sheetType)->setChecked(true);
+    m_group->button(m_userSheets.find(m_userSheets.Current) ? 0 : m_sheetType)->setChecked(true);
 }
 
 void SheetSelectDialog::choose(int option) {
     if (option == 0) {
-        m_prompter.notify(QStringLiteral("未対応"));
-        markCurrent();
+        UserSheetDialog dialog(m_userSheets, m_saveUserSheets, this);
+        if (dialog.exec() != QDialog::Accepted) {
+            markCurrent();
+            return;
+        }
+        m_userSheets.Current = dialog.chosenName();
+        m_userSheets.CurrentSheetType = m_sheetType;
+        accept();
         return;
     }
     m_sheetType = static_cast<std::int16_t>(option);
+    m_userSheets.Current.clear();
     accept();
 }

@@ -3,17 +3,26 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <functional>
 
 class Prompter;
 class QButtonGroup;
+struct UserSheetBook;
 
 // The dialog "SeetSelect": one option button per sheet type. A click on a type's button
 // chooses it and hides the dialog; "ｷｬﾝｾﾙ" and the close box hide it with the type unchanged.
-// Each showing marks the button of the current type, which is not taken as a choice.
+// Each showing marks the button of the current sheet, which is not taken as a choice.
+//
+// "ユーザ設定" opens the user sheet dialog on `userSheets` (`saveUserSheets` keeps them in their
+// file after each change). A sheet used there becomes the book's current sheet, remembered with
+// the SheetType it was chosen beside, and hides this dialog; choosing one of the seven types
+// makes no user sheet current. The SheetType itself stays 1 ... 7 either way.
 class SheetSelectDialog : public QDialog {
     Q_OBJECT
 public:
-    SheetSelectDialog(std::int16_t& sheetType, Prompter& prompter, QWidget* parent = nullptr);
+    SheetSelectDialog(std::int16_t& sheetType, UserSheetBook& userSheets,
+                      std::function<void()> saveUserSheets, Prompter& prompter,
+                      QWidget* parent = nullptr);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -23,6 +32,8 @@ private:
     void choose(int option);
 
     std::int16_t& m_sheetType;
+    UserSheetBook& m_userSheets;
+    std::function<void()> m_saveUserSheets;
     Prompter& m_prompter;
     QButtonGroup* m_group;
 };

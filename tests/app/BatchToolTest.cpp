@@ -6,6 +6,7 @@
 #include "QRCodeReader.h"
 #include "SettingsFile.h"
 #include "SmallDisk.h"
+#include "UserSheetFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,6 +55,22 @@ TEST(BatchOptions, ReadsTheDocumentedInterface) {
     ASSERT_TRUE(o);
     EXPECT_EQ(o->task, BatchOptions::Task::PrintCalibration);
     EXPECT_FALSE(o->sheetType);
+
+    o = BatchOptions::parse(
+        {"--merge", "people.csv", "--rows", "3-12", "--per-person=sheet", "--force", "card.tvr"},
+        error);
+    ASSERT_TRUE(o) << error.toStdString();
+    EXPECT_EQ(o->task, BatchOptions::Task::PrintCard);
+    EXPECT_EQ(o->mergeFile, QStringLiteral("people.csv"));
+    EXPECT_EQ(o->firstRow, 3);
+    EXPECT_EQ(o->lastRow, 12);
+    EXPECT_TRUE(o->sheetPerPerson);
+    EXPECT_TRUE(o->force);
+    o = BatchOptions::parse({"--merge", "people.csv", "--per-person", "cell"}, error);
+    ASSERT_TRUE(o) << error.toStdString();
+    EXPECT_FALSE(o->sheetPerPerson);
+    EXPECT_FALSE(o->force);
+    EXPECT_EQ(o->firstRow, 0);
 }
 
 TEST(BatchOptions, UsageErrorsSayWhatIsWrong) {
@@ -80,6 +97,14 @@ TEST(BatchOptions, UsageErrorsSayWhatIsWrong) {
         {"--export", "card.png", "--format", "gif"},
         {"--format", "png"},
         {"--pdf", "-", "--format", "png"},
+        {"--rows", "1-2"},
+        {"--force"},
+        {"--merge", "t.csv", "--rows", "3-2"},
+        {"--merge", "t.csv", "--rows", "0-2"},
+        {"--merge", "t.csv", "--rows", "2"},
+        {"--merge", "t.csv", "--per-person", "page"},
+        {"--merge", "t.csv", "--template"},
+        {"--merge", "t.csv", "--export", "c.png"},
     };
     for (const QStringList& args : bad) {
         QString error;
@@ -488,6 +513,96 @@ TEST(BatchTool, PrintsAndExportsTheQRCodeOfACardFile) {
     EXPECT_EQ(*exported, QStringList{content});
 }
 
+// A card with a merged name line and a merged QR code, and a table of people: the pages the
+// merge makes, what it says about a name too long for the card and when it prints that.
+TEST(BatchTool, MergesATableAndListsTheLinesThatStickOut) {
+    CardDocument doc;
+    doc.ResetAllItems();
+    doc.AppendItem();
+    doc.ItemTable[1].X = Cell::integer(5);
+    doc.ItemTable[1].Y = Cell::integer(10);
+    doc.ItemTable[1].Text = QStringLiteral("{氏名}様");
+    doc.AppendItem();
+    CardItem& qr = doc.ItemTable[2];
+    qr.Kind = Cell::integer(KindQRCode);
+    qr.X = Cell::integer(65);
+    qr.Y = Cell::integer(25);
+    qr.Width() = Cell::integer(20);
+    qr.Text = QStringLiteral("{氏名}/{電話}");
+    doc.EditPointer = 2;
+    PortableTool t;
+    t.writeFile("card.tvr", CardFileBytes(doc));
+    QByteArray table = "氏名,電話\r\n";
+    for (int i = 1; i <= 12; ++i)
+        table += "P" + QByteArray::number(i) + ",0" + QByteArray::number(i) + "\r\n";
+    t.writeFile("short.csv", table);
+    const QString longName =
+        QStringLiteral("寿限無寿限無五劫の擦り切れ海砂利水魚の水行末雲来末風来末");
+    t.writeFile("long.csv", ("氏名,電話\n山田,01\n" + longName + ",02\n").toUtf8());
+
+    struct Run {
+        const char* name;
+        QStringList args;
+        int exitCode;
+        int pages;
+    };
+    const Run runs[] = {
+        {"one cell per row", {"--merge", t.path("short.csv")}, 0, 2},
+        {"a range", {"--merge", t.path("short.csv"), "--rows", "2-11"}, 0, 1},
+        {"a sheet per row",
+         {"--merge", t.path("short.csv"), "--rows", "4-6", "--per-person", "sheet"},
+         0,
+         3},
+        {"a long name without --force", {"--merge", t.path("long.csv")}, 1, 0},
+        {"a long name with --force", {"--merge", t.path("long.csv"), "--force"}, 0, 1},
+        {"rows beyond the table", {"--merge", t.path("short.csv"), "--rows", "2-13"}, 1, 0},
+        {"a table it cannot read", {"--merge", t.path("none.csv")}, 1, 0},
+    };
+    for (const Run& c : runs) {
+        SCOPED_TRACE(c.name);
+        const QString pdf = t.path(QStringLiteral("%1.pdf").arg(&c - runs));
+        const ToolRun r =
+            t.run(QStringList{"--sheet", "3", "--pdf", pdf, t.path("card.tvr")} + c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
+        EXPECT_EQ(QFile::exists(pdf), c.pages > 0);
+        if (c.pages > 0) {
+            EXPECT_EQ(PdfPages::read(pdf).pages, c.pages);
+        }
+    }
+
+    // The list names the row, its line in the file, the item, the line and the row's values;
+    // without --force nothing is printed.
+    ToolRun r = t.run({"--sheet", "3", "--pdf", t.path("long.pdf"), "--merge", t.path("long.csv"),
+                       t.path("card.tvr")});
+    const QStringList lines = r.err.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << r.err.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("tavrin-print: 2件目（3行目）[1]：右端")))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("「%1様」 氏名=%1、電話=02").arg(longName)))
+        << lines[0].toStdString();
+    EXPECT_EQ(lines[1], QStringLiteral("tavrin-print: 1 merged lines stick out of the card; "
+                                       "nothing printed (--force prints them as they are)"));
+    r = t.run({"--sheet", "3", "--pdf", t.path("long.pdf"), "--merge", t.path("long.csv"),
+               "--force", "--rows", "2-2", t.path("card.tvr")});
+    EXPECT_EQ(r.err.split('\n', Qt::SkipEmptyParts).size(), 1) << r.err.toStdString();
+    // Every character of the long name is printed (in the first cell, so that none falls off the
+    // paper): nothing was cut to fit.
+    QString text;
+    for (const PdfCharacter& c : PdfPages::read(t.path("long.pdf")).characters) text += c.text;
+    EXPECT_TRUE(text.contains(longName + QStringLiteral("様"))) << text.toStdString();
+
+    r = t.run({"--pdf", t.path("x.pdf"), "--merge", t.path("none.csv"), t.path("card.tvr")});
+    EXPECT_EQ(r.err, QStringLiteral("tavrin-print: 差し込みデータのファイルを読めません。\n%1\n")
+                         .arg(t.path("none.csv")));
+    t.writeFile("nophone.csv", "氏名\nA\n");
+    r = t.run({"--pdf", t.path("x.pdf"), "--merge", t.path("nophone.csv"), t.path("card.tvr")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, QStringLiteral(
+                         "tavrin-print: 差し込みデータに列「電話」がありません。(2)\n%1：1行目\n")
+                         .arg(t.path("nophone.csv")));
+    EXPECT_FALSE(QFile::exists(t.path("x.pdf")));
+}
+
 TEST(BatchTool, FindsTheWindowsPathsPictureBesideTheCardFile) {
     PortableTool t;
     QTemporaryDir cards;
@@ -594,6 +709,59 @@ TEST(BatchTool, SettingsFileGivesWhatTheOptionsDoNot) {
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
             EXPECT_EQ(f.readAll(), c.settings) << c.name;
         }
+    }
+}
+
+// The user's current sheet and the printer's scale, from the file the program keeps them in:
+// unless a type is asked for, or the settings file holds another type than the one the sheet
+// was chosen beside (the older program chose that one since).
+TEST(BatchTool, PrintsOnTheUsersCurrentSheet) {
+    double px = 0, py = 0;
+    std::int16_t sheetType = 6;
+    CardItem defaults = CardDocument::InitialItemDefaults();
+    const QByteArray settings = SettingsBytes({px, py, sheetType, defaults});
+    UserSheet own;
+    own.Name = QStringLiteral("八面");
+    own.CardWidth = 86;
+    own.CardHeight = 54;
+    own.Rows = 4;
+    own.MarginLeft = 12;
+    own.MarginTop = 30;
+    own.PitchX = 96;
+    own.PitchY = 60;
+    UserSheetBook book;
+    book.Sheets = {own};
+    book.Current = own.Name;
+    book.CurrentSheetType = 6;
+    book.ScaleX = 99;  // 山 of the first cell, at 12 + 30 across: 41.58
+
+    struct Case {
+        const char* name;
+        int chosenBeside;
+        QStringList options;
+        int cells;
+        QPointF name1;  // mm, 山 of the first cell
+    };
+    const Case cases[] = {
+        {"the user's sheet", 6, {}, 8, {42 * 0.99, 30 + 20}},
+        {"a type asked for", 6, {"--sheet", "3"}, 10, {43 * 0.99, 10 + 20}},
+        {"another type since", 2, {}, 10, {15 + 30, 7 + 20}},
+    };
+    for (const Case& c : cases) {
+        PortableTool t;
+        t.writeFile(QString::fromLatin1(kSettingsFileName), settings);
+        book.CurrentSheetType = c.chosenBeside;
+        book.ScaleX = c.chosenBeside == 6 ? 99 : 100;
+        t.writeFile(QString::fromLatin1(kUserSheetFileName), UserSheetBytes(book));
+        const QString pdf = t.path(QStringLiteral("out.pdf"));
+        const ToolRun r = t.run(QStringList{"--pdf", pdf} + c.options);
+        ASSERT_EQ(r.exitCode, 0) << c.name << r.err.toStdString();
+        const PdfPages pages = PdfPages::read(pdf);
+        EXPECT_EQ(countOf(pages, QStringLiteral("花")), c.cells) << c.name;
+        const PdfCharacter* yama = firstOf(pages, QStringLiteral("山"));
+        ASSERT_TRUE(yama) << c.name;
+        EXPECT_NEAR(yama->box.left(), c.name1.x(), 0.1) << c.name;
+        EXPECT_NEAR(yama->box.top(), c.name1.y(), 0.1) << c.name;
     }
 }
 

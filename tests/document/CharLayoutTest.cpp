@@ -182,6 +182,20 @@ TEST(LayoutItems, StopsAtTheFirstTooLongTextPicturePathsIncluded) {
     EXPECT_TRUE(prompter.messages().empty());
 }
 
+// A QR code's content is no row of characters: a vCard of any length neither stops the layout
+// nor keeps the later lines from theirs.
+TEST(LayoutItems, AQRCodeOfAnyLengthDoesNotStopTheRun) {
+    TableSurface surface;
+    surface.defaultWidth = 1;
+    ScriptedPrompter prompter;
+    CardDocument doc = withTexts({"ab", QString(300, QLatin1Char('q')), "cd"});
+    slot(doc, 2).Kind = Cell::integer(KindQRCode);
+    CharLayout layout;
+    LayoutItems(doc, layout, surface, prompter);
+    EXPECT_TRUE(prompter.messages().empty());
+    EXPECT_DOUBLE_EQ(layout.CharOffset[3][2], 1.2);
+}
+
 TEST(LayoutItems, ReplacesARefusedFontNameInTheTableOnce) {
     TableSurface surface;
     surface.refused = {QStringLiteral("存在しない書体")};

@@ -188,6 +188,45 @@ TEST(CardFileFormat, QRCodeItemIsThreeLinesAndReadsBackTheSame) {
     EXPECT_EQ(back.ItemTable[1], doc.ItemTable[1]);
 }
 
+// A QR code's content holds what a line of the file cannot: line breaks (a vCard), double quotes,
+// characters outside code page 932. It is stored escaped, on one line, and reads back as it
+// was; a text line with the same characters is still refused.
+TEST(CardFileFormat, QRCodeContentIsEscapedOnItsLineAndReadsBackAsItWas) {
+    const struct {
+        QString content;
+        QString stored;  // the text line between its quotes
+    } cases[] = {
+        {QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:山田\r\nEND:VCARD\r\n"),
+         QStringLiteral("BEGIN:VCARD\\r\\nVERSION:3.0\\r\\nFN:山田\\r\\nEND:VCARD\\r\\n")},
+        {QStringLiteral("say \"hi\"\n"), QStringLiteral("say \\qhi\\q\\n")},
+        {QStringLiteral("ADR:;;1\\n2;\\;x\\"), QStringLiteral("ADR:;;1\\\\n2;\\\\;x\\\\")},
+        {QStringLiteral("𠮷野家 😀 ¥"), QStringLiteral("\\u{20bb7}野家 \\u{1f600} \\u{a5}")},
+        {QStringLiteral("\\u{zz} \\x"), QStringLiteral("\\\\u{zz} \\\\x")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content.toStdString());
+        CardDocument doc = documentOf(2);
+        CardItem& qr = doc.ItemTable[2];
+        qr.Kind = Cell::integer(KindQRCode);
+        qr.Text = c.content;
+        EXPECT_FALSE(FindUnstorableText(doc));
+        const QByteArray bytes = CardFileBytes(doc);
+        EXPECT_TRUE(bytes.contains(Cp932Codec::encode(QStringLiteral("\r\n\"") + c.stored +
+                                                      QStringLiteral("\"\r\n-1,-1,-1,-1\r\n"))))
+            << bytes.toStdString();
+        CardDocument back;
+        FileDialogState dialog;
+        ScriptedPrompter prompter;
+        ASSERT_TRUE(ReadCardBytes(bytes, back, dialog, prompter));
+        EXPECT_EQ(back.ItemTable[2].Text, c.content);
+        EXPECT_TRUE(prompter.texts().isEmpty());
+    }
+    CardDocument doc = documentOf(2);
+    doc.ItemTable[2].Text = QStringLiteral("a\nb");
+    ASSERT_TRUE(FindUnstorableText(doc));
+    EXPECT_EQ(FindUnstorableText(doc)->Why, UnstorableText::Reason::LineBreak);
+}
+
 TEST(CardFileFormat, EmptyCardIsHeaderDescriptionSlotZeroAndEndLine) {
     CardDocument doc = documentOf(0);
     doc.DataDir = QStringLiteral("/cards/");

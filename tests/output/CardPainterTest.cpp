@@ -327,7 +327,9 @@ TEST_F(CardPainterTest, AQRCodeIsOneFilledShapeInThePicturePassInsideItsSide) {
         const auto shapes = surface.of(Op::Shape);
         ASSERT_EQ(shapes.size(), 2u);
         EXPECT_EQ(shapes[0].color, 0x00112233u);
-        EXPECT_GT(shapes[0].shapeParts, 50) << "every dark module in the one shape";
+        // The outlines of the dark regions, all in the one shape: each finder pattern alone is
+        // three (its ring's outer and inner edges and its centre).
+        EXPECT_GE(shapes[0].shapeParts, 9) << "every dark module in the one shape";
 
         const double sides[] = {20, 15};
         const double corners[][2] = {{40, 10}, {5, 30}};

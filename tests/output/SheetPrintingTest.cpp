@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -29,9 +30,7 @@ protected:
     ScriptedPrompter prompter;
     PictureFiles files;
 
-    SheetPrintingTest() {
-        doc.ResetAllItems();
-    }
+    SheetPrintingTest() { doc.ResetAllItems(); }
     CardItem& add(int kind, double x, double y, const QString& text) {
         return AddTestItem(doc, kind, x, y, text);
     }
@@ -226,10 +225,12 @@ TEST_F(SheetPrintingTest, TheCalibrationSheetMeetsAtPointP) {
               (QStringList{QStringLiteral("位置設定用紙を印字します。"),
                            QStringLiteral("Ｐｘ，Ｐｙを測定し入力してください")}));
     const auto lines = page.of(Op::Line);
-    ASSERT_EQ(lines.size(), 4u);
-    const double expected[4][4] = {
-        {0, 100, 100, 100}, {100, 0, 100, 100}, {95, 105, 105, 95}, {95, 95, 100, 100}};
-    for (int i = 0; i < 4; ++i)
+    // The lines to P, then the scale marks: 180 mm apart across, 250 mm apart down.
+    ASSERT_EQ(lines.size(), 8u);
+    const double expected[8][4] = {{0, 100, 100, 100}, {100, 0, 100, 100},  {95, 105, 105, 95},
+                                   {95, 95, 100, 100}, {10, 195, 10, 205},  {190, 195, 190, 205},
+                                   {175, 20, 185, 20}, {175, 270, 185, 270}};
+    for (int i = 0; i < 8; ++i)
         EXPECT_EQ((std::array{lines[i].x1, lines[i].y1, lines[i].x2, lines[i].y2}),
                   (std::array{expected[i][0], expected[i][1], expected[i][2], expected[i][3]}));
     struct Text {
@@ -244,6 +245,12 @@ TEST_F(SheetPrintingTest, TheCalibrationSheetMeetsAtPointP) {
         {120, 50, "Ｐｙ＝（　　　）ｍｍ"},
         {0, 150, "※使用法"},
         {0, next, "　紙の端から点Ｐまでの長さを定規等を用いて測定してください。"},
+        {60, 205, "Ｓｘ＝（　　　）ｍｍ"},
+        {120, 260, "Ｓｙ＝（　　　）ｍｍ"},
+        {0, 150 + 2 * page.lineHeight,
+         "　横の二つの印の間（180mm）をＳｘ、縦の二つの印の間（250mm）をＳｙとして測り、"},
+        {0, 150 + 3 * page.lineHeight,
+         "　倍率を いまの倍率×180÷Ｓｘ と いまの倍率×250÷Ｓｙ に設定してください。"},
     };
     const auto drawn = page.of(Op::Text);
     ASSERT_EQ(drawn.size(), std::size(texts));
@@ -251,6 +258,70 @@ TEST_F(SheetPrintingTest, TheCalibrationSheetMeetsAtPointP) {
         EXPECT_EQ(drawn[i].text, QString::fromUtf8(texts[i].text));
         EXPECT_DOUBLE_EQ(drawn[i].x1, texts[i].x);
         EXPECT_DOUBLE_EQ(drawn[i].y1, texts[i].y);
+    }
+}
+
+// The printer's scale moves every place about the paper's corner (the printer offset), then
+// the offset: the same calls as at 100 %, each point at Px + s * (x - Px). The calibration
+// sheet, which ignores the offset, is scaled about the printer's origin.
+TEST_F(SheetPrintingTest, TheScaleStretchesEveryPlaceAboutThePapersCorner) {
+    CardItem& text = add(KindText, 10, 20, QStringLiteral("名刺です"));
+    text.FontUnderline = Cell::integer(1);
+    add(KindBackground, 0, 0, files.png(QStringLiteral("back.png"), 8, 6));
+    CardItem& picture = add(KindPicture, 30, 5, files.png(QStringLiteral("p.png"), 20, 10));
+    picture.Width() = Cell::real(15);
+    picture.Height = Cell::real(8);
+    add(KindPicture, 50, 30, files.png(QStringLiteral("natural.png"), 20, 10));
+    LayoutItems(doc, *layout, page, prompter);
+
+    const PrinterOffset plain{-4.5, 2};
+    const PrinterOffset scaled{-4.5, 2, 99.5, 100.4};
+    const SheetLayout sheet = SheetLayoutOf(5);  // cut marks as well
+    struct Case {
+        const char* name;
+        std::function<bool(const PrinterOffset&)> print;
+        double originX, originY;
+    };
+    const Case cases[] = {
+        {"card sheet",
+         [&](const PrinterOffset& o) {
+             return PrintCardSheet(doc, *layout, sheet, o, printer, prompter, PictureFinder());
+         },
+         -4.5, 2},
+        {"template",
+         [&](const PrinterOffset& o) { return PrintTemplateSheet(sheet, o, printer, prompter); },
+         -4.5, 2},
+        {"calibration sheet",
+         [&](const PrinterOffset& o) { return PrintCalibrationSheet(printer, prompter, o); }, 0, 0},
+    };
+    for (const Case& c : cases) {
+        page.calls.clear();
+        ASSERT_TRUE(c.print(plain)) << c.name;
+        const std::vector<RecordingSurface::Call> expected = page.calls;
+        page.calls.clear();
+        ASSERT_TRUE(c.print(scaled)) << c.name;
+        ASSERT_EQ(page.calls.size(), expected.size()) << c.name;
+        ASSERT_GT(expected.size(), 10u) << c.name;
+        const auto x = [&](double v) { return c.originX + 0.995 * (v - c.originX); };
+        const auto y = [&](double v) { return c.originY + 1.004 * (v - c.originY); };
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const RecordingSurface::Call& e = expected[i];
+            const RecordingSurface::Call& a = page.calls[i];
+            ASSERT_EQ(a.op, e.op) << c.name << " " << i;
+            EXPECT_EQ(a.text, e.text) << c.name << " " << i;
+            if (e.op == Op::Resize || e.op == Op::Clear) continue;
+            EXPECT_NEAR(a.x1, x(e.x1), 1e-9) << c.name << " " << i;
+            EXPECT_NEAR(a.y1, y(e.y1), 1e-9) << c.name << " " << i;
+            if (e.op == Op::Line || e.op == Op::Rect || e.op == Op::Shape) {
+                EXPECT_NEAR(a.x2, x(e.x2), 1e-9) << c.name << " " << i;
+                EXPECT_NEAR(a.y2, y(e.y2), 1e-9) << c.name << " " << i;
+            } else if (e.op == Op::Picture) {
+                EXPECT_EQ(a.natural, e.natural);
+                const double sx = e.natural ? 1 : 0.995, sy = e.natural ? 1 : 1.004;
+                EXPECT_NEAR(a.x2, e.x2 * sx, 1e-9) << c.name << " " << i;
+                EXPECT_NEAR(a.y2, e.y2 * sy, 1e-9) << c.name << " " << i;
+            }
+        }
     }
 }
 

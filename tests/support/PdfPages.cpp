@@ -39,13 +39,32 @@ PdfPages PdfPages::read(const QString& path) {
     return out;
 }
 
-QImage RenderPdfPage(const QString& pdf, int dpi, const QString& pngBase) {
+QImage RenderPdfPage(const QString& pdf, int dpi, const QString& pngBase, int page) {
     QProcess p;
-    p.start(QStringLiteral("pdftoppm"),
-            {QStringLiteral("-q"), QStringLiteral("-r"), QString::number(dpi),
-             QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, pngBase});
+    p.start(
+        QStringLiteral("pdftoppm"),
+        {QStringLiteral("-q"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+         QString::number(page), QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+         QStringLiteral("-singlefile"), pdf, pngBase});
     if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
     return QImage(pngBase + QStringLiteral(".png"));
+}
+
+QString PdfTextIn(const QString& pdf, int page, const QRectF& area) {
+    const auto pt = [](double mm) { return QString::number(qRound(mm / 25.4 * 72)); };
+    QProcess p;
+    p.start(
+        QStringLiteral("pdftotext"),
+        {QStringLiteral("-q"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+         QString::number(page), QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-x"),
+         pt(area.left()), QStringLiteral("-y"), pt(area.top()), QStringLiteral("-W"),
+         pt(area.width()), QStringLiteral("-H"), pt(area.height()), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) return QString();
+    QString text = QString::fromUtf8(p.readAllStandardOutput());
+    text.remove(QLatin1Char(' '));
+    text.remove(QLatin1Char('\n'));
+    text.remove(QLatin1Char('\f'));
+    return text;
 }
 
 QString PdfRenderingErrors(const QString& pdf) {

@@ -22,8 +22,12 @@ struct PdfPages {
     static PdfPages read(const QString& path);
 };
 
-// The first page of `pdf` rendered at `dpi` by pdftoppm; a null image when it fails.
-QImage RenderPdfPage(const QString& pdf, int dpi, const QString& pngBase);
+// Page `page` (from 1) of `pdf` rendered at `dpi` by pdftoppm; a null image when it fails.
+QImage RenderPdfPage(const QString& pdf, int dpi, const QString& pngBase, int page = 1);
+
+// The text pdftotext finds on page `page` (from 1) of `pdf` inside `area` (mm from the paper's
+// top-left edge), blanks and line ends left out.
+QString PdfTextIn(const QString& pdf, int page, const QRectF& area);
 
 // What poppler says on standard error while reading the pages of `pdf` (syntax errors in their
 // content streams among them); empty for a file it reads without a word.

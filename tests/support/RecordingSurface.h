@@ -62,12 +62,17 @@ public:
     bool failEnd = false;
     int begun = 0;
     int ended = 0;
+    int newPages = 0;
 
     bool beginDocument() override {
         ++begun;
         return !failBegin;
     }
     DrawingSurface& page() override { return surface; }
+    bool newPage() override {
+        ++newPages;
+        return true;
+    }
     bool endDocument() override {
         ++ended;
         return !failEnd;

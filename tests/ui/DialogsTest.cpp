@@ -2,6 +2,7 @@
 #include "CardDocument.h"
 #include "GTestPrinters.h"
 #include "ItemEditor.h"
+#include "ModalDialogs.h"
 #include "OneBytePicker.h"
 #include "PrinterPositionDialog.h"
 #include "ScriptedCommonDialogs.h"
@@ -9,6 +10,7 @@
 #include "SheetLayout.h"
 #include "SheetSelectDialog.h"
 #include "SpacingDialog.h"
+#include "UserSheetFile.h"
 #include "WindowPositions.h"
 
 #include <QButtonGroup>
@@ -36,7 +38,8 @@ T* child(QWidget& parent, const char* name) {
 TEST(SheetSelectDialog, MarksTheCurrentTypeWithoutChoosingIt) {
     std::int16_t type = 4;
     ScriptedPrompter prompter;
-    SheetSelectDialog dialog(type, prompter);
+    UserSheetBook userSheets;
+    SheetSelectDialog dialog(type, userSheets, {}, prompter);
     dialog.show();
     EXPECT_EQ(dialog.objectName(), QStringLiteral("SeetSelect"));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("シート選択"));
@@ -59,10 +62,15 @@ TEST(SheetSelectDialog, MarksTheCurrentTypeWithoutChoosingIt) {
 TEST(SheetSelectDialog, UserSheetAndCancelKeepTheType) {
     std::int16_t type = 3;
     ScriptedPrompter prompter;
-    SheetSelectDialog dialog(type, prompter);
+    UserSheetBook userSheets;
+    SheetSelectDialog dialog(type, userSheets, {}, prompter);
     dialog.show();
-    QTest::mouseClick(child<QRadioButton>(dialog, "Option0"), Qt::LeftButton);
-    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("未対応")});
+    {
+        // The user's own sheets, left without using one.
+        const ModalAnswer answer = WhenShown<QDialog>("UserSheet", [](QDialog& d) { d.reject(); });
+        QTest::mouseClick(child<QRadioButton>(dialog, "Option0"), Qt::LeftButton);
+    }
+    EXPECT_TRUE(prompter.texts().isEmpty());
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(type, 3);
     EXPECT_TRUE(child<QRadioButton>(dialog, "Option3")->isChecked());
@@ -75,7 +83,8 @@ TEST(SheetSelectDialog, UserSheetAndCancelKeepTheType) {
 TEST(SheetSelectDialog, AStoredTypeOutsideTheTableMarksNothing) {
     std::int16_t type = 9;
     ScriptedPrompter prompter;
-    SheetSelectDialog dialog(type, prompter);
+    UserSheetBook userSheets;
+    SheetSelectDialog dialog(type, userSheets, {}, prompter);
     dialog.show();
     EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("不正な値が入力されました")});
     for (const char* name : {"Option0", "Option1", "Option7"})
@@ -189,7 +198,7 @@ TEST(DialogKeyboard, TabReachesEveryControlAndTheKeysMoveTheScrollBars) {
     const Case cases[] = {
         {"PrinterPos",
          [&] { return std::make_unique<PrinterPositionDialog>(offset, sheet, [] {}); },
-         {"HScroll1", "HScroll2", "Command1", "Command2", "Command3"},
+         {"HScroll1", "HScroll2", "Scale1", "Scale2", "Command1", "Command2", "Command3"},
          {"HScroll1", "HScroll2"}},
         {"MojKan",
          [&] { return std::make_unique<SpacingDialog>(work, keep); },

@@ -176,7 +176,8 @@ TEST_F(ItemEditorTest, FormHasItsControlsMenusAndPlaces) {
           {"mnuPictureSepa", "-"},
           {"mnuSizePic", "画像サイズ初期化"},
           {"mnuSizeFull", "画像サイズ最大化"},
-          {"mnuQRCode", "QRコード"}}},
+          {"mnuQRCode", "QRコード"},
+          {"mnuVCard", "QRコード（連絡先）..."}}},
     };
     const QStringList titles{QStringLiteral("文字設定"), QStringLiteral("画像設定")};
     int m = 0;
@@ -750,6 +751,61 @@ TEST_F(ItemEditorTest, QRCodeCommandMakesAQRCodeItemPlacedSizedAndStored) {
     EXPECT_EQ(slot(1).Width(), Cell::single(20));
     EXPECT_EQ(slot(1).Text, content);
     EXPECT_EQ(slot(1).FontName, state.Document.ItemDefaults.FontName);
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
+}
+
+// The contact form: the line becomes a QR code whose content is the vCard of the fields typed,
+// merge fields kept; the form opens again preset from that content, and cancel keeps it.
+TEST_F(ItemEditorTest, VCardFormMakesTheContentOfAQRCode) {
+    open(1);
+    const char* typed[] = {"{氏名}",
+                           "やまだ はなこ",
+                           "東亜商事",
+                           "営業部",
+                           "課長",
+                           "{電話}",
+                           "hanako@example.jp",
+                           "東京都千代田区1-2",
+                           "https://example.jp"};
+    {
+        const ModalAnswer answer = WhenShown<QDialog>("VCard", [&](QDialog& d) {
+            for (int i = 0; i < 9; ++i) {
+                QLineEdit* field = d.findChild<QLineEdit*>(QStringLiteral("Text%1").arg(i + 1));
+                ASSERT_NE(field, nullptr) << i;
+                EXPECT_TRUE(field->text().isEmpty());
+                field->setText(QString::fromUtf8(typed[i]));
+            }
+            QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("Command1")),
+                              Qt::LeftButton);
+        });
+        menu("mnuVCard");
+    }
+    const QString vcard = QStringLiteral(
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:{氏名};;;;\r\nFN:{氏名}\r\nSORT-STRING:やまだ はなこ\r\n"
+        "X-PHONETIC-LAST-NAME:やまだ\r\nX-PHONETIC-FIRST-NAME:はなこ\r\nORG:東亜商事;営業部\r\n"
+        "TITLE:課長\r\nTEL;TYPE=WORK,VOICE:{電話}\r\nEMAIL;TYPE=INTERNET:hanako@example.jp\r\n"
+        "ADR;TYPE=WORK:;;東京都千代田区1-2;;;;\r\nURL:https://example.jp\r\nEND:VCARD\r\n");
+    EXPECT_TRUE(work().isQRCode());
+    EXPECT_EQ(work().Text, vcard);
+    EXPECT_EQ(child<QLineEdit>("Text1")->text(), vcard);  // line breaks and all
+
+    // Preset from the content; cancel changes nothing.
+    {
+        const ModalAnswer answer = WhenShown<QDialog>("VCard", [&](QDialog& d) {
+            for (int i = 0; i < 9; ++i)
+                EXPECT_EQ(d.findChild<QLineEdit*>(QStringLiteral("Text%1").arg(i + 1))->text(),
+                          QString::fromUtf8(typed[i]))
+                    << i;
+            d.findChild<QLineEdit*>(QStringLiteral("Text3"))->setText(QStringLiteral("別の会社"));
+            QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("Command2")),
+                              Qt::LeftButton);
+        });
+        menu("mnuVCard");
+    }
+    EXPECT_EQ(work().Text, vcard);
+    click("Command4");
+    EXPECT_EQ(slot(1).Text, vcard);
+    EXPECT_TRUE(slot(1).isQRCode());
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
 }
 

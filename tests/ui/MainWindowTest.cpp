@@ -93,6 +93,7 @@ TEST_F(MainWindowTest, MenusCarryTheirNamesAndCaptions) {
          {{"prtTavrin", "ベルノ(&P)"},
           {"prtKata", "型紙印刷(&K)"},
           {"prtPreview", "印刷プレビュー"},
+          {"prtMerge", "差し込み印刷(&D)..."},
           {"PrtSepa", "-"},
           {"prtSeet", "シート選択(&S)"},
           {"prtSet", "プリンター設定(&M)"},

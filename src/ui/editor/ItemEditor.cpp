@@ -35,7 +35,8 @@ namespace {
 // The card is shown at 56.7 twips per millimetre: its real size at the screen's 96 dpi.
 constexpr double kTwipsPerMm = 56.7;
 
-// The scroll bars cover the largest card of every sheet type, whatever sheet is chosen.
+// The scroll bars cover the largest card of the seven sheet types whatever sheet is chosen, and
+// a user's larger card when that is the sheet.
 constexpr int kScrollWidthMm = 92;
 constexpr int kScrollHeightMm = 55;
 
@@ -163,6 +164,7 @@ void ItemEditor::buildMenus(QMenuBar* bar) {
     addEntry(picture, "mnuSizePic", QStringLiteral("画像サイズ初期化"), &ItemEditor::naturalSize);
     addEntry(picture, "mnuSizeFull", QStringLiteral("画像サイズ最大化"), &ItemEditor::fillCard);
     addEntry(picture, "mnuQRCode", QStringLiteral("QRコード"), &ItemEditor::makeQRCode);
+    addEntry(picture, "mnuVCard", QStringLiteral("QRコード（連絡先）..."), &ItemEditor::makeVCard);
 }
 
 void ItemEditor::BeginEditorBusy() {
@@ -208,8 +210,12 @@ void ItemEditor::loadWorkItem() {
 }
 
 void ItemEditor::showPlace(double xMm, double yMm) {
-    m_vscroll->setValue(scrollPosition(yMm, kScrollHeightMm));
-    m_hscroll->setValue(scrollPosition(xMm, kScrollWidthMm));
+    const int width = std::max<int>(kScrollWidthMm, m_state.Sheet.CellWidth);
+    const int height = std::max<int>(kScrollHeightMm, m_state.Sheet.CellHeight);
+    m_vscroll->setMaximum(height);
+    m_hscroll->setMaximum(width);
+    m_vscroll->setValue(scrollPosition(yMm, height));
+    m_hscroll->setValue(scrollPosition(xMm, width));
 }
 
 void ItemEditor::RedrawEditorCard() {

@@ -98,6 +98,8 @@ private:
     void makeQRCode();
     void sizeQRCode(Qt::MouseButtons buttons, double xMm, double yMm);
     void takeQRCodeSize(double xMm, double yMm);
+    // The contact form of the QR code command (ItemEditor_VCard.cpp): a vCard as the content.
+    void makeVCard();
     void showStatusText(const QString& text);
     // The scroll bars' positions for a place in mm: whole millimetres, halves to even.
     void showPlace(double xMm, double yMm);

@@ -1,0 +1,63 @@
+#include "BatchMerge.h"
+
+#include "BatchOptions.h"
+#include "MergeFields.h"
+#include "MergePrinting.h"
+#include "MergeTableReader.h"
+#include "Prompter.h"
+#include "SheetLayout.h"
+
+#include <cstdio>
+
+namespace {
+
+void sayError(const QString& text) {
+    QString line = text;
+    line.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QByteArray bytes = (QStringLiteral("tavrin-print: ") + line + QLatin1Char('\n')).toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
+}
+
+}  // namespace
+
+int RunBatchMerge(const BatchOptions& options, const CardDocument& doc, const CharLayout& layout,
+                  const SheetLayout& sheet, const PrinterOffset& offset, Printer& printer,
+                  Prompter& prompter, const PictureFinder& pictures, DrawingSurface& measuring) {
+    const MergeTableReader::Result table = MergeTableReader::readFile(options.mergeFile);
+    if (!table.data) {
+        sayError(table.error);
+        return 1;
+    }
+    const MergeData& data = *table.data;
+    if (const std::optional<QString> missing = MissingMergeFieldMessage(doc, data)) {
+        sayError(*missing);
+        return 1;
+    }
+    MergeRun run;
+    run.perPerson = options.sheetPerPerson ? MergeRun::PerPerson::Sheet : MergeRun::PerPerson::Cell;
+    run.firstRow = options.firstRow > 0 ? options.firstRow - 1 : 0;
+    run.lastRow = options.lastRow > 0 ? options.lastRow - 1 : data.rowCount() - 1;
+    if (run.lastRow >= data.rowCount()) {
+        sayError(QStringLiteral("--rows %1-%2: %3 has %4 rows")
+                     .arg(options.firstRow)
+                     .arg(options.lastRow)
+                     .arg(options.mergeFile)
+                     .arg(data.rowCount()));
+        return 1;
+    }
+
+    const std::vector<StickingOutLine> out =
+        FindStickingOutLines(doc, layout, data, run, sheet.CellWidth, measuring);
+    for (const StickingOutLine& line : out)
+        sayError(StickingOutDescription(line, data, sheet.CellWidth));
+    if (!out.empty() && !options.force) {
+        sayError(QStringLiteral("%1 merged lines stick out of the card; nothing printed (--force "
+                                "prints them as they are)")
+                     .arg(out.size()));
+        return 1;
+    }
+    return PrintMergedSheets(doc, layout, data, run, sheet, offset, printer, prompter, pictures,
+                             measuring)
+               ? 0
+               : 1;
+}

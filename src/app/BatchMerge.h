@@ -1,0 +1,20 @@
+#pragma once
+
+class DrawingSurface;
+class PictureFinder;
+class Printer;
+class Prompter;
+struct BatchOptions;
+struct CardDocument;
+struct CharLayout;
+struct PrinterOffset;
+struct SheetLayout;
+
+// tavrin-print --merge: reads the table of `options`, checks that it has every column the card
+// names and that the rows of --rows exist, lists on standard error every merged line that sticks
+// out of the card, and prints the merge unless something sticks out and --force is not given.
+// Returns the tool's exit status: 0 when the pages were made and nothing stuck out or --force was
+// given, 1 otherwise.
+int RunBatchMerge(const BatchOptions& options, const CardDocument& doc, const CharLayout& layout,
+                  const SheetLayout& sheet, const PrinterOffset& offset, Printer& printer,
+                  Prompter& prompter, const PictureFinder& pictures, DrawingSurface& measuring);

@@ -1,0 +1,75 @@
+#include "MergeFields.h"
+
+#include "CardDocument.h"
+#include "MergeData.h"
+
+#include <algorithm>
+
+namespace {
+
+// Walks `text`, handing literal runs to `literal` and field names to `field`.
+template <typename Literal, typename Field>
+void scan(const QString& text, Literal&& literal, Field&& field) {
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = text[i];
+        if ((c == QLatin1Char('{') || c == QLatin1Char('}')) && i + 1 < n && text[i + 1] == c) {
+            literal(QStringView(text).mid(i, 1));
+            i += 2;
+            continue;
+        }
+        if (c == QLatin1Char('{')) {
+            qsizetype end = i + 1;
+            while (end < n && text[end] != QLatin1Char('}') && text[end] != QLatin1Char('{')) ++end;
+            if (end < n && text[end] == QLatin1Char('}') && end > i + 1) {
+                field(text.mid(i + 1, end - i - 1));
+                i = end + 1;
+                continue;
+            }
+        }
+        literal(QStringView(text).mid(i, 1));
+        ++i;
+    }
+}
+
+}  // namespace
+
+bool TakesMergeFields(const CardItem& item) { return item.isText() || item.isQRCode(); }
+
+QStringList MergeFieldNames(const QString& text) {
+    QStringList names;
+    if (!text.contains(QLatin1Char('{'))) return names;
+    scan(
+        text, [](QStringView) {},
+        [&](const QString& name) {
+            if (!names.contains(name)) names.append(name);
+        });
+    return names;
+}
+
+QString FillMergeFields(const QString& text, const std::function<QString(const QString&)>& value) {
+    if (!text.contains(QLatin1Char('{')) && !text.contains(QLatin1Char('}'))) return text;
+    QString out;
+    out.reserve(text.size());
+    scan(
+        text, [&](QStringView part) { out += part; },
+        [&](const QString& name) { out += value(name); });
+    return out;
+}
+
+std::optional<QString> MissingMergeFieldMessage(const CardDocument& doc, const MergeData& data) {
+    const int count = std::clamp<int>(doc.ItemCount, 0, CardDocument::kLastSlot);
+    for (int slot = 1; slot <= count; ++slot) {
+        const CardItem& item = doc.ItemTable[static_cast<std::size_t>(slot)];
+        if (!TakesMergeFields(item)) continue;
+        for (const QString& name : MergeFieldNames(item.Text)) {
+            if (data.columnIndex(name) >= 0) continue;
+            return QStringLiteral("差し込みデータに列「%1」がありません。(%2)\r%3：1行目")
+                .arg(name)
+                .arg(slot)
+                .arg(data.FileName);
+        }
+    }
+    return std::nullopt;
+}

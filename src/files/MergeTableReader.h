@@ -1,0 +1,42 @@
+#pragma once
+
+#include "MergeData.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <optional>
+
+// Reads the table a card is merged with: a CSV file (fields separated by commas, a field in
+// double quotes may hold commas, line breaks and doubled quotes standing for one) or a
+// tab-separated file with the same quoting. The first row gives the column names, every later
+// row is one person. Line ends are CR LF, LF or CR; an empty line is passed over; a line break
+// inside a quoted value comes out as LF.
+//
+// The encoding is told from the bytes: a file that begins with the UTF-8 byte order mark, or
+// whose bytes are valid UTF-8 as a whole, is UTF-8; any other is code page 932. The separator
+// is a tab for a file ending in .tsv or .tab, and for any other when the first line holds more
+// tabs than commas; else a comma.
+//
+// A file that cannot be taken as a table is refused with one message that names the file and,
+// where there is one, the line and the column at fault (lines counted in the file from 1).
+class MergeTableReader {
+public:
+    enum class Encoding { Utf8, Cp932 };
+
+    struct Result {
+        std::optional<MergeData> data;  // nothing when refused
+        QString error;                  // the message, when refused
+        Encoding encoding = Encoding::Utf8;
+    };
+
+    // The largest table file read, in bytes.
+    static constexpr qint64 kReadLimit = 64 * 1024 * 1024;
+
+    // Reads the regular file `path`; `path` names it in the messages.
+    static Result readFile(const QString& path);
+    // The table in `bytes`, as the file `fileName` (which decides nothing but the separator and
+    // what the messages call it).
+    static Result readBytes(QByteArrayView bytes, const QString& fileName);
+    static Encoding detectEncoding(QByteArrayView bytes);
+};

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "UserSheet.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <vector>
+
+class Prompter;
+
+// The user sheet file "tavrin-sheets.json" beside the settings file: the sheets the user
+// defined, which of them is the current sheet, and the printer's scale correction. The
+// settings file keeps its seventeen lines for the older program, whose SheetType must stay
+// 1 ... 7; a user sheet is named here instead, together with the SheetType the settings file
+// held when it was chosen. When the settings file holds another type at start-up (the older
+// program chose one meanwhile), that built-in type is the current sheet.
+//
+//   { "format": "tavrin-sheets", "version": 1,
+//     "current": { "name": "...", "sheetType": 1 },      (absent: a built-in type is current)
+//     "printerScale": { "x": 100.0, "y": 100.0 },       (percent)
+//     "sheets": [ { "name": "...", "paper": "A4" | "B5" | "Letter",
+//                   "cardWidth": 91, "cardHeight": 55, "columns": 2, "rows": 5,
+//                   "marginLeft": 14, "marginTop": 11, "pitchX": 91, "pitchY": 55,
+//                   "marks": "none" | "cutMarksBlack" | "cutMarksYellow" | "frameLines" } ] }
+//
+// Lengths are whole mm. UTF-8, written whole or not at all.
+inline constexpr char kUserSheetFileName[] = "tavrin-sheets.json";
+
+// The scale correction a file may hold, in percent; outside it, 100 is used.
+inline constexpr double kLeastPrinterScale = 90;
+inline constexpr double kGreatestPrinterScale = 110;
+// Each length and count of a stored sheet lies within this range; a sheet beyond it is dropped.
+inline constexpr int kUserSheetValueLimit = 999;
+
+struct UserSheetBook {
+    std::vector<UserSheet> Sheets;  // in the order the user made them; names are unique
+    QString Current;                // the current sheet's name; empty: a built-in type
+    int CurrentSheetType = 0;       // the settings file's SheetType when Current was chosen
+    double ScaleX = 100;            // the printer's scale correction, percent
+    double ScaleY = 100;
+
+    // The sheet of that name, or none.
+    const UserSheet* find(const QString& name) const;
+    bool operator==(const UserSheetBook&) const = default;
+};
+
+// How a read went: Read (also for an empty book), Missing (no file: nothing to say), Broken (not
+// this file's form: the book is empty and the scale 100 %), or Partly (some sheets or values
+// could not be used and were left out).
+enum class UserSheetParse { Read, Missing, Broken, Partly };
+
+// Reads `bytes` into `book` (which is emptied first). A sheet whose name is missing, repeated or
+// whose values are missing, not whole numbers or beyond kUserSheetValueLimit is left out; a
+// current name that is not among the sheets is dropped.
+UserSheetParse ParseUserSheets(QByteArrayView bytes, UserSheetBook& book);
+
+QByteArray UserSheetBytes(const UserSheetBook& book);
+
+// Start-up's read of `path`: a missing file gives an empty book silently. A file that cannot be
+// used is reported (the built-in types stay usable); how the read went is returned.
+UserSheetParse ReadUserSheetFile(const QString& path, UserSheetBook& book, Prompter& prompter);
+
+// Copies the file `path` that could not be read whole to `path` + ".broken" (replacing an older
+// copy), so that the program's next write of it does not lose what the user may mend by hand.
+void KeepUnreadUserSheetFile(const QString& path);
+
+// Replaces `path` with `book` through a temporary file beside it. True when written.
+bool WriteUserSheetFile(const QString& path, const UserSheetBook& book);

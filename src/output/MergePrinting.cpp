@@ -1,0 +1,117 @@
+#include "MergePrinting.h"
+
+#include "CardPainter.h"
+#include "DrawingSurface.h"
+#include "MergeData.h"
+#include "MergedCard.h"
+#include "Printer.h"
+#include "Prompter.h"
+#include "ScaledSurface.h"
+#include "SheetLayout.h"
+#include "SheetPrinting.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+int cellsOf(const SheetLayout& sheet) { return std::max<int>(1, sheet.Rows * sheet.Columns); }
+
+}  // namespace
+
+int MergePageCount(const MergeRun& run, const SheetLayout& sheet) {
+    const int rows = run.rowCount();
+    if (run.perPerson == MergeRun::PerPerson::Sheet) return rows;
+    const int cells = cellsOf(sheet);
+    return (rows + cells - 1) / cells;
+}
+
+std::vector<StickingOutLine> FindStickingOutLines(const CardDocument& doc, const CharLayout& layout,
+                                                  const MergeData& data, const MergeRun& run,
+                                                  int cardWidth, DrawingSurface& measuring) {
+    std::vector<StickingOutLine> found;
+    MergedCard card(doc, layout, data, measuring);
+    for (int row = run.firstRow; row <= run.lastRow; ++row) {
+        card.fill(row);
+        for (const MergedCard::Line& line : card.mergedLines()) {
+            if (!(line.rightEdge > cardWidth) && !line.tooLong) continue;
+            found.push_back({row, line.slot, line.rightEdge, line.tooLong,
+                             card.document().ItemTable[static_cast<std::size_t>(line.slot)].Text});
+        }
+    }
+    return found;
+}
+
+QString StickingOutDescription(const StickingOutLine& line, const MergeData& data, int cardWidth) {
+    QString text = QStringLiteral("%1件目（%2行目）[%3]：")
+                       .arg(line.row + 1)
+                       .arg(data.RowLines[static_cast<std::size_t>(line.row)])
+                       .arg(line.slot);
+    if (line.tooLong)
+        text += QStringLiteral("文字が多すぎて全部は印字できません");
+    else
+        text += QStringLiteral("右端%1mmが名刺の幅%2mmを超えます")
+                    .arg(line.rightEdge, 0, 'f', 1)
+                    .arg(cardWidth);
+    text += QStringLiteral("「%1」").arg(line.text);
+    const QStringList& values = data.Rows[static_cast<std::size_t>(line.row)];
+    QStringList pairs;
+    for (int c = 0; c < data.Columns.size() && c < values.size(); ++c) {
+        QString value = values[c];
+        value.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        pairs.append(data.Columns[c] + QLatin1Char('=') + value);
+    }
+    return text + QLatin1Char(' ') + pairs.join(QStringLiteral("、"));
+}
+
+bool PrintMergedSheets(const CardDocument& doc, const CharLayout& layout, const MergeData& data,
+                       const MergeRun& run, const SheetLayout& sheet, const PrinterOffset& offset,
+                       Printer& printer, Prompter& prompter, const PictureFinder& pictures,
+                       DrawingSurface& measuring, const std::function<void()>& processEvents) {
+    printer.setPaperSize(sheet.PageWidth, sheet.PageHeight);
+    if (!printer.beginDocument()) {
+        prompter.notify(QStringLiteral("印刷できません。\r") + printer.errorText());
+        return false;
+    }
+    MergedCard card(doc, layout, data, measuring);
+    // As card printing draws its page: scaled about the paper's corner by the printer's scale
+    // correction, only when there is one to make.
+    std::optional<ScaledSurface> scaled;
+    if (offset.ScaleX != 100 || offset.ScaleY != 100)
+        scaled.emplace(printer.page(), offset.Px, offset.Py, offset.ScaleX / 100,
+                       offset.ScaleY / 100);
+    DrawingSurface& page = scaled ? static_cast<DrawingSurface&>(*scaled) : printer.page();
+    // One painter for the whole document: every picture file is decoded once and drawn on
+    // every page, so the PDF holds it once.
+    CardPainter painter(card.document(), card.layout(), page, prompter, pictures.loadingOnce());
+    CardPainter::Job job;
+    job.order = CardPainter::Order::PrintedCell;
+    job.cardWidth = sheet.CellWidth;
+    job.cardHeight = sheet.CellHeight;
+    job.defaultFontName = doc.ItemDefaults.FontName;
+    job.processEvents = processEvents;
+
+    const int pages = MergePageCount(run, sheet);
+    const int cells = cellsOf(sheet);
+    const bool perSheet = run.perPerson == MergeRun::PerPerson::Sheet;
+    for (int p = 0; p < pages; ++p) {
+        if (p > 0 && !printer.newPage()) {
+            prompter.notify(QStringLiteral("印刷できませんでした。\r") + printer.errorText());
+            printer.endDocument();
+            return false;
+        }
+        DrawCellDecorations(sheet, offset, page);
+        if (perSheet) card.fill(run.firstRow + p);
+        for (int cell = 0; cell < cells; ++cell) {
+            const int row = perSheet ? run.firstRow + p : run.firstRow + p * cells + cell;
+            if (row > run.lastRow) break;
+            if (!perSheet) card.fill(row);
+            job.originX = CellOriginX(sheet, cell % std::max<int>(1, sheet.Columns), offset);
+            job.originY = CellOriginY(sheet, cell / std::max<int>(1, sheet.Columns), offset);
+            painter.paint(job);
+        }
+    }
+    if (printer.endDocument()) return true;
+    prompter.notify(QStringLiteral("印刷できませんでした。\r") + printer.errorText());
+    return false;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class DrawingSurface;
+class PictureFinder;
+class Printer;
+class Prompter;
+struct CardDocument;
+struct CharLayout;
+struct MergeData;
+struct PrinterOffset;
+struct SheetLayout;
+
+// Printing a card merged with a table: every row of the table one card, as MergedCard fills it.
+
+// Which rows go to paper and how many cells each fills.
+struct MergeRun {
+    enum class PerPerson {
+        Cell,   // one cell per row: the rows follow each other across the sheet, in the cell
+                // order of card printing, as many sheets as they need
+        Sheet,  // a whole sheet per row
+    };
+    PerPerson perPerson = PerPerson::Cell;
+    int firstRow = 0;  // rows of the table, counted from 0, both included
+    int lastRow = 0;
+
+    int rowCount() const { return lastRow >= firstRow ? lastRow - firstRow + 1 : 0; }
+};
+
+// The number of pages `run` prints on `sheet`.
+int MergePageCount(const MergeRun& run, const SheetLayout& sheet);
+
+// A merged line that leaves the card on the right (its right edge measured as the fit
+// correction measures it, compared strictly with the card's width), or that has more characters
+// than the card can show.
+struct StickingOutLine {
+    int row = 0;  // of the table, from 0
+    int slot = 0;
+    double rightEdge = 0;  // mm from the card's left edge
+    bool tooLong = false;
+    QString text;  // the merged line
+};
+
+// Every line of `run`'s rows that sticks out of a card `cardWidth` mm wide, by row and then
+// slot. `layout` is `doc`'s; lines are measured on `measuring` (the preview's surface).
+std::vector<StickingOutLine> FindStickingOutLines(const CardDocument& doc, const CharLayout& layout,
+                                                  const MergeData& data, const MergeRun& run,
+                                                  int cardWidth, DrawingSurface& measuring);
+
+// One line of the list shown before printing: the row (as the table's row number and the file's
+// line), the item, how far the line reaches, the merged line and every value of the row.
+QString StickingOutDescription(const StickingOutLine& line, const MergeData& data, int cardWidth);
+
+// Prints `run`: one print document of MergePageCount pages, each page the sheet's decorations
+// and then, cell by cell, the card filled for the cell's row, drawn as card printing draws it
+// (a cell without a row stays empty). Pictures are decoded once for the whole document. False,
+// after a message, when the printer cannot start, go on to a next page or finish.
+bool PrintMergedSheets(const CardDocument& doc, const CharLayout& layout, const MergeData& data,
+                       const MergeRun& run, const SheetLayout& sheet, const PrinterOffset& offset,
+                       Printer& printer, Prompter& prompter, const PictureFinder& pictures,
+                       DrawingSurface& measuring, const std::function<void()>& processEvents = {});

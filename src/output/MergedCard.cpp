@@ -1,0 +1,73 @@
+#include "MergedCard.h"
+
+#include "DrawingSurface.h"
+#include "MergeData.h"
+#include "MergeFields.h"
+#include "VCard.h"
+
+#include <algorithm>
+
+MergedCard::MergedCard(const CardDocument& doc, const CharLayout& layout, const MergeData& data,
+                       DrawingSurface& measuring)
+    : m_base(doc),
+      m_data(data),
+      m_measuring(measuring),
+      m_doc(doc),
+      m_layout(std::make_unique<CharLayout>(layout)) {
+    const int count = std::clamp<int>(doc.ItemCount, 0, CardDocument::kLastSlot);
+    for (int slot = 1; slot <= count; ++slot) {
+        const CardItem& item = doc.ItemTable[static_cast<std::size_t>(slot)];
+        if (TakesMergeFields(item) && !MergeFieldNames(item.Text).isEmpty())
+            m_slots.push_back(slot);
+    }
+}
+
+void MergedCard::fill(int row) {
+    const QStringList& values = m_data.Rows[static_cast<std::size_t>(row)];
+    for (const int slot : m_slots) {
+        const CardItem& base = m_base.ItemTable[static_cast<std::size_t>(slot)];
+        CardItem& item = m_doc.ItemTable[static_cast<std::size_t>(slot)];
+        const bool text = base.isText();
+        // A value put into a vCard is escaped as its text, so that a comma or a line break in
+        // it stays part of the value.
+        const bool vcard = !text && base.Text.startsWith(QLatin1String("BEGIN:VCARD"));
+        item.Text = FillMergeFields(base.Text, [&](const QString& name) {
+            const int column = m_data.columnIndex(name);
+            if (column < 0 || column >= values.size()) return QString();
+            QString value = values[column];
+            if (text) {
+                value.replace(QLatin1String("\r\n"), QLatin1String(" "));
+                value.replace(QLatin1Char('\n'), QLatin1Char(' '));
+                value.replace(QLatin1Char('\r'), QLatin1Char(' '));
+            }
+            return vcard ? VCard::escaped(value) : value;
+        });
+        if (!text) continue;
+        // The font name has passed the card's own layout, which replaced one the preview
+        // refuses; it is selected as that layout selected it.
+        m_measuring.setFontSize(item.FontSize.value());
+        m_measuring.setFontName(item.FontName);
+        LayoutRow(*m_layout, slot, item.Text, item.Spacing.value(), m_measuring);
+    }
+}
+
+std::vector<MergedCard::Line> MergedCard::mergedLines() const {
+    std::vector<Line> lines;
+    for (const int slot : m_slots) {
+        const CardItem& item = m_doc.ItemTable[static_cast<std::size_t>(slot)];
+        if (!item.isText()) continue;
+        // What a layout row holds and the painter draws.
+        constexpr qsizetype kRowCharacters = CharLayout::kColumns - 2;
+        const qsizetype n = TextCharacterCount(item.Text, kRowCharacters);
+        const qsizetype drawn = std::min(n, kRowCharacters);
+        const CharLayout::Row& offset = m_layout->CharOffset[static_cast<std::size_t>(slot)];
+        // As the fit correction measures a line: X plus the characters and the spacing between
+        // them, without the spacing after the last.
+        const double edge = drawn == 0
+                                ? item.X.value() - item.Spacing.value()
+                                : item.X.value() + offset[static_cast<std::size_t>(drawn + 1)] -
+                                      item.Spacing.value();
+        lines.push_back({slot, edge, n > kRowCharacters});
+    }
+    return lines;
+}

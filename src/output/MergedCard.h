@@ -1,0 +1,51 @@
+#pragma once
+
+#include "CardDocument.h"
+#include "CharLayout.h"
+
+#include <memory>
+#include <vector>
+
+class DrawingSurface;
+struct MergeData;
+
+// The card as it stands for one row of a table: a copy of the card whose text lines and QR
+// codes have their merge fields filled with the row's values, and its character layout, in
+// which only the lines that hold fields are laid out anew (measured on `measuring`, the
+// preview's surface, in the same way the card's own layout was). The copy and its layout stay
+// at the same place from row to row, so a painter made on them once draws every row.
+//
+// A value's line breaks become blanks in a text line (a line of the card has one row of
+// characters) and stay as they are in a QR code, escaped as vCard text in a QR code that holds a
+// vCard. The card's fit correction is not applied: a
+// line that comes out too long for the card keeps all its characters (see StickingOut).
+class MergedCard {
+public:
+    // Items of the filled card that may need attention before printing.
+    struct Line {
+        int slot = 0;
+        double rightEdge = 0;  // mm from the card's left edge to the end of the last character
+        bool tooLong = false;  // more characters than a layout row holds: the rest is not drawn
+    };
+
+    // `doc` laid out in `layout`; `data`'s columns hold every field the card names (see
+    // MissingMergeFieldMessage). All three must outlive this object.
+    MergedCard(const CardDocument& doc, const CharLayout& layout, const MergeData& data,
+               DrawingSurface& measuring);
+
+    // Fills the card for row `row` (0 ... data.rowCount() - 1) and lays out its merged lines.
+    void fill(int row);
+
+    const CardDocument& document() const { return m_doc; }
+    const CharLayout& layout() const { return *m_layout; }
+    // The merged text lines of the row filled last, in slot order, with their right edges.
+    std::vector<Line> mergedLines() const;
+
+private:
+    const CardDocument& m_base;
+    const MergeData& m_data;
+    DrawingSurface& m_measuring;
+    CardDocument m_doc;
+    std::unique_ptr<CharLayout> m_layout;
+    std::vector<int> m_slots;  // items with merge fields
+};

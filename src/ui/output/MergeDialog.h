@@ -1,0 +1,87 @@
+#pragma once
+
+#include "ImageSurface.h"
+#include "MergeData.h"
+#include "PictureFinder.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class CommonDialogs;
+class MergedCard;
+class PictureBox;
+class Printer;
+class Prompter;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+class QSpinBox;
+struct AppState;
+struct MergeRun;
+
+// The merge print dialog "Sashikomi": the card printed once for every row of a table.
+//
+// Command1 chooses the table (CSV or tab-separated); Label1 names it, List1 lists its columns
+// and Label2 says how many rows it has. HScroll1 steps through the rows, Label3 says which one
+// is shown, and Picture1 shows the card filled with that row at its real size, as the main
+// window's preview draws it. Option1 prints one cell per row (rows follow each other across
+// the sheet), Option2 a whole sheet per row; UpDown1 and UpDown2 give the first and last row
+// printed, Label4 the number of pages. Command4 prints through the main window's printer
+// choice (with its question when there is no printer), after listing every merged line that
+// sticks out of the card and asking whether to print anyway; Command5 closes.
+class MergeDialog : public QDialog {
+    Q_OBJECT
+public:
+    MergeDialog(AppState& state, Prompter& prompter, CommonDialogs& dialogs,
+                std::function<std::unique_ptr<Printer>()> makePrinter, PictureFinder pictures,
+                QWidget* parent = nullptr);
+    ~MergeDialog() override;
+
+    // Reads the table `path` and shows it; a table that cannot be read is reported and the
+    // dialog is left without one. True when it was read.
+    bool openTable(const QString& path);
+    // Shows the card of row `row` (from 0).
+    void showRow(int row);
+    // Checks and prints the chosen rows. True when pages were printed.
+    bool print();
+
+    const ImageSurface& previewSurface() const { return m_surface; }
+    const std::optional<MergeData>& table() const { return m_table; }
+
+private:
+    void chooseTable();
+    void rangeChanged();
+    MergeRun chosenRun() const;
+    void redraw();
+
+    AppState& m_state;
+    Prompter& m_prompter;
+    CommonDialogs& m_dialogs;
+    std::function<std::unique_ptr<Printer>()> m_makePrinter;
+    PictureFinder m_pictures;
+
+    std::optional<MergeData> m_table;
+    std::unique_ptr<MergedCard> m_card;
+    ImageSurface m_surface;
+    int m_row = 0;
+    // A print is running: the events it lets through do not start another.
+    bool m_printing = false;
+
+    QLabel* m_fileLabel = nullptr;
+    QListWidget* m_columns = nullptr;
+    QLabel* m_rowCount = nullptr;
+    QScrollBar* m_rowScroll = nullptr;
+    QLabel* m_rowLabel = nullptr;
+    PictureBox* m_picture = nullptr;
+    QRadioButton* m_perCell = nullptr;
+    QRadioButton* m_perSheet = nullptr;
+    QSpinBox* m_first = nullptr;
+    QSpinBox* m_last = nullptr;
+    QLabel* m_pages = nullptr;
+    QPushButton* m_print = nullptr;
+};

@@ -1,0 +1,207 @@
+// The user sheet file: what it keeps, and what a file that cannot be used leaves.
+#include "ScriptedPrompter.h"
+#include "SmallDisk.h"
+#include "UserSheetFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+UserSheet cardPaper(const char* name, int cardWidth) {
+    UserSheet s;
+    s.Name = QString::fromUtf8(name);
+    s.CardWidth = cardWidth;
+    s.PitchX = cardWidth + 4;
+    return s;
+}
+
+QByteArray withSheets(const QByteArray& sheets, const QByteArray& more = {}) {
+    return R"({"format": "tavrin-sheets", "version": 1, )" + more + R"("sheets": [)" + sheets +
+           "]}";
+}
+
+const QByteArray kGoodSheet =
+    R"({"name": "良い", "paper": "B5", "cardWidth": 86, "cardHeight": 54, "columns": 2,
+        "rows": 4, "marginLeft": 3, "marginTop": 10, "pitchX": 90, "pitchY": 60,
+        "marks": "frameLines"})";
+
+TEST(UserSheetFile, KeepsEverySheetTheCurrentOneAndTheScale) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QString::fromLatin1(kUserSheetFileName));
+    UserSheetBook book;
+    book.Sheets = {cardPaper("エーワン 51002", 91), cardPaper("86×54, 名刺", 86)};
+    book.Sheets[1].PaperSize = UserSheet::Paper::Letter;
+    book.Sheets[1].PrintedMarks = UserSheet::Marks::CutMarksYellow;
+    book.Sheets[1].MarginLeft = -3;  // kept as typed; the checks are the layout's business
+    book.Current = book.Sheets[1].Name;
+    book.CurrentSheetType = 6;
+    book.ScaleX = 99.5;
+    book.ScaleY = 100.3;
+    ASSERT_TRUE(WriteUserSheetFile(path, book));
+
+    UserSheetBook read;
+    read.Sheets.push_back(cardPaper("古い", 90));  // a read starts from an empty book
+    ScriptedPrompter prompter;
+    ReadUserSheetFile(path, read, prompter);
+    EXPECT_EQ(read, book);
+    EXPECT_TRUE(prompter.texts().isEmpty());
+}
+
+TEST(UserSheetFile, AMissingFileOrValueGivesTheDefaultsSilently) {
+    QTemporaryDir dir;
+    ScriptedPrompter prompter;
+    UserSheetBook book;
+    book.ScaleX = 95;
+    ReadUserSheetFile(dir.filePath(QStringLiteral("none.json")), book, prompter);
+    EXPECT_EQ(book, UserSheetBook{});
+
+    // No scale, no current sheet: 100 % and a built-in type.
+    EXPECT_EQ(ParseUserSheets(withSheets(kGoodSheet), book), UserSheetParse::Read);
+    EXPECT_EQ(book.ScaleX, 100);
+    EXPECT_EQ(book.ScaleY, 100);
+    EXPECT_TRUE(book.Current.isEmpty());
+    ASSERT_EQ(book.Sheets.size(), 1u);
+    const UserSheet& s = book.Sheets[0];
+    EXPECT_EQ(s.PaperSize, UserSheet::Paper::B5);
+    EXPECT_EQ(s.PrintedMarks, UserSheet::Marks::FrameLines);
+    EXPECT_EQ((std::array{s.CardWidth, s.CardHeight, s.Columns, s.Rows, s.MarginLeft, s.MarginTop,
+                          s.PitchX, s.PitchY}),
+              (std::array{86, 54, 2, 4, 3, 10, 90, 60}));
+    EXPECT_TRUE(prompter.texts().isEmpty());
+}
+
+TEST(UserSheetFile, ABrokenFileLeavesTheBuiltInTypesWithAMessage) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"not JSON", "{\"format\": \"tavrin-sheets\", \"sheets\": ["},
+        {"another file", R"({"format": "something", "version": 1, "sheets": []})"},
+        {"a later version", R"({"format": "tavrin-sheets", "version": 2, "sheets": []})"},
+        {"a list, not an object", "[1, 2]"},
+        {"binary", QByteArray("\x89PNG\r\n\x1a\n\0\0", 10)},
+        {"too large", QByteArray(2 * 1024 * 1024, ' ')},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QString::fromLatin1(kUserSheetFileName));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        ScriptedPrompter prompter;
+        UserSheetBook book;
+        book.Sheets.push_back(cardPaper("前の", 91));
+        book.ScaleX = 97;
+        EXPECT_EQ(ReadUserSheetFile(path, book, prompter), UserSheetParse::Broken) << c.name;
+        EXPECT_EQ(book, UserSheetBook{}) << c.name;
+        EXPECT_EQ(prompter.texts(),
+                  QStringList{QStringLiteral("tavrin-sheets.json が読めません。\rユーザ設定のシー"
+                                             "トは使えません。組み込みのシートと倍率 100 % で続け"
+                                             "ます。")})
+            << c.name;
+        // Reading leaves the file alone; the program keeps a copy before it writes anew.
+        EXPECT_FALSE(QFile::exists(path + QStringLiteral(".broken"))) << c.name;
+        KeepUnreadUserSheetFile(path);
+        QFile kept(path + QStringLiteral(".broken"));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << c.name;
+        EXPECT_EQ(kept.readAll(), c.bytes) << c.name;
+    }
+}
+
+TEST(UserSheetFile, SheetsAndValuesThatCannotBeUsedAreLeftOut) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        std::size_t sheets;  // the good sheet is always among them
+        double scaleX;
+        bool current;
+    };
+    const QByteArray bad[] = {
+        R"({"name": "", "paper": "A4", "cardWidth": 86, "cardHeight": 54, "columns": 2,
+            "rows": 4, "marginLeft": 3, "marginTop": 10, "pitchX": 90, "pitchY": 60,
+            "marks": "none"})",
+        R"({"name": "A3", "paper": "A3", "cardWidth": 86, "cardHeight": 54, "columns": 2,
+            "rows": 4, "marginLeft": 3, "marginTop": 10, "pitchX": 90, "pitchY": 60,
+            "marks": "none"})",
+        R"({"name": "半端", "paper": "A4", "cardWidth": 85.6, "cardHeight": 54, "columns": 2,
+            "rows": 4, "marginLeft": 3, "marginTop": 10, "pitchX": 90, "pitchY": 60,
+            "marks": "none"})",
+        R"({"name": "巨大", "paper": "A4", "cardWidth": 86, "cardHeight": 54, "columns": 2,
+            "rows": 100000, "marginLeft": 3, "marginTop": 10, "pitchX": 90, "pitchY": 60,
+            "marks": "none"})",
+        R"({"name": "欠け", "paper": "A4", "cardWidth": 86, "marks": "none"})",
+        R"("文字列")",
+    };
+    std::vector<Case> cases;
+    for (const QByteArray& b : bad)
+        cases.push_back({b.constData(), withSheets(kGoodSheet + "," + b), 1, 100, false});
+    cases.push_back(
+        {"the same name twice", withSheets(kGoodSheet + "," + kGoodSheet), 1, 100, false});
+    cases.push_back({"a scale out of range",
+                     withSheets(kGoodSheet, R"("printerScale": {"x": 150, "y": 100}, )"), 1, 100,
+                     false});
+    cases.push_back({"a current sheet that is not there",
+                     withSheets(kGoodSheet, R"("current": {"name": "無い", "sheetType": 2}, )"), 1,
+                     100, false});
+    for (const Case& c : cases) {
+        UserSheetBook book;
+        EXPECT_EQ(ParseUserSheets(c.bytes, book), UserSheetParse::Partly) << c.name;
+        ASSERT_EQ(book.Sheets.size(), c.sheets) << c.name;
+        EXPECT_EQ(book.Sheets[0].Name, QStringLiteral("良い")) << c.name;
+        EXPECT_EQ(book.ScaleX, c.scaleX) << c.name;
+        EXPECT_EQ(!book.Current.isEmpty(), c.current) << c.name;
+    }
+
+    // Read from a file, the sheets that are good are used, after a message.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QString::fromLatin1(kUserSheetFileName));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(cases.front().bytes);
+    f.close();
+    ScriptedPrompter prompter;
+    UserSheetBook book;
+    ReadUserSheetFile(path, book, prompter);
+    EXPECT_EQ(book.Sheets.size(), 1u);
+    EXPECT_EQ(prompter.texts(),
+              QStringList{QStringLiteral(
+                  "tavrin-sheets.json の一部が読めませんでした。\r読めたシートだけを使います。")});
+}
+
+TEST(UserSheetFile, AFailedWriteLeavesTheOldFile) {
+    UserSheetBook book;
+    book.Sheets = {cardPaper("一枚目", 91)};
+    {
+        // A folder in the file's place is never replaced.
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("folder.json"));
+        ASSERT_TRUE(QDir().mkdir(folder));
+        EXPECT_FALSE(WriteUserSheetFile(folder, book));
+        EXPECT_TRUE(QFileInfo(folder).isDir());
+    }
+    SmallDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << disk.reason();
+    const QString path = disk.path(QString::fromLatin1(kUserSheetFileName));
+    ASSERT_TRUE(WriteUserSheetFile(path, book));
+    QFile before(path);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray old = before.readAll();
+    before.close();
+    // Many more sheets than the full disk holds.
+    for (int i = 0; i < 200; ++i) book.Sheets.push_back(cardPaper("もう一枚", 86 + i % 5));
+    for (std::size_t i = 0; i < book.Sheets.size(); ++i) book.Sheets[i].Name += QString::number(i);
+    disk.fillLeaving(4096);
+    EXPECT_FALSE(WriteUserSheetFile(path, book));
+    QFile after(path);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), old);
+}
+
+}  // namespace

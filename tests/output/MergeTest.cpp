@@ -1,0 +1,346 @@
+// Merging a card with a table: the table reader, the merge fields, the filled cards, the list
+// of lines that stick out, and the pages a merge makes.
+#include "CardDocument.h"
+#include "CharLayout.h"
+#include "Cp932Codec.h"
+#include "GTestPrinters.h"
+#include "MergeFields.h"
+#include "MergePrinting.h"
+#include "MergeTableReader.h"
+#include "MergedCard.h"
+#include "PictureFinder.h"
+#include "QtSurface.h"
+#include "RecordingSurface.h"
+#include "ScriptedPrompter.h"
+#include "SheetLayout.h"
+#include "SheetPrinting.h"
+#include "TestCards.h"
+#include "TextFit.h"
+#include "VCard.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using Encoding = MergeTableReader::Encoding;
+
+TEST(MergeFields, FillsFieldsAndKeepsWhatIsNoField) {
+    const auto value = [](const QString& name) { return QStringLiteral("<") + name + '>'; };
+    const struct {
+        const char* text;
+        const char* filled;
+        QStringList names;
+    } cases[] = {
+        {"{氏名}", "<氏名>", {"氏名"}}, {"{姓} {名}様 {姓}", "<姓> <名>様 <姓>", {"姓", "名"}},
+        {"{{氏名}}", "{氏名}", {}},     {"{{{氏名}}}", "{<氏名>}", {"氏名"}},
+        {"a{}b", "a{}b", {}},           {"{開いたまま", "{開いたまま", {}},
+        {"閉じ}だけ", "閉じ}だけ", {}}, {"{a{b}", "{a<b>", {"b"}},
+        {"no fields", "no fields", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(FillMergeFields(QString::fromUtf8(c.text), value), QString::fromUtf8(c.filled));
+        EXPECT_EQ(MergeFieldNames(QString::fromUtf8(c.text)), c.names);
+    }
+}
+
+// A card of one merged line "{氏名}（{会社}）" and a QR code "{氏名}\n{電話}", laid out on the
+// preview's surface.
+class MergeTest : public ::testing::Test {
+protected:
+    CardDocument doc;
+    std::unique_ptr<CharLayout> layout = std::make_unique<CharLayout>();
+    QtSurface measuring;
+    ScriptedPrompter prompter;
+
+    MergeTest() {
+        doc.ResetAllItems();
+        AddTestItem(doc, KindText, 5, 5, QStringLiteral("{氏名}（{会社}）"));
+        CardItem& qr = AddTestItem(doc, KindQRCode, 60, 20, QStringLiteral("{氏名}\n{電話}"));
+        qr.Width() = Cell::integer(20);
+        AddTestItem(doc, KindText, 5, 40, QStringLiteral("固定の行"));
+        relayout();
+    }
+    void relayout() { LayoutItems(doc, *layout, measuring, prompter); }
+
+    // The merged line and QR content of every row of the table in `bytes`, or the message.
+    QStringList mergedCards(const QByteArray& bytes, const QString& file, Encoding* encoding) {
+        const MergeTableReader::Result r = MergeTableReader::readBytes(bytes, file);
+        if (encoding) *encoding = r.encoding;
+        if (!r.data) return {QStringLiteral("ERROR ") + r.error};
+        if (auto missing = MissingMergeFieldMessage(doc, *r.data))
+            return {QStringLiteral("ERROR ") + *missing};
+        QStringList cards;
+        MergedCard card(doc, *layout, *r.data, measuring);
+        for (int row = 0; row < r.data->rowCount(); ++row) {
+            card.fill(row);
+            cards.append(card.document().ItemTable[1].Text + QStringLiteral(" | ") +
+                         card.document().ItemTable[2].Text);
+        }
+        return cards;
+    }
+};
+
+TEST_F(MergeTest, TablesBecomeCardsOrTheMessage) {
+    const QByteArray sjis =
+        Cp932Codec::encode(QStringLiteral("氏名,会社,電話\r\n山田花子,㈱ソ－ト,03\r\n"));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* file;
+        Encoding encoding;
+        QStringList cards;
+    } cases[] = {
+        {"plain UTF-8, LF, no last line end",
+         "氏名,会社,電話\n山田花子,東亜商事,03-1\n鈴木一郎,北辰,06",
+         "t.csv",
+         Encoding::Utf8,
+         {"山田花子（東亜商事） | 山田花子\n03-1", "鈴木一郎（北辰） | 鈴木一郎\n06"}},
+        {"byte order mark, CR LF, quoted comma and doubled quote",
+         "\xEF\xBB\xBF氏名,会社,電話\r\n\"山田, 花子\",\"\"\"東亜\"\"商事\",03\r\n",
+         "t.csv",
+         Encoding::Utf8,
+         {"山田, 花子（\"東亜\"商事） | 山田, 花子\n03"}},
+        {"line break inside quotes: a blank in the line, kept in the QR code",
+         "氏名,会社,電話\r\n\"山田\r\n花子\",東亜,\"03\n内線5\"\r\n",
+         "t.csv",
+         Encoding::Utf8,
+         {"山田 花子（東亜） | 山田\n花子\n03\n内線5"}},
+        {"code page 932, NEC special characters",
+         sjis,
+         "t.csv",
+         Encoding::Cp932,
+         {"山田花子（㈱ソ－ト） | 山田花子\n03"}},
+        {"tab-separated, columns in another order, empty lines passed over",
+         "電話\t氏名\t会社\n\n06\t鈴木\t北辰\n\n",
+         "t.txt",
+         Encoding::Utf8,
+         {"鈴木（北辰） | 鈴木\n06"}},
+        {"empty value and column names with blanks around them",
+         " 氏名 ,会社 ,電話\n佐藤,,\n",
+         "t.csv",
+         Encoding::Utf8,
+         {"佐藤（） | 佐藤\n"}},
+        {"missing column",
+         "氏名,電話\n山田,03\n",
+         "members.csv",
+         Encoding::Utf8,
+         {"ERROR 差し込みデータに列「会社」がありません。(1)\rmembers.csv：1行目"}},
+        {"empty file",
+         "",
+         "members.csv",
+         Encoding::Utf8,
+         {"ERROR 差し込みデータが空です。\rmembers.csv"}},
+        {"only the byte order mark and line ends",
+         "\xEF\xBB\xBF\r\n\r\n",
+         "members.csv",
+         Encoding::Utf8,
+         {"ERROR 差し込みデータが空です。\rmembers.csv"}},
+        {"column names and no row",
+         "氏名,会社,電話\r\n",
+         "members.csv",
+         Encoding::Utf8,
+         {"ERROR 差し込みデータに列名の行のほかの行がありません。\rmembers.csv：1行目"}},
+        {"a row with fewer fields, after a quoted line break",
+         "氏名,会社,電話\n\"a\nb\",c,d\n山田,東亜\n",
+         "members.csv",
+         Encoding::Utf8,
+         {"ERROR 差し込みデータの行の項目が足りません（3列のうち2列）。\r"
+          "members.csv：4行目、3列目「電話」"}},
+        {"a row with more fields",
+         "氏名,会社,電話\n山田,東亜,03,余り\n",
+         "members.csv",
+         Encoding::Utf8,
+         {"ERROR 差し込みデータの行の項目が列名より多くあります（3列のところ4列）。\r"
+          "members.csv：2行目、4列目"}},
+        {"a quote never closed",
+         "氏名,会社,電話\n山田,\"東亜,03\n",
+         "members.csv",
+         Encoding::Utf8,
+         {"ERROR 差し込みデータの引用符 (\") が閉じていません。\rmembers.csv：2行目、2列目"}},
+        {"neither UTF-8 nor code page 932",
+         "氏名,会社,電話\n山田,\xFF\xFE,03\n",
+         "members.csv",
+         Encoding::Cp932,
+         {"ERROR 差し込みデータに読めない文字があります（UTF-8でもシフトJISでもありません）。\r"
+          "members.csv：2行目、2列目"}},
+        {"the same column twice",
+         "氏名,会社,氏名\n",
+         "members.csv",
+         Encoding::Utf8,
+         {"ERROR 差し込みデータの列名「氏名」が1列目と3列目にあります。\rmembers.csv：1行目"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Encoding encoding{};
+        const QStringList got = mergedCards(c.bytes, QString::fromUtf8(c.file), &encoding);
+        EXPECT_EQ(got, c.cards);
+        EXPECT_EQ(encoding, c.encoding);
+    }
+}
+
+TEST_F(MergeTest, UnmergedLinesKeepTheirLayoutAndMergedOnesAreLaidOutAnew) {
+    const auto r = MergeTableReader::readBytes("氏名,会社,電話\nA,B,1\n山田花子,東亜商事,2\n",
+                                               QStringLiteral("t.csv"));
+    ASSERT_TRUE(r.data);
+    MergedCard card(doc, *layout, *r.data, measuring);
+    card.fill(1);
+    // The row as the card's own layout would give it for the filled text.
+    CardDocument filled = doc;
+    filled.ItemTable[1].Text = QStringLiteral("山田花子（東亜商事）");
+    auto expected = std::make_unique<CharLayout>();
+    LayoutItems(filled, *expected, measuring, prompter);
+    EXPECT_EQ(card.layout().CharOffset[1], expected->CharOffset[1]);
+    EXPECT_EQ(card.layout().CharOffset[3], layout->CharOffset[3]);
+    EXPECT_EQ(card.document().ItemTable[3].Text, QStringLiteral("固定の行"));
+    // The card itself is untouched.
+    EXPECT_EQ(doc.ItemTable[1].Text, QStringLiteral("{氏名}（{会社}）"));
+}
+
+// Values put into a vCard are escaped as its text; the same values elsewhere are not. (A name
+// that is one field is one part of N: the card was made before the name was known.)
+TEST_F(MergeTest, AValueInAVCardIsEscapedAsVCardText) {
+    VCard contact;
+    contact.name = QStringLiteral("{氏名}");
+    contact.company = QStringLiteral("{会社}");
+    doc.ItemTable[2].Text = contact.text();
+    const auto r = MergeTableReader::readBytes(
+        "氏名,会社,電話\n\"Smith, J\",\"南洋; 物産\n本社\",1\n", QStringLiteral("t.csv"));
+    ASSERT_TRUE(r.data);
+    MergedCard card(doc, *layout, *r.data, measuring);
+    card.fill(0);
+    EXPECT_EQ(card.document().ItemTable[2].Text,
+              QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Smith\\, J;;;;\r\nFN:Smith\\, J\r\n"
+                             "ORG:南洋\\; 物産\\n本社\r\nEND:VCARD\r\n"));
+    EXPECT_EQ(card.document().ItemTable[1].Text, QStringLiteral("Smith, J（南洋; 物産 本社）"));
+}
+
+TEST_F(MergeTest, ListsEveryRowWhoseLineSticksOutWithTheRowsValues) {
+    const auto r = MergeTableReader::readBytes(
+        "氏名,会社,電話\n"
+        "山田,東亜,1\n"
+        "寿限無寿限無五劫の擦り切れ海砂利水魚の水行末,東亜,2\n"
+        "鈴木,北辰,3\n"
+        "寿限無寿限無五劫の擦り切れ海砂利水魚の水行末雲来末風来末食う寝る処に住む処,北辰,4\n",
+        QStringLiteral("t.csv"));
+    ASSERT_TRUE(r.data);
+    const SheetLayout sheet = SheetLayoutOf(1);
+    const MergeRun all{MergeRun::PerPerson::Cell, 0, 3};
+    const std::vector<StickingOutLine> out =
+        FindStickingOutLines(doc, *layout, *r.data, all, sheet.CellWidth, measuring);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].row, 1);
+    EXPECT_EQ(out[0].slot, 1);
+    EXPECT_GT(out[0].rightEdge, sheet.CellWidth);
+    EXPECT_EQ(out[1].row, 3);
+    // Measured as the fit correction measures the same line.
+    CardItem line = doc.ItemTable[1];
+    line.Text = out[0].text;
+    EXPECT_EQ(out[0].rightEdge, MeasureRightEdge(line, measuring));
+    EXPECT_EQ(StickingOutDescription(out[0], *r.data, sheet.CellWidth),
+              QStringLiteral("2件目（3行目）[1]：右端%1mmが名刺の幅%2mmを超えます"
+                             "「寿限無寿限無五劫の擦り切れ海砂利水魚の水行末（東亜）」 "
+                             "氏名=寿限無寿限無五劫の擦り切れ海砂利水魚の水行末、会社=東亜、電話=2")
+                  .arg(out[0].rightEdge, 0, 'f', 1)
+                  .arg(sheet.CellWidth));
+
+    // A range leaves out what lies outside it; nothing was cut from the card.
+    EXPECT_TRUE(FindStickingOutLines(doc, *layout, *r.data, {MergeRun::PerPerson::Cell, 2, 2},
+                                     sheet.CellWidth, measuring)
+                    .empty());
+    EXPECT_EQ(doc.ItemTable[1].Text, QStringLiteral("{氏名}（{会社}）"));
+}
+
+// A sheet per person is, page by page, the card sheet of the filled card: the same calls with
+// the same places, the printer's offset and scale correction included.
+TEST_F(MergeTest, ASheetPerPersonIsTheCardSheetOfTheFilledCard) {
+    const auto r = MergeTableReader::readBytes("氏名,会社,電話\nA,B,1\n山田花子,東亜商事,03\n",
+                                               QStringLiteral("t.csv"));
+    ASSERT_TRUE(r.data);
+    const SheetLayout sheet = SheetLayoutOf(4);
+    const PrinterOffset offset{1.5, -0.5, 101, 99};
+    RecordingPrinter merged;
+    ASSERT_TRUE(PrintMergedSheets(doc, *layout, *r.data, {MergeRun::PerPerson::Sheet, 1, 1}, sheet,
+                                  offset, merged, prompter, PictureFinder(), measuring));
+    CardDocument filled = doc;
+    filled.ItemTable[1].Text = QStringLiteral("山田花子（東亜商事）");
+    filled.ItemTable[2].Text = QStringLiteral("山田花子\n03");
+    auto filledLayout = std::make_unique<CharLayout>();
+    LayoutItems(filled, *filledLayout, measuring, prompter);
+    RecordingPrinter card;
+    ASSERT_TRUE(
+        PrintCardSheet(filled, *filledLayout, sheet, offset, card, prompter, PictureFinder()));
+    ASSERT_EQ(merged.surface.calls.size(), card.surface.calls.size());
+    for (std::size_t i = 0; i < card.surface.calls.size(); ++i) {
+        const RecordingSurface::Call& a = merged.surface.calls[i];
+        const RecordingSurface::Call& b = card.surface.calls[i];
+        EXPECT_EQ(a.op, b.op) << i;
+        EXPECT_EQ(a.text, b.text) << i;
+        EXPECT_DOUBLE_EQ(a.x1, b.x1) << i;
+        EXPECT_DOUBLE_EQ(a.y1, b.y1) << i;
+        EXPECT_DOUBLE_EQ(a.x2, b.x2) << i;
+        EXPECT_DOUBLE_EQ(a.y2, b.y2) << i;
+    }
+}
+
+TEST_F(MergeTest, RowsFillTheCellsInOrderOverAsManyPagesAsNeeded) {
+    doc.ItemCount = 1;
+    doc.ItemTable[1].Text = QStringLiteral("{氏名}");
+    relayout();
+    QByteArray bytes = "氏名\n";
+    for (int i = 1; i <= 25; ++i) bytes += "R" + QByteArray::number(i) + "\n";
+    const auto r = MergeTableReader::readBytes(bytes, QStringLiteral("t.csv"));
+    ASSERT_TRUE(r.data);
+    const SheetLayout sheet = SheetLayoutOf(3);  // 2 x 5 cells
+    const struct {
+        const char* name;
+        MergeRun run;
+        int pages;
+        QStringList names;  // the rows' names in drawing order
+    } cases[] = {
+        {"one cell per row", {MergeRun::PerPerson::Cell, 0, 24}, 3, {}},
+        {"a range", {MergeRun::PerPerson::Cell, 3, 13}, 2, {}},
+        {"a sheet per row", {MergeRun::PerPerson::Sheet, 4, 5}, 2, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingPrinter printer;
+        ASSERT_TRUE(PrintMergedSheets(doc, *layout, *r.data, c.run, sheet, {}, printer, prompter,
+                                      PictureFinder(), measuring));
+        EXPECT_EQ(MergePageCount(c.run, sheet), c.pages);
+        EXPECT_EQ(printer.begun, 1);
+        EXPECT_EQ(printer.newPages, c.pages - 1);
+        EXPECT_EQ(printer.ended, 1);
+        // The cards in the order they were drawn, with their cell corners.
+        QStringList drawn;
+        std::vector<QPointF> corners;
+        QString current;
+        for (const RecordingSurface::Call& call : printer.surface.of(RecordingSurface::Op::Text)) {
+            if (call.text == QStringLiteral(" ")) {  // the blank before every text item
+                if (!current.isEmpty()) drawn.append(current);
+                current.clear();
+                continue;
+            }
+            if (current.isEmpty()) corners.push_back({call.x1 - 5, call.y1 - 5});
+            current += call.text;
+        }
+        if (!current.isEmpty()) drawn.append(current);
+        QStringList expected;
+        const int perRow = c.run.perPerson == MergeRun::PerPerson::Sheet ? 10 : 1;
+        for (int row = c.run.firstRow; row <= c.run.lastRow; ++row)
+            for (int k = 0; k < perRow; ++k) expected.append(QStringLiteral("R%1").arg(row + 1));
+        EXPECT_EQ(drawn, expected);
+        // Every page begins again at the first cell.
+        for (std::size_t i = 0; i < corners.size(); ++i) {
+            const int cell = static_cast<int>(i % 10);
+            EXPECT_EQ(corners[i],
+                      QPointF(CellOriginX(sheet, cell % 2, {}), CellOriginY(sheet, cell / 2, {})))
+                << i;
+        }
+    }
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('\n').toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,226 @@
+// The merge print command: the dialog that chooses the table, steps through its rows on the
+// card's real-size preview, chooses the range and the cells per row, and prints.
+#include "AppPaths.h"
+#include "AppState.h"
+#include "MainWindow.h"
+#include "MergeDialog.h"
+#include "ModalDialogs.h"
+#include "PdfPages.h"
+#include "PictureFinder.h"
+#include "Preview.h"
+#include "QtPrinter.h"
+#include "QtSurface.h"
+#include "RecordingOpener.h"
+#include "ScriptedCommonDialogs.h"
+#include "ScriptedPrompter.h"
+#include "StatusText.h"
+#include "TestCards.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Answer = Prompter::Answer;
+
+class MergeCommand : public ::testing::Test {
+protected:
+    MergeCommand() {
+        state.AppDirectory = AppDir();
+        state.ConfigDirectory = dir.path() + "/";
+        state.SheetType = 3;  // 2 x 5 cards
+        state.Sheet = SheetLayoutOf(3);
+        state.Document.ResetAllItems();
+        AddTestItem(state.Document, KindText, 5, 8, QStringLiteral("{氏名}"));
+        AddTestItem(state.Document, KindText, 5, 20, QStringLiteral("{会社}　{{社外秘}}"));
+        CardItem& qr = AddTestItem(state.Document, KindQRCode, 62, 22, QStringLiteral("{氏名}"));
+        qr.Width() = Cell::integer(25);
+        state.Document.EditPointer = 1;
+        QtSurface measuring;
+        LayoutItems(state.Document, *state.Layout, measuring, prompter);
+        window = std::make_unique<MainWindow>(state, prompter, dialogs, opener);
+        window->setPrinterFactory(
+            [this] { return std::make_unique<QtPrinter>(QtPrinter::Destination::PdfFile, pdf()); });
+        QFile table(tablePath());
+        EXPECT_TRUE(table.open(QIODevice::WriteOnly));
+        table.write(
+            "氏名,会社\r\n山田花子,東亜商事\r\n鈴木一郎,北辰\r\n佐藤美咲,\"南洋, 物産\"\r\n"
+            "寿限無寿限無五劫の擦り切れ海砂利水魚の水行末雲来末,東亜商事\r\n");
+    }
+
+    QString pdf() const { return dir.path() + "/merged.pdf"; }
+    QString tablePath() const { return dir.path() + "/people.csv"; }
+
+    // The preview of the card as it would stand with `name` and `company` typed in.
+    QImage cardOf(const QString& name, const QString& company) {
+        CardDocument filled = state.Document;
+        filled.ItemTable[1].Text = name;
+        filled.ItemTable[2].Text = company + QStringLiteral("　{社外秘}");
+        filled.ItemTable[3].Text = name;
+        ImageSurface surface;
+        auto layout = std::make_unique<CharLayout>();
+        LayoutItems(filled, *layout, surface, prompter);
+        StatusText status;
+        RedrawPreview(filled, *layout, state.Sheet, surface, prompter, status,
+                      PictureFinder(QString(), state.AppDirectory));
+        return surface.image();
+    }
+
+    template <typename T>
+    static T* control(QDialog& d, const char* name) {
+        T* c = d.findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+
+    QTemporaryDir dir;
+    AppState state;
+    ScriptedPrompter prompter;
+    ScriptedCommonDialogs dialogs;
+    RecordingOpener opener;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(MergeCommand, ChoosesTheTableStepsThroughItsRowsAndPrintsTheRange) {
+    QAction* command = window->command(QStringLiteral("prtMerge"));
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->text(), QStringLiteral("差し込み印刷(&D)..."));
+    dialogs.chooseOpenPath(tablePath());
+    bool ran = false;
+    {
+        const ModalAnswer answer = WhenShown<QDialog>("Sashikomi", [&](QDialog& d) {
+            auto& merge = static_cast<MergeDialog&>(d);
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("差し込み印刷"));
+            // Without a table the card is shown as it stands and nothing can be printed.
+            EXPECT_FALSE(control<QPushButton>(d, "Command4")->isEnabled());
+            QTest::mouseClick(control<QPushButton>(d, "Command1"), Qt::LeftButton);
+            ASSERT_TRUE(merge.table().has_value());
+            EXPECT_EQ(control<QLabel>(d, "Label1")->text(), tablePath());
+            QListWidget* columns = control<QListWidget>(d, "List1");
+            ASSERT_EQ(columns->count(), 2);
+            EXPECT_EQ(columns->item(0)->text(), QStringLiteral("氏名"));
+            EXPECT_EQ(columns->item(1)->text(), QStringLiteral("会社"));
+            EXPECT_EQ(control<QLabel>(d, "Label2")->text(), QStringLiteral("4件"));
+
+            // The preview shows the chosen row's card, at the card's real size.
+            EXPECT_EQ(control<QLabel>(d, "Label3")->text(), QStringLiteral("1 / 4件目"));
+            EXPECT_EQ(merge.previewSurface().image(),
+                      cardOf(QStringLiteral("山田花子"), QStringLiteral("東亜商事")));
+            control<QScrollBar>(d, "HScroll1")->setValue(2);
+            EXPECT_EQ(control<QLabel>(d, "Label3")->text(), QStringLiteral("3 / 4件目"));
+            EXPECT_EQ(merge.previewSurface().image(),
+                      cardOf(QStringLiteral("佐藤美咲"), QStringLiteral("南洋, 物産")));
+            if (qEnvironmentVariableIsSet("TAVRIN_SHOTS"))
+                d.grab().save(qEnvironmentVariable("TAVRIN_SHOTS") + "/merge-dialog.png");
+
+            // Rows 1 to 3 fit on one sheet and nothing sticks out: printed without a question.
+            control<QSpinBox>(d, "UpDown2")->setValue(3);
+            EXPECT_EQ(control<QLabel>(d, "Label4")->text(), QStringLiteral("（3件、1ページ）"));
+            QTest::mouseClick(control<QPushButton>(d, "Command4"), Qt::LeftButton);
+            EXPECT_EQ(PdfPages::read(pdf()).pages, 1);
+            EXPECT_TRUE(prompter.messages().empty());
+            QFile::remove(pdf());
+
+            // A sheet per person, with the long name: the list, then cancel prints nothing.
+            control<QSpinBox>(d, "UpDown1")->setValue(2);
+            control<QSpinBox>(d, "UpDown2")->setValue(4);
+            QRadioButton* perSheet = control<QRadioButton>(d, "Option2");
+            // On its button, not the middle of the row: a radio button takes clicks on its
+            // indicator and caption only.
+            QTest::mouseClick(perSheet, Qt::LeftButton, {}, QPoint(6, perSheet->height() / 2));
+            EXPECT_EQ(control<QLabel>(d, "Label4")->text(), QStringLiteral("（3件、3ページ）"));
+            prompter.answer(Answer::No);
+            QTest::mouseClick(control<QPushButton>(d, "Command4"), Qt::LeftButton);
+            EXPECT_FALSE(QFile::exists(pdf()));
+            ASSERT_EQ(prompter.messages().size(), 1u);
+            const ScriptedPrompter::Message& question = prompter.messages()[0];
+            EXPECT_TRUE(question.question);
+            EXPECT_EQ(question.title, QStringLiteral("差し込み印刷"));
+            EXPECT_EQ(question.preselected, Answer::No);
+            const QStringList lines = question.text.split('\r');
+            ASSERT_EQ(lines.size(), 3) << question.text.toStdString();
+            EXPECT_EQ(lines[0], QStringLiteral("名刺からはみ出す行が1行あります。"));
+            EXPECT_TRUE(lines[1].startsWith(QStringLiteral("4件目（5行目）[1]：右端")));
+            EXPECT_EQ(lines[2], QStringLiteral("このまま印刷しますか？"));
+            // Printed anyway: three sheets, the long name whole.
+            prompter.answer(Answer::Yes);
+            QTest::mouseClick(control<QPushButton>(d, "Command4"), Qt::LeftButton);
+            EXPECT_EQ(PdfPages::read(pdf()).pages, 3);
+            QTest::mouseClick(control<QPushButton>(d, "Command5"), Qt::LeftButton);
+            ran = true;
+        });
+        command->trigger();
+    }
+    EXPECT_TRUE(ran);
+    // The card itself keeps its fields.
+    EXPECT_EQ(state.Document.ItemTable[1].Text, QStringLiteral("{氏名}"));
+    EXPECT_EQ(state.Document.Modified, 0);
+}
+
+TEST_F(MergeCommand, ATableItCannotUseIsReportedAndNothingPrints) {
+    QFile broken(dir.path() + "/broken.csv");
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("氏名,部署\r\n山田,営業\r\n");
+    broken.close();
+    dialogs.chooseOpenPath(dir.path() + "/none.csv");
+    dialogs.chooseOpenPath(broken.fileName());
+    {
+        const ModalAnswer answer = WhenShown<QDialog>("Sashikomi", [&](QDialog& d) {
+            QTest::mouseClick(control<QPushButton>(d, "Command1"), Qt::LeftButton);
+            EXPECT_FALSE(static_cast<MergeDialog&>(d).table().has_value());
+            EXPECT_FALSE(control<QPushButton>(d, "Command4")->isEnabled());
+            QTest::mouseClick(control<QPushButton>(d, "Command1"), Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(d, "Command4"), Qt::LeftButton);
+            d.reject();
+        });
+        window->command(QStringLiteral("prtMerge"))->trigger();
+    }
+    EXPECT_EQ(prompter.texts(),
+              QStringList({QStringLiteral("差し込みデータのファイルを読めません。\r") + dir.path() +
+                               "/none.csv",
+                           QStringLiteral("差し込みデータに列「会社」がありません。(2)\r") +
+                               broken.fileName() + QStringLiteral("：1行目"),
+                           QStringLiteral("差し込みデータに列「会社」がありません。(2)\r") +
+                               broken.fileName() + QStringLiteral("：1行目")}));
+    EXPECT_FALSE(QFile::exists(pdf()));
+}
+
+// Without any printer the merge asks the print command's question and can go to a PDF file.
+TEST_F(MergeCommand, WithoutAnyPrinterTheMergeCanGoToAPdfFile) {
+    const QByteArray saved = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", QFile::encodeName(dir.path() + "/no-cups.sock"));
+    window->setPrinterFactory({});
+    const QString chosen = dir.path() + "/team.pdf";
+    dialogs.chooseOpenPath(tablePath());
+    prompter.answer(Answer::Yes);
+    dialogs.chooseSavePath(chosen);
+    {
+        const ModalAnswer answer = WhenShown<QDialog>("Sashikomi", [&](QDialog& d) {
+            QTest::mouseClick(control<QPushButton>(d, "Command1"), Qt::LeftButton);
+            control<QSpinBox>(d, "UpDown2")->setValue(3);
+            QTest::mouseClick(control<QPushButton>(d, "Command4"), Qt::LeftButton);
+            d.reject();
+        });
+        window->command(QStringLiteral("prtMerge"))->trigger();
+    }
+    if (saved.isNull())
+        qunsetenv("CUPS_SERVER");
+    else
+        qputenv("CUPS_SERVER", saved);
+    EXPECT_EQ(prompter.texts(),
+              QStringList{QStringLiteral(
+                  "使用できるプリンターがありません。\rPDFファイルに印刷しますか？")});
+    EXPECT_EQ(PdfPages::read(chosen).pages, 1);
+}
+
+}  // namespace
