@@ -104,17 +104,57 @@ void BM_PrintCardSheetLargePicture(benchmark::State& state) {
 }
 BENCHMARK(BM_PrintCardSheetLargePicture)->Unit(benchmark::kMillisecond);
 
+// A whole process, start to exit, run once per iteration.
+void runProcess(benchmark::State& state, const QString& program, const QStringList& args) {
+    for (auto _ : state) {
+        QProcess p;
+        p.start(program, args);
+        if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit ||
+            p.exitCode() != 0) {
+            state.SkipWithError("the process failed");
+            return;
+        }
+    }
+}
+
 // The whole tool, start to exit, for a 10-up PDF; `card` empty: the sample card.
 void runBatchTool(benchmark::State& state, const QString& pdf, const QString& card) {
     QStringList args{QStringLiteral("--sheet"), QStringLiteral("3"), QStringLiteral("--pdf"), pdf};
     if (!card.isEmpty()) args << card;
-    for (auto _ : state) {
-        QProcess p;
-        p.start(QStringLiteral(TAVRIN_PRINT), args);
-        if (!p.waitForFinished(30000) || p.exitCode() != 0)
-            state.SkipWithError("tavrin-print failed");
-    }
+    runProcess(state, QStringLiteral(TAVRIN_PRINT), args);
 }
+
+// Writes `doc` as a card data file into `dir`; its path, or nothing when it was not written.
+QString writeCard(const QTemporaryDir& dir, const CardDocument& doc, const char* name) {
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    QFile file(path);
+    if (FindUnstorableText(doc) || !file.open(QIODevice::WriteOnly) ||
+        file.write(CardFileBytes(doc)) < 0)
+        return QString();
+    return path;
+}
+
+// The floor of the tool's whole run: a bare Qt program writing an empty A4 page through
+// QPdfWriter. The empty card below is the tool doing the least it can beside it.
+void BM_PdfWriterFloorProcess(benchmark::State& state) {
+    QTemporaryDir dir;
+    runProcess(state, QStringLiteral(PDF_WRITER_FLOOR),
+               {dir.filePath(QStringLiteral("floor.pdf"))});
+}
+BENCHMARK(BM_PdfWriterFloorProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BatchToolEmptyCardPdf(benchmark::State& state) {
+    QTemporaryDir dir;
+    CardDocument doc;
+    doc.ResetAllItems();
+    const QString path = writeCard(dir, doc, "empty.tvr");
+    if (path.isEmpty()) {
+        state.SkipWithError("the empty card was not written");
+        return;
+    }
+    runBatchTool(state, dir.filePath(QStringLiteral("empty.pdf")), path);
+}
+BENCHMARK(BM_BatchToolEmptyCardPdf)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BatchToolSampleCardPdf(benchmark::State& state) {
     QTemporaryDir dir;
@@ -125,14 +165,11 @@ BENCHMARK(BM_BatchToolSampleCardPdf)->Unit(benchmark::kMillisecond)->UseRealTime
 void BM_BatchToolStressCardPdf(benchmark::State& state) {
     QTemporaryDir dir;
     StressCard card;
-    const QString path = dir.filePath(QStringLiteral("stress.tvr"));
-    QFile file(path);
-    if (FindUnstorableText(card.doc) || !file.open(QIODevice::WriteOnly) ||
-        file.write(CardFileBytes(card.doc)) < 0) {
+    const QString path = writeCard(dir, card.doc, "stress.tvr");
+    if (path.isEmpty()) {
         state.SkipWithError("the stress card was not written");
         return;
     }
-    file.close();
     runBatchTool(state, dir.filePath(QStringLiteral("stress.pdf")), path);
 }
 BENCHMARK(BM_BatchToolStressCardPdf)->Unit(benchmark::kMillisecond)->UseRealTime();

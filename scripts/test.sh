@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what the program needs, builds everything and runs every test, headless.
+# Installs what the program needs, builds everything and runs every test, headless; then runs
+# every benchmark once, briefly, so that a benchmark that breaks fails the run (no figure is
+# checked: the figures of a shared machine say nothing).
 # As root it also starts CUPS with a cups-pdf queue as the default printer, for the test that
 # prints through the system's default printer (without one that test says why and skips).
 set -euo pipefail
@@ -11,3 +13,20 @@ fi
 bash scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure --parallel "$(nproc)"
+
+# Each benchmark once: the shortest run Google Benchmark allows, one repetition. A benchmark
+# that stops with an error (SkipWithError) prints "ERROR OCCURRED" and is counted as failed.
+failed=0
+for bench in build/bin/*_bench; do
+  echo "== ${bench##*/}"
+  if ! out=$("$bench" --benchmark_min_time=0.000001 --benchmark_repetitions=1 2>&1); then
+    echo "$out"
+    echo "${bench##*/} failed"
+    failed=1
+  elif grep -q "ERROR OCCURRED" <<<"$out"; then
+    echo "$out"
+    echo "${bench##*/} reported an error"
+    failed=1
+  fi
+done
+exit "$failed"

@@ -266,6 +266,24 @@ QString BatchOptions::usage() {
         "written, 2 for a usage error.\n");
 }
 
+QString BatchOptions::versionText() { return QStringLiteral("tavrin-print " TAVRIN_VERSION "\n"); }
+
+std::optional<QString> BatchOptions::informationAnswer(int argc, const char* const* argv) {
+    // Only a line that names --help or --version is read here at all: the others wait for Qt.
+    bool asks = false;
+    for (int i = 1; i < argc && !asks; ++i) {
+        const QByteArray arg(argv[i]);
+        asks = arg.startsWith("--help") || arg.startsWith("--version");
+    }
+    if (!asks) return std::nullopt;
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
+    QString error;
+    const std::optional<BatchOptions> o = parse(arguments, error);
+    if (!o || !(o->help || o->version)) return std::nullopt;
+    return o->help ? usage() : versionText();
+}
+
 std::optional<BatchOptions> BatchOptions::parse(const QStringList& arguments, QString& error) {
     Given given;
     if (!readOptions(arguments, true, given, error)) {

@@ -41,4 +41,10 @@ struct BatchOptions {
 
     // The usage text --help prints.
     static QString usage();
+    // The line --version prints.
+    static QString versionText();
+    // What the command line `argv` asks to be told when it is a valid line that asks for
+    // --help or --version: the usage or the version text. Nothing for any other line. Needs no
+    // Qt application.
+    static std::optional<QString> informationAnswer(int argc, const char* const* argv);
 };

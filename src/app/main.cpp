@@ -3,6 +3,7 @@
 #include "CommandPalette.h"
 #include "ConfigLocation.h"
 #include "DocumentOpener.h"
+#include "FirstPaintMarker.h"
 #include "MainWindow.h"
 #include "ProgramOptions.h"
 #include "QtCommonDialogs.h"
@@ -83,6 +84,7 @@ int main(int argc, char** argv) {
     MainWindow window(state, prompter, dialogs, opener);
     CommandPalette palette(window);
     window.StartUp(palette);
+    if (FirstPaintMarker::requested()) new FirstPaintMarker(window);  // owned by the window
     window.show();
     if (!options->cardFile.isEmpty()) {
         // After start-up, over the shown window, as if read from the file command's dialog.

@@ -108,6 +108,12 @@ int main(int argc, char** argv) {
     // The tool draws no window: it needs fonts, not a display.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(quietQt);
+    // --help and --version are answered before Qt starts, from the command line as given. A
+    // line that reads otherwise (Qt's own options among others) is read again below.
+    if (const std::optional<QString> answer = BatchOptions::informationAnswer(argc, argv)) {
+        say(stdout, *answer);
+        return kMade;
+    }
     QGuiApplication app(argc, argv);
 
     QString error;
@@ -122,7 +128,7 @@ int main(int argc, char** argv) {
         return kMade;
     }
     if (options.version) {
-        say(stdout, QStringLiteral("tavrin-print " TAVRIN_VERSION "\n"));
+        say(stdout, BatchOptions::versionText());
         return kMade;
     }
 

@@ -22,6 +22,21 @@ qsizetype TextCharacterCount(const QString& text, qsizetype stopAfter) {
     return n;
 }
 
+qsizetype TextCodePoints(const QString& text, std::span<char32_t> out) {
+    const qsizetype size = text.size();
+    const QChar* units = text.constData();
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < size && n < static_cast<qsizetype>(out.size()); ++i) {
+        char32_t cp = units[i].unicode();
+        if (surrogatePairAt(text, i)) {
+            cp = QChar::surrogateToUcs4(units[i], units[i + 1]);
+            ++i;
+        }
+        out[static_cast<std::size_t>(n++)] = cp;
+    }
+    return n;
+}
+
 QStringList TextCharacters(const QString& text, qsizetype limit) {
     QStringList chars;
     chars.reserve(limit < 0 ? text.size() : std::min(limit, text.size()));
@@ -59,16 +74,58 @@ double LayoutRun(
     return x;
 }
 
+namespace {
+// The run of LayoutRun over code points, hearing of each character through `each` (a call
+// the compiler can see through, for the row's own layout).
+template <typename Each>
+double runOf(std::span<const char32_t> characters, double spacing, DrawingSurface& surface,
+             Each&& each) {
+    surface.setFontBold(false);
+    surface.setFontItalic(false);
+    surface.setFontUnderline(false);
+    surface.setFontStrikethru(false);
+    surface.setTextColor(0);
+
+    // Measured a row's worth at a time, so that a text of any length needs no allocation.
+    constexpr std::size_t kChunk = CharLayout::kColumns;
+    std::array<double, kChunk> widths;
+    std::array<double, kChunk> heights;
+    double x = 0;
+    int k = 0;
+    for (std::size_t start = 0; start < characters.size(); start += kChunk) {
+        const std::size_t n = std::min(kChunk, characters.size() - start);
+        surface.measureCharacters(characters.subspan(start, n), std::span(widths.data(), n),
+                                  std::span(heights.data(), n));
+        for (std::size_t j = 0; j < n; ++j) {
+            const double before = x;
+            x = x + widths[j] + spacing;
+            ++k;
+            each(k, before, x, heights[j]);
+        }
+    }
+    return x;
+}
+}  // namespace
+
+double LayoutRun(
+    std::span<const char32_t> characters, double spacing, DrawingSurface& surface,
+    const std::function<void(int k, double before, double after, double height)>& each) {
+    return runOf(characters, spacing, surface, [&](int k, double before, double after, double h) {
+        if (each) each(k, before, after, h);
+    });
+}
+
 void LayoutRow(CharLayout& layout, int row, const QString& text, double spacing,
                DrawingSurface& surface) {
     if (row < 0 || row >= CharLayout::kRows) return;
     CharLayout::Row& offset = layout.CharOffset[static_cast<std::size_t>(row)];
     CharLayout::Row& height = layout.CharHeight[static_cast<std::size_t>(row)];
 
-    const QStringList chars = TextCharacters(text, CharLayout::kColumns - 2);
-    const qsizetype n = chars.size();
+    std::array<char32_t, CharLayout::kColumns - 2> chars;
+    const qsizetype n = TextCodePoints(text, chars);
     double h = 0;  // height of the character before the current one
-    LayoutRun(chars, n, spacing, surface, [&](int k, double before, double after, double hk) {
+    const std::span<const char32_t> run(chars.data(), static_cast<std::size_t>(n));
+    runOf(run, spacing, surface, [&](int k, double before, double after, double hk) {
         const auto col = static_cast<std::size_t>(k);
         offset[col] = before;
         height[col] = h;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <span>
 
 class DrawingSurface;
 class Prompter;
@@ -42,6 +43,11 @@ QStringList TextCharacters(const QString& text, qsizetype limit = -1);
 // so that checking a text of millions of characters against a limit costs the limit.
 qsizetype TextCharacterCount(const QString& text, qsizetype stopAfter = -1);
 
+// The first characters of `text` as code points, as many as `out` holds, counted as
+// TextCharacters counts them (a surrogate pair is one character, a lone surrogate one of its
+// own). Returns how many were written. Nothing is allocated.
+qsizetype TextCodePoints(const QString& text, std::span<char32_t> out);
+
 // Sets the first `count` of `characters` one after another from offset 0, as a line of text
 // is laid out: turns bold, italic, underline and strike-through off and the colour black on
 // `surface` (the caller has selected the font name and size), then for each character measures
@@ -52,6 +58,13 @@ qsizetype TextCharacterCount(const QString& text, qsizetype stopAfter = -1);
 // that they add the same numbers in the same order and agree to the last bit.
 double LayoutRun(
     const QStringList& characters, qsizetype count, double spacing, DrawingSurface& surface,
+    const std::function<void(int k, double before, double after, double height)>& each = {});
+
+// LayoutRun over characters given as code points: the same numbers in the same order, each
+// character measured alone as before, but the surface measures the whole run in its font at
+// once and no string is made per character.
+double LayoutRun(
+    std::span<const char32_t> characters, double spacing, DrawingSurface& surface,
     const std::function<void(int k, double before, double after, double height)>& each = {});
 
 // Lays out `text` with `spacing` mm after each character into `row`, measuring on `surface`,

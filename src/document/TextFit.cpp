@@ -28,12 +28,19 @@ void selectPlainFont(const CardItem& item, DrawingSurface& surface) {
     surface.setTextColor(0);
 }
 
+// Every character of `text` as a code point.
+std::vector<char32_t> codePointsOf(const QString& text) {
+    std::vector<char32_t> chars(static_cast<std::size_t>(text.size()));
+    chars.resize(static_cast<std::size_t>(TextCodePoints(text, chars)));
+    return chars;
+}
+
 // The length in mm of the item's run of characters, one Spacing after each, as LayoutRow
 // puts it into column n + 1.
 double measureRun(const CardItem& item, DrawingSurface& surface) {
     selectPlainFont(item, surface);
-    const QStringList chars = TextCharacters(item.Text);
-    return LayoutRun(chars, chars.size(), item.Spacing.value(), surface);
+    const std::vector<char32_t> chars = codePointsOf(item.Text);
+    return LayoutRun(chars, item.Spacing.value(), surface);
 }
 
 double rightEdge(const CardItem& item, double run) {
@@ -221,19 +228,19 @@ void strdel(CardItem& item, int cardWidth, DrawingSurface& surface, Prompter& pr
             const std::function<void()>& pendingEvents) {
     item.X = Cell::integer(0);
     selectPlainFont(item, surface);
-    const QStringList chars = TextCharacters(item.Text);
+    const std::vector<char32_t> chars = codePointsOf(item.Text);
     // One measuring pass gives the run of every shortened line: taking off the last character
     // takes off exactly the last addition of the run.
-    std::vector<double> runs(static_cast<std::size_t>(chars.size()) + 1, 0.0);
-    LayoutRun(
-        chars, chars.size(), item.Spacing.value(), surface,
-        [&](int k, double, double after, double) { runs[static_cast<std::size_t>(k)] = after; });
+    std::vector<double> runs(chars.size() + 1, 0.0);
+    LayoutRun(chars, item.Spacing.value(), surface, [&](int k, double, double after, double) {
+        runs[static_cast<std::size_t>(k)] = after;
+    });
     // An empty line that still sticks out (a negative Spacing) has nothing left to remove.
-    qsizetype kept = chars.size();
-    while (kept > 0 && rightEdge(item, runs[static_cast<std::size_t>(kept)]) > cardWidth) {
+    std::size_t kept = chars.size();
+    while (kept > 0 && rightEdge(item, runs[kept]) > cardWidth) {
         if (pendingEvents) pendingEvents();
         --kept;
-        item.Text.chop(chars[kept].size());
+        item.Text.chop(QChar::requiresSurrogates(chars[kept]) ? 2 : 1);
     }
     prompter.notify(item.Text);
 }

@@ -75,6 +75,19 @@ void CardPainter::paint(const Job& job) {
     }
 }
 
+// Only what the layout row holds: the rest of a longer text has no place to stand.
+DrawingSurface::PreparedCharacters& CardPainter::preparedLine(int row, const QString& text) {
+    PreparedText& kept = m_prepared[static_cast<std::size_t>(row)];
+    if (!kept.line || kept.text != text) {
+        std::array<char32_t, CharLayout::kColumns - 2> chars;
+        const qsizetype n = TextCodePoints(text, chars);
+        kept.text = text;
+        kept.line = m_surface.prepareCharacters(
+            std::span<const char32_t>(chars.data(), static_cast<std::size_t>(n)));
+    }
+    return *kept.line;
+}
+
 void CardPainter::reportPicture(int slot) {
     m_prompter.notify(QStringLiteral("画像ファイルが不正です。(") + QString::number(slot) +
                       QStringLiteral(")\rスキップします。"));
@@ -154,12 +167,12 @@ void CardPainter::DrawTextItem(const Job& job, int slot, const CardItem& item) {
     const CharLayout::Row& offset = m_layout.CharOffset[static_cast<std::size_t>(row)];
     const CharLayout::Row& height = m_layout.CharHeight[static_cast<std::size_t>(row)];
     // Only what the layout row holds: the rest of a longer text has no place to stand.
-    const QStringList chars = TextCharacters(item.Text, CharLayout::kColumns - 2);
-    const int n = static_cast<int>(chars.size());
+    DrawingSurface::PreparedCharacters& line = preparedLine(row, item.Text);
+    const int n = static_cast<int>(line.characters().size());
     const double x = job.originX + item.X.value();
     const double y = job.originY + item.Y.value();
-    m_surface.drawCharacters(
-        x, y, chars, std::span<const double>(offset.data() + 1, static_cast<std::size_t>(n)));
+    m_surface.drawPrepared(x, y, line,
+                           std::span<const double>(offset.data() + 1, static_cast<std::size_t>(n)));
 
     // An empty text has no run length in its row: it gets no lines.
     if (n == 0) return;

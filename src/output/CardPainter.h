@@ -1,17 +1,20 @@
 #pragma once
 
+#include "CharLayout.h"
+#include "DrawingSurface.h"
 #include "PictureFinder.h"
 
 #include <QString>
 
+#include <array>
 #include <functional>
+#include <memory>
 
 class DrawingSurface;
 class Prompter;
 class StatusText;
 struct CardDocument;
 struct CardItem;
-struct CharLayout;
 
 // Draws the card's items on a surface, in one of the three orders the program uses. Characters
 // stand where CharLayout put them; nothing is measured while drawing. Pictures are loaded from
@@ -60,7 +63,8 @@ public:
                 Prompter& prompter, PictureFinder pictures);
 
     // Draws slots 1 ... ItemCount as `job` says. An unreadable picture is reported with its
-    // slot number and skipped, once per item and call.
+    // slot number and skipped, once per item and call. A painter that paints several cells
+    // (a sheet) makes each text line ready once and draws it in every cell.
     void paint(const Job& job);
 
 private:
@@ -70,10 +74,17 @@ private:
     void DrawTextItem(const Job& job, int slot, const CardItem& item);
     void reportPicture(int slot);
     void pendingEvents(const Job& job);
+    DrawingSurface::PreparedCharacters& preparedLine(int row, const QString& text);
 
     const CardDocument& m_doc;
     const CharLayout& m_layout;
     DrawingSurface& m_surface;
     Prompter& m_prompter;
     PictureFinder m_pictures;
+    // By layout row: the text a line was made from, and the line.
+    struct PreparedText {
+        QString text;
+        std::unique_ptr<DrawingSurface::PreparedCharacters> line;
+    };
+    std::array<PreparedText, CharLayout::kRows> m_prepared;
 };

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <vector>
 
 class Picture;
 class QPainterPath;
@@ -59,6 +61,56 @@ public:
     virtual double emMillimetres() const {
         const double points = fontSize();
         return points > 0 && points < 1e300 ? points * 25.4 / 72.0 : 0;
+    }
+
+    // Measures each of `characters` (code points) alone in the current font, as textWidth and
+    // textHeight of a text of that one character would: widths[k] and heights[k] in mm, for k
+    // below the smallest of the three sizes. A surface may look its font up once for them all.
+    virtual void measureCharacters(std::span<const char32_t> characters, std::span<double> widths,
+                                   std::span<double> heights) {
+        const std::size_t n = std::min({characters.size(), widths.size(), heights.size()});
+        for (std::size_t k = 0; k < n; ++k) {
+            const QString ch = characterText(characters[k]);
+            widths[k] = textWidth(ch);
+            heights[k] = textHeight(ch);
+        }
+    }
+
+    // A line of characters made ready to be drawn by drawPrepared, at any place and as often
+    // as needed: what the surface can keep of it (its glyphs) is looked up once. It belongs to
+    // the surface that made it.
+    class PreparedCharacters {
+    public:
+        explicit PreparedCharacters(std::span<const char32_t> characters)
+            : m_characters(characters.begin(), characters.end()) {}
+        virtual ~PreparedCharacters() = default;
+        std::span<const char32_t> characters() const { return m_characters; }
+
+    private:
+        std::vector<char32_t> m_characters;
+    };
+    virtual std::unique_ptr<PreparedCharacters> prepareCharacters(
+        std::span<const char32_t> characters) {
+        return std::make_unique<PreparedCharacters>(characters);
+    }
+    // Draws a prepared line as drawCharacters would draw its characters, in the font, style
+    // and colour in force now (a surface whose font changed since the line was made looks its
+    // glyphs up again), the cell of character k at (x + offsets[k], y) mm.
+    virtual void drawPrepared(double x, double y, PreparedCharacters& line,
+                              std::span<const double> offsets) {
+        const std::span<const char32_t> chars = line.characters();
+        const std::size_t n = std::min(chars.size(), offsets.size());
+        for (std::size_t k = 0; k < n; ++k) drawText(x + offsets[k], y, characterText(chars[k]));
+    }
+
+    // The text of one character given as a code point; a lone surrogate stays itself.
+    static QString characterText(char32_t codePoint) {
+        if (QChar::requiresSurrogates(codePoint)) {
+            const QChar pair[2] = {QChar(QChar::highSurrogate(codePoint)),
+                                   QChar(QChar::lowSurrogate(codePoint))};
+            return QString(pair, 2);
+        }
+        return QString(QChar(static_cast<char16_t>(codePoint)));
     }
 
     // Empties the surface to its background colour (white).

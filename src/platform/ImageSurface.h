@@ -37,6 +37,8 @@ public:
     // An older file of that name is replaced only when the new one was written whole; false,
     // with the older file as it was, when it cannot be. "-" is the standard output.
     bool save(const QString& path, const char* format) const;
+    // The quality a PNG file is written with: Qt maps it to zlib's compression level 4.
+    static constexpr int kPngQuality = 55;
 
 private:
     void allocate(int widthPx, int heightPx);

@@ -10,8 +10,10 @@
 #include <QGlyphRun>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtEndian>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 constexpr double kMillimetresPerPoint = 25.4 / 72.0;
@@ -80,6 +82,7 @@ struct QtSurface::Face {
             lineThicknessEm = raw.lineThickness() / unitsPerEm;
             underlineEm = raw.underlinePosition() / unitsPerEm;
             strikeOutEm = QFontMetricsF(reference).strikeOutPos() / unitsPerEm;
+            readAdvanceTable();
         } else {
             QFontMetricsF fm(reference);
             unitsPerEm = 2048;
@@ -88,32 +91,109 @@ struct QtSurface::Face {
         }
     }
 
+    // Advances of the BMP in pages of 256 code points, made as their characters are first
+    // measured (NaN: not yet measured), so that measuring a row is a look-up in an array;
+    // characters beyond the BMP are kept in advanceEm.
+    using AdvancePage = std::array<double, 256>;
+    std::array<std::unique_ptr<AdvancePage>, 256> advancePages;
+
+    // The advances of an outline font's glyphs in design units, as its horizontal metrics
+    // table holds them: what the font engine reports as the design advance of a glyph, read
+    // without loading the glyph's outline. Empty for a font without such a table (or one whose
+    // glyphs are scaled bitmaps); Qt's measurement is used then.
+    QByteArray hmtx;
+    int advanceCount = 0;  // the number of advances in hmtx; later glyphs have the last one
+    quint32 glyphTotal = 0;
+
+    void readAdvanceTable() {
+        // Outlines: TrueType glyphs (a location table) or CFF ones (a profile of version 0.5).
+        // The small tables are asked for, not the glyphs themselves.
+        const QByteArray maxp = raw.fontTable("maxp");
+        const bool cff = maxp.size() >= 4 && qFromBigEndian<quint32>(maxp.constData()) == 0x5000;
+        const bool outlines = cff || !raw.fontTable("loca").isEmpty();
+        const bool bitmaps = !raw.fontTable("CBLC").isEmpty() || !raw.fontTable("sbix").isEmpty();
+        const QByteArray hhea = raw.fontTable("hhea");
+        if (!outlines || bitmaps || hhea.size() < 36 || maxp.size() < 6) return;
+        const int count = qFromBigEndian<quint16>(hhea.constData() + 34);
+        QByteArray table = raw.fontTable("hmtx");
+        if (count <= 0 || table.size() < 4 * count) return;
+        hmtx = std::move(table);
+        advanceCount = count;
+        glyphTotal = qFromBigEndian<quint16>(maxp.constData() + 4);
+    }
+
+    // The design advance of glyph `g` in em; false when the table cannot say.
+    bool tableAdvance(quint32 g, double& em) const {
+        if (advanceCount == 0 || g == 0 || g >= glyphTotal) return false;
+        const int i = std::min<int>(static_cast<int>(g), advanceCount - 1);
+        em = qFromBigEndian<quint16>(hmtx.constData() + 4 * i) / unitsPerEm;
+        return true;
+    }
+
     double advanceOf(char32_t codePoint) {
-        auto it = advanceEm.constFind(codePoint);
-        if (it != advanceEm.constEnd()) return *it;
+        if (codePoint <= 0xFFFF) {
+            const AdvancePage* page = advancePages[codePoint >> 8].get();
+            if (page) {
+                const double em = (*page)[codePoint & 0xFF];
+                if (!std::isnan(em)) return em;
+            }
+        } else {
+            auto it = advanceEm.constFind(codePoint);
+            if (it != advanceEm.constEnd()) return *it;
+        }
         const QString ch = QString::fromUcs4(&codePoint, 1);
         double em = 0;
         const QList<quint32> glyphs =
             raw.isValid() ? raw.glyphIndexesForString(ch) : QList<quint32>{};
-        if (glyphs.size() == 1 && glyphs[0] != 0) {
+        if (glyphs.size() == 1 && tableAdvance(glyphs[0], em)) {
+            // read from the table
+        } else if (glyphs.size() == 1 && glyphs[0] != 0) {
             const QList<QPointF> adv =
                 raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
             em = adv.isEmpty() ? 0 : adv[0].x() / unitsPerEm;
         } else {
             em = QFontMetricsF(reference).horizontalAdvance(ch) / unitsPerEm;
         }
-        advanceEm.insert(codePoint, em);
+        if (codePoint <= 0xFFFF) {
+            std::unique_ptr<AdvancePage>& page = advancePages[codePoint >> 8];
+            if (!page) {
+                page = std::make_unique<AdvancePage>();
+                page->fill(std::numeric_limits<double>::quiet_NaN());
+            }
+            (*page)[codePoint & 0xFF] = em;
+        } else {
+            advanceEm.insert(codePoint, em);
+        }
         return em;
     }
 
+    // The glyphs of the BMP in pages as the advances (kNoGlyphYet: not yet looked up).
+    static constexpr quint32 kNoGlyphYet = 0xFFFFFFFF;
+    using GlyphPage = std::array<quint32, 256>;
+    std::array<std::unique_ptr<GlyphPage>, 256> glyphPages;
+
     quint32 glyph(char32_t codePoint) {
-        auto it = glyphOf.constFind(codePoint);
-        if (it != glyphOf.constEnd()) return *it;
+        if (codePoint <= 0xFFFF) {
+            const GlyphPage* page = glyphPages[codePoint >> 8].get();
+            if (page && (*page)[codePoint & 0xFF] != kNoGlyphYet) return (*page)[codePoint & 0xFF];
+        } else {
+            auto it = glyphOf.constFind(codePoint);
+            if (it != glyphOf.constEnd()) return *it;
+        }
         const QList<quint32> glyphs =
             raw.isValid() ? raw.glyphIndexesForString(QString::fromUcs4(&codePoint, 1))
                           : QList<quint32>{};
         const quint32 g = glyphs.size() == 1 ? glyphs[0] : 0;
-        glyphOf.insert(codePoint, g);
+        if (codePoint <= 0xFFFF) {
+            std::unique_ptr<GlyphPage>& page = glyphPages[codePoint >> 8];
+            if (!page) {
+                page = std::make_unique<GlyphPage>();
+                page->fill(kNoGlyphYet);
+            }
+            (*page)[codePoint & 0xFF] = g;
+        } else {
+            glyphOf.insert(codePoint, g);
+        }
         return g;
     }
 
@@ -151,22 +231,41 @@ void forEachCodePoint(const QString& text, F&& f) {
 }
 }  // namespace
 
-QtSurface::QtSurface() {
-    // A surface starts in the stand-in of the Windows UI font, as a fresh picture box does.
-    setFontName(QStringLiteral("System"));
+namespace {
+// The family that draws `name`, or kRefused, asking the font system once per name.
+const QString& familyOf(QHash<QString, QString>& known, const QString& name) {
+    auto it = known.constFind(name);
+    if (it == known.constEnd()) {
+        const QString family = FontStandIns::familyFor(name);
+        it = known.insert(name, family.isEmpty() ? kRefused : family);
+    }
+    return *it;
 }
+}  // namespace
+
+// A surface starts in the stand-in of the Windows UI font, as a fresh picture box does; see
+// resolveInitialFont.
+QtSurface::QtSurface() = default;
 
 QtSurface::~QtSurface() = default;
 
-bool QtSurface::setFontName(const QString& name) {
-    auto it = m_familyOfName.constFind(name);
-    if (it == m_familyOfName.constEnd()) {
-        const QString family = FontStandIns::familyFor(name);
-        it = m_familyOfName.insert(name, family.isEmpty() ? kRefused : family);
-    }
-    if (*it == kRefused) return false;
+void QtSurface::resolveInitialFont() const {
+    if (!m_initialFontPending) return;
+    m_initialFontPending = false;
+    const QString name = QStringLiteral("System");
+    const QString& family = familyOf(m_familyOfName, name);
+    if (family == kRefused) return;
     m_fontName = name;
-    m_family = *it;
+    m_family = family;
+}
+
+bool QtSurface::setFontName(const QString& name) {
+    const QString& family = familyOf(m_familyOfName, name);
+    // A refused name keeps the current font, which may still be the initial one.
+    if (family == kRefused) return false;
+    m_initialFontPending = false;
+    m_fontName = name;
+    m_family = family;
     return true;
 }
 
@@ -178,6 +277,7 @@ double QtSurface::emMillimetres() const {
 QtSurface::Face& QtSurface::currentFace() { return face(m_bold, m_italic); }
 
 QtSurface::Face& QtSurface::face(bool bold, bool italic) {
+    resolveInitialFont();
     // The styles of the current family are looked up once per family, not per character.
     const int style = (bold ? 1 : 0) | (italic ? 2 : 0);
     if (m_cachedFamily != m_family) {
@@ -201,6 +301,26 @@ double QtSurface::textWidth(const QString& text) {
     double sum = 0;
     forEachCodePoint(text, [&](char32_t cp) { sum += face.advanceOf(cp); });
     return sum * em;
+}
+
+void QtSurface::measureCharacters(std::span<const char32_t> characters, std::span<double> widths,
+                                  std::span<double> heights) {
+    const std::size_t n = std::min({characters.size(), widths.size(), heights.size()});
+    const double em = emMillimetres();
+    if (em == 0) {
+        std::fill_n(widths.begin(), n, 0.0);
+        std::fill_n(heights.begin(), n, 0.0);
+        return;
+    }
+    Face& face = currentFace();
+    // As textWidth and textHeight of each character alone: a sum of one advance, times em.
+    const double height = (face.ascentEm + face.descentEm) * em;
+    for (std::size_t k = 0; k < n; ++k) {
+        double sum = 0;
+        sum += face.advanceOf(characters[k]);
+        widths[k] = sum * em;
+        heights[k] = height;
+    }
 }
 
 double QtSurface::textHeight(const QString&) {
@@ -249,6 +369,7 @@ struct QtSurface::GlyphBatch {
 };
 
 QtSurface::TextSetup QtSurface::beginText(double y) {
+    resolveInitialFont();
     const FamilyStyles styles = stylesOf(m_family);
     const bool ownBold = m_bold && styles.bold;
     const bool ownItalic = m_italic && styles.italic;
@@ -508,6 +629,84 @@ void QtSurface::drawColumn(double x, double y, const QStringList& cells,
         const QString& cell = shown[static_cast<qsizetype>(k)];
         drawText(x + (em - textWidth(cell)) / 2, y + offsets[k], cell);
     }
+}
+
+// A line's characters with the glyph each has in the face it is drawn from (0: drawn in Qt's
+// fallback font), and the face they were looked up in.
+class QtSurface::GlyphLine : public PreparedCharacters {
+public:
+    using PreparedCharacters::PreparedCharacters;
+    const Face* face = nullptr;
+    std::vector<quint32> glyphOf;  // by character
+    QList<quint32> drawn;          // the non-zero glyphs in order: one glyph run
+
+    void lookUp(Face& drawFace) {
+        face = &drawFace;
+        const std::span<const char32_t> chars = characters();
+        glyphOf.resize(chars.size());
+        drawn.clear();
+        for (std::size_t k = 0; k < chars.size(); ++k) {
+            glyphOf[k] = drawFace.glyph(chars[k]);
+            if (glyphOf[k] != 0) drawn.append(glyphOf[k]);
+        }
+    }
+};
+
+std::unique_ptr<DrawingSurface::PreparedCharacters> QtSurface::prepareCharacters(
+    std::span<const char32_t> characters) {
+    return std::make_unique<GlyphLine>(characters);
+}
+
+void QtSurface::drawPrepared(double x, double y, PreparedCharacters& prepared,
+                             std::span<const double> offsets) {
+    auto* line = dynamic_cast<GlyphLine*>(&prepared);
+    // The font's own lines belong to each drawText call; cards draw theirs over the whole run.
+    if (!line || m_underline || m_strikethru) {
+        DrawingSurface::drawPrepared(x, y, prepared, offsets);
+        return;
+    }
+    const std::span<const char32_t> chars = line->characters();
+    const std::size_t n = std::min(chars.size(), offsets.size());
+    if (!m_painter || n == 0 || emMillimetres() == 0) return;
+    const TextSetup t = beginText(y);
+    if (line->face != t.drawFace) line->lookUp(*t.drawFace);
+    // A line drawn shorter than it was made (fewer offsets) is a run of its own glyphs only.
+    QList<quint32> shorter;
+    if (n < chars.size()) {
+        for (std::size_t k = 0; k < n; ++k)
+            if (line->glyphOf[k] != 0) shorter.append(line->glyphOf[k]);
+    }
+    const QList<quint32>& glyphs = n < chars.size() ? shorter : line->drawn;
+
+    // The same numbers as addGlyphs and drawBatch, in the same order, for each stroke.
+    const double originX = toDevice(x + offsets[0], y).x();
+    auto stroke = [&](double shift) {
+        QList<QPointF> positions;
+        positions.reserve(glyphs.size());
+        for (std::size_t k = 0; k < n; ++k) {
+            const double px = toDevice(x + offsets[k], y).x();
+            if (line->glyphOf[k] != 0) {
+                positions.append(QPointF(px + shift - originX, 0));
+            } else {
+                m_painter->save();
+                m_painter->translate(QPointF(px + shift, t.baselineY));
+                m_painter->scale(t.scale, t.scale);
+                m_painter->setFont(t.drawFace->reference);
+                const char32_t cp = chars[k];
+                m_painter->drawText(QPointF(0, 0), QString::fromUcs4(&cp, 1));
+                m_painter->restore();
+            }
+        }
+        if (glyphs.isEmpty()) return;
+        QGlyphRun run;
+        run.setRawFont(t.drawFace->rawAt(t.emPx));
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
+        m_painter->drawGlyphRun(QPointF(originX, t.baselineY), run);
+    };
+    stroke(0);
+    if (t.boldShift > 0) stroke(t.boldShift);
+    endText(t);
 }
 
 void QtSurface::prepareLinePen(std::uint32_t bgr, bool useMode) {

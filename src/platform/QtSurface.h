@@ -31,7 +31,10 @@ public:
     ~QtSurface() override;
 
     bool setFontName(const QString& name) override;
-    QString fontName() const override { return m_fontName; }
+    QString fontName() const override {
+        resolveInitialFont();
+        return m_fontName;
+    }
     void setFontSize(double points) override { m_fontSize = points; }
     double fontSize() const override { return m_fontSize; }
     void setFontBold(bool on) override { m_bold = on; }
@@ -47,6 +50,9 @@ public:
 
     double textWidth(const QString& text) override;
     double textHeight(const QString& text) override;
+    // The face is looked up once for the whole run.
+    void measureCharacters(std::span<const char32_t> characters, std::span<double> widths,
+                           std::span<double> heights) override;
 
     void drawText(double x, double y, const QString& text) override;
     // One glyph run for the whole line, so that a line costs one text object on a PDF page
@@ -57,6 +63,12 @@ public:
     // glyph run (a synthetic italic draws each cell by itself, slanted about its own baseline).
     void drawColumn(double x, double y, const QStringList& cells,
                     std::span<const double> offsets) override;
+    // Keeps the glyph of every character, so that a line drawn in every cell of a page is
+    // looked up once; each drawing is glyph for glyph what drawCharacters draws.
+    std::unique_ptr<PreparedCharacters> prepareCharacters(
+        std::span<const char32_t> characters) override;
+    void drawPrepared(double x, double y, PreparedCharacters& line,
+                      std::span<const double> offsets) override;
     void drawLine(double x1, double y1, double x2, double y2, std::uint32_t bgr) override;
     void drawRect(double x1, double y1, double x2, double y2, std::uint32_t bgr) override;
     void setLineMode(LineMode mode) override { m_lineMode = mode; }
@@ -78,7 +90,10 @@ public:
     // Distance in mm from the top of the character cell to the baseline, in the current font.
     double fontAscent();
     // The installed family that draws the current font name.
-    QString fontFamily() const { return m_family; }
+    QString fontFamily() const {
+        resolveInitialFont();
+        return m_family;
+    }
     // The em size in mm of the current font size, as measured (text is drawn at no more than
     // kLargestFontPoints); 0 for a size no font can have.
     double emMillimetres() const override;
@@ -96,6 +111,7 @@ public:
 
 private:
     struct Face;
+    void resolveInitialFont() const;
     Face& currentFace();
     Face& face(bool bold, bool italic);
     static double withinReach(double mm);
@@ -104,14 +120,19 @@ private:
     void prepareLinePen(std::uint32_t bgr, bool useMode);
     struct TextSetup;
     struct GlyphBatch;
+    class GlyphLine;
     TextSetup beginText(double y);
     void endText(const TextSetup& setup);
     void addGlyphs(const TextSetup& setup, GlyphBatch& batch, const QString& text, double x,
                    double shift);
     void drawBatch(const TextSetup& setup, GlyphBatch& batch);
 
-    QString m_fontName;
-    QString m_family;
+    // A new surface is in the font "System", found in the font system only once the surface
+    // measures, draws or is asked for its font: a page that holds no text never starts the
+    // font system. Until then these three are still to be set, hence mutable.
+    mutable bool m_initialFontPending = true;
+    mutable QString m_fontName;
+    mutable QString m_family;
     double m_fontSize = 9;
     bool m_bold = false;
     bool m_italic = false;
@@ -129,7 +150,7 @@ private:
     ColumnFont* columnFont();
     QHash<QString, std::shared_ptr<ColumnFont>> m_columnFonts;  // by family and style
 
-    QHash<QString, QString> m_familyOfName;  // accepted and refused names, to ask fontconfig once
+    mutable QHash<QString, QString> m_familyOfName;  // accepted and refused names, asked once
     QHash<QString, std::shared_ptr<Face>> m_faces;
     QString m_cachedFamily;                // the family m_cachedFaces belong to
     std::array<Face*, 4> m_cachedFaces{};  // by bold | italic << 1, owned by m_faces

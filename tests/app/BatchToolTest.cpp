@@ -312,6 +312,43 @@ TEST(BatchTool, ExitStatusTellsUsageErrorsFromFailures) {
     EXPECT_EQ(r.exitCode, 1);
 }
 
+// --help and --version are answered from the command line before Qt starts: even where Qt could
+// not start at all (a platform that does not exist), while every other line still needs Qt.
+TEST(BatchTool, HelpAndVersionAnswerBeforeQtStarts) {
+    struct Case {
+        QStringList args;
+        bool answered;
+        const char* out;  // how standard output begins
+    };
+    const Case cases[] = {
+        {{"--help"}, true, "Usage: tavrin-print"},
+        {{"--sheet", "3", "--version"}, true, "tavrin-print "},
+        {{"--pdf", "--help"}, false, ""},  // "--help" is the PDF file's name here
+        {{"--help", "--frobnicate"}, false, ""},
+    };
+    for (const Case& c : cases) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("tavrin-no-such-platform"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(TAVRIN_PRINT), c.args);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        if (c.answered) {
+            EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << c.args.join(' ').toStdString();
+            EXPECT_EQ(p.exitCode(), 0) << c.args.join(' ').toStdString();
+            EXPECT_TRUE(out.startsWith(QString::fromUtf8(c.out))) << out.toStdString();
+        } else {
+            // Qt refuses to start on that platform: the line was not answered early.
+            EXPECT_TRUE(p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+                << c.args.join(' ').toStdString();
+            EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+        }
+    }
+    // As answered with Qt running, word for word.
+    EXPECT_EQ(tool({"--help"}).out, BatchOptions::usage());
+}
+
 // A usage error is one line of the tool's own and status 2; --help prints the usage text that the
 // manual page is made from, and nothing else.
 TEST(BatchTool, AUsageErrorIsOneLineOfTheToolsOwn) {

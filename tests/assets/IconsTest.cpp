@@ -8,10 +8,11 @@
 
 namespace {
 
-// The toolbar's ten buttons and the program's own icon, as the program finds them in its folder.
+// The toolbar's ten buttons, the program's own icon and the folder lists' open and closed
+// folder, as the program finds them in its folder.
 TEST(Icons, EachIsAThirtyTwoPixelDrawingBesideTheProgram) {
     for (const char* name : {"quit", "file", "add", "next", "previous", "modify", "delete", "print",
-                             "template", "help", "tavrin"}) {
+                             "template", "help", "tavrin", "folder", "folder-open"}) {
         const QString path = AppDir() + QStringLiteral("icons/") + QString::fromLatin1(name) +
                              QStringLiteral(".svg");
         QSvgRenderer svg(path);

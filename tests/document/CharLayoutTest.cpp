@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+#include <vector>
+
 namespace {
 
 CardItem& slot(CardDocument& d, int s) { return d.ItemTable[static_cast<std::size_t>(s)]; }
@@ -112,8 +115,19 @@ TEST(TextCharacters, CountAndLimitAgreeWithTheWholeList) {
         EXPECT_EQ(all.size(), c.count) << c.count;
         EXPECT_EQ(TextCharacterCount(c.text), c.count);
         EXPECT_EQ(TextCharacterCount(c.text, 127), std::min<qsizetype>(c.count, 128));
-        for (qsizetype limit : {0, 1, 2, 127})
+        for (qsizetype limit : {0, 1, 2, 127}) {
             EXPECT_EQ(TextCharacters(c.text, limit), all.mid(0, limit)) << c.count << "/" << limit;
+            // The same characters as code points, into room for `limit` of them.
+            std::vector<char32_t> points(static_cast<std::size_t>(limit) + 1, U'#');
+            const qsizetype n =
+                TextCodePoints(c.text, std::span(points.data(), static_cast<std::size_t>(limit)));
+            ASSERT_EQ(n, std::min(limit, c.count)) << c.count << "/" << limit;
+            for (qsizetype k = 0; k < n; ++k)
+                EXPECT_EQ(DrawingSurface::characterText(points[static_cast<std::size_t>(k)]),
+                          all[k])
+                    << c.count << "/" << limit << " #" << k;
+            EXPECT_EQ(points[static_cast<std::size_t>(limit)], U'#');  // nothing past the room
+        }
     }
 }
 

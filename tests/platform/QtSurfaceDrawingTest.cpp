@@ -224,6 +224,22 @@ TEST_F(DrawingTest, TheImageIsSizedInTwipsClearedAndSavedAsABitmap) {
     EXPECT_EQ(back.size(), s.image().size());
     EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), s.image());
 
+    // A PNG holds the same pixels, compressed at zlib's fast levels (2 ... 5: level bits 1 in
+    // the header of the stream that the first IDAT chunk begins), whatever case the format
+    // is named in.
+    for (const char* format : {"PNG", "png"}) {
+        const QString png = dir.filePath(QStringLiteral("card.png"));
+        ASSERT_TRUE(s.save(png, format));
+        const QImage pixels(png);
+        EXPECT_EQ(pixels.convertToFormat(QImage::Format_RGB32), s.image()) << format;
+        QFile pngFile(png);
+        ASSERT_TRUE(pngFile.open(QIODevice::ReadOnly));
+        const QByteArray bytes = pngFile.readAll();
+        const qsizetype idat = bytes.indexOf("IDAT");
+        ASSERT_GT(idat, 0) << format;
+        EXPECT_EQ((static_cast<unsigned char>(bytes[idat + 5]) >> 6) & 3, 1) << format;
+    }
+
     s.clear();
     EXPECT_TRUE(inkOf(s.image()).isNull());
 }
@@ -263,13 +279,22 @@ TEST(DrawCharacters, SameAsEachCharacterByItself) {
         {"bold italic", "ＭＳ ゴシック", 14, true, true, false, 0.5},
         {"the font's own underline", "ＭＳ Ｐ明朝", 12, false, true, true, 1},
     };
-    const QStringList chars = {"山", "田", "B", "o", "ｄ", "①", "\u0E01", "〒", "x"};
+    const QStringList chars = {"山", "田",     "B",  "o", "ｄ",
+                               "①",  "\u0E01", "〒", "x", QString::fromUcs4(U"\U00020BB7")};
+    std::vector<char32_t> codePoints;
+    for (const QString& ch : chars) codePoints.push_back(ch.toUcs4().first());
     for (const Case& c : cases) {
         for (double dpi : {96.0, 600.0}) {
-            ImageSurface single(120, 30, dpi), line(120, 30, dpi);
+            ImageSurface single(120, 30, dpi), line(120, 30, dpi), prepared(120, 30, dpi);
+            // A line made ready in another face, drawn there once: drawn in the case's face,
+            // it takes that face's glyphs.
+            ASSERT_TRUE(prepared.setFontName(QStringLiteral("ＭＳ Ｐゴシック")));
+            const auto kept = prepared.prepareCharacters(codePoints);
             std::vector<double> offsets;
             double x = 0;
-            for (ImageSurface* s : {&single, &line}) {
+            prepared.drawPrepared(3, 4, *kept, std::vector<double>(chars.size(), 0.0));
+            prepared.clear();
+            for (ImageSurface* s : {&single, &line, &prepared}) {
                 ASSERT_TRUE(s->setFontName(QString::fromUtf8(c.font)));
                 s->setFontSize(c.size);
                 s->setFontBold(c.bold);
@@ -285,6 +310,13 @@ TEST(DrawCharacters, SameAsEachCharacterByItself) {
             line.drawCharacters(3, 4, chars, offsets);
             EXPECT_NE(inkOf(line.image()), QRect()) << c.name;
             EXPECT_EQ(line.image(), single.image()) << c.name << " at " << dpi << " dpi";
+            // Twice from the same prepared line: the first cell and the next.
+            for (int cell = 0; cell < 2; ++cell) {
+                prepared.clear();
+                prepared.drawPrepared(3, 4, *kept, offsets);
+                EXPECT_EQ(prepared.image(), single.image())
+                    << c.name << " prepared, cell " << cell << " at " << dpi << " dpi";
+            }
         }
     }
 }

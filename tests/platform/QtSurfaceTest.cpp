@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QRawFont>
+
+#include <utility>
+#include <vector>
+
 namespace {
 
 constexpr double kMmPerPoint = 25.4 / 72.0;
@@ -81,6 +87,84 @@ TEST(QtSurface, SizesNoFontCanHaveMeasureNothing) {
         s.setFontSize(size);
         EXPECT_EQ(s.textWidth(QStringLiteral("あ")), 0) << size;
         EXPECT_EQ(s.textHeight(QStringLiteral("あ")), 0) << size;
+    }
+}
+
+// A run measured at once has, bit for bit, the width and height of each character measured
+// alone: in every style, for characters the face lacks, outside the BMP, and at a size no font
+// can have.
+TEST(QtSurface, ARunMeasuresEachCharacterAsItselfAlone) {
+    struct Case {
+        const char* font;
+        double size;
+        bool bold, italic;
+    };
+    const Case cases[] = {{"ＭＳ 明朝", 10.5, false, false},
+                          {"ＭＳ Ｐゴシック", 7, true, true},
+                          {"ＭＳ ゴシック", 0, false, false}};
+    const QString text = QStringLiteral("株式Ａa 1\u0E01") + QString::fromUcs4(U"\U00020BB7");
+    const QList<uint> codePoints = text.toUcs4();
+    const std::vector<char32_t> chars(codePoints.begin(), codePoints.end());
+    for (const Case& c : cases) {
+        QtSurface s;
+        ASSERT_TRUE(s.setFontName(QString::fromUtf8(c.font)));
+        s.setFontSize(c.size);
+        s.setFontBold(c.bold);
+        s.setFontItalic(c.italic);
+        std::vector<double> widths(chars.size(), -1), heights(chars.size(), -1);
+        s.measureCharacters(chars, widths, heights);
+        for (std::size_t k = 0; k < chars.size(); ++k) {
+            const QString alone = QString::fromUcs4(&chars[k], 1);
+            EXPECT_EQ(widths[k], s.textWidth(alone)) << c.font << " " << k;
+            EXPECT_EQ(heights[k], s.textHeight(alone)) << c.font << " " << k;
+        }
+        if (c.size > 0) {
+            EXPECT_GT(widths[0], 0) << c.font;
+        }
+    }
+}
+
+// Each character's width is the design advance the font engine gives its glyph, to the last
+// bit, whichever way the surface reads it: for every family that card names stand for, in
+// every style, over one-byte, kana, kanji and full-width characters.
+TEST(QtSurface, WidthsAreTheEnginesDesignAdvancesExactly) {
+    QList<char32_t> codePoints;
+    for (const auto& [from, to] : {std::pair<char32_t, char32_t>{0x20, 0x7E},
+                                   {0xA0, 0x17F},
+                                   {0x3000, 0x30FF},
+                                   {0x4E00, 0x5FFF},
+                                   {0xFF00, 0xFFEF}})
+        for (char32_t cp = from; cp <= to; ++cp) codePoints.append(cp);
+    for (const char* name : {"ＭＳ 明朝", "ＭＳ Ｐ明朝", "ＭＳ ゴシック", "ＭＳ Ｐゴシック"}) {
+        for (const int style : {0, 1, 2, 3}) {
+            QtSurface s;
+            ASSERT_TRUE(s.setFontName(QString::fromUtf8(name)));
+            s.setFontSize(10);
+            s.setFontBold(style & 1);
+            s.setFontItalic(style & 2);
+            QFont font(s.fontFamily());
+            font.setBold(style & 1);
+            font.setItalic(style & 2);
+            font.setHintingPreference(QFont::PreferNoHinting);
+            font.setStyleStrategy(QFont::PreferOutline);
+            font.setPixelSize(2048);
+            QRawFont raw = QRawFont::fromFont(font);
+            ASSERT_TRUE(raw.isValid());
+            const double unitsPerEm = raw.unitsPerEm();
+            raw.setPixelSize(unitsPerEm);
+            int compared = 0;
+            for (const char32_t cp : codePoints) {
+                const QList<quint32> glyphs = raw.glyphIndexesForString(QString::fromUcs4(&cp, 1));
+                if (glyphs.size() != 1 || glyphs[0] == 0) continue;
+                const double design =
+                    raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics)[0].x();
+                const double expected = design / unitsPerEm * (10 * kMmPerPoint);
+                ASSERT_EQ(s.textWidth(QString::fromUcs4(&cp, 1)), expected)
+                    << name << " style " << style << " U+" << std::hex << unsigned(cp);
+                ++compared;
+            }
+            EXPECT_GT(compared, 2000) << name;
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -233,8 +234,16 @@ bool FileBrowsingDialog::showFiles(const QString& folder) {
 void FileBrowsingDialog::fillDirectoryList(const QStringList& subfolders) {
     const QSignalBlocker ownWrite(m_dir1);
     m_dir1->clear();
-    const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
-    const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    // The program's own folder icons, as its toolbar's: the style would look them up in the
+    // desktop's icon theme, whose first look-up reads the theme's folders from disk (a sixth
+    // of the program's start-up). Without them, the style's.
+    const QString icons = AppDir() + QStringLiteral("icons/");
+    const QIcon open = QFile::exists(icons + QStringLiteral("folder-open.svg"))
+                           ? QIcon(icons + QStringLiteral("folder-open.svg"))
+                           : style()->standardIcon(QStyle::SP_DirOpenIcon);
+    const QIcon closed = QFile::exists(icons + QStringLiteral("folder.svg"))
+                             ? QIcon(icons + QStringLiteral("folder.svg"))
+                             : style()->standardIcon(QStyle::SP_DirClosedIcon);
     QTreeWidgetItem* parent = nullptr;
     for (const QString& path : chainTo(m_driveRoot, m_openFolder)) {
         const QString label = parent ? QDir(path).dirName() : QDir::cleanPath(path);
