@@ -47,9 +47,9 @@ int RunBatchMerge(const BatchOptions& options, const CardDocument& doc, const Ch
     }
 
     const std::vector<StickingOutLine> out =
-        FindStickingOutLines(doc, layout, data, run, sheet.CellWidth, measuring);
+        FindStickingOutLines(doc, layout, data, run, sheet.CellWidth, sheet.CellHeight, measuring);
     for (const StickingOutLine& line : out)
-        sayError(StickingOutDescription(line, data, sheet.CellWidth));
+        sayError(StickingOutDescription(line, data, sheet.CellWidth, sheet.CellHeight));
     if (!out.empty() && !options.force) {
         sayError(QStringLiteral("%1 merged lines stick out of the card; nothing printed (--force "
                                 "prints them as they are)")

@@ -28,27 +28,36 @@ int MergePageCount(const MergeRun& run, const SheetLayout& sheet) {
 
 std::vector<StickingOutLine> FindStickingOutLines(const CardDocument& doc, const CharLayout& layout,
                                                   const MergeData& data, const MergeRun& run,
-                                                  int cardWidth, DrawingSurface& measuring) {
+                                                  int cardWidth, int cardHeight,
+                                                  DrawingSurface& measuring) {
     std::vector<StickingOutLine> found;
     MergedCard card(doc, layout, data, measuring);
     for (int row = run.firstRow; row <= run.lastRow; ++row) {
         card.fill(row);
         for (const MergedCard::Line& line : card.mergedLines()) {
-            if (!(line.rightEdge > cardWidth) && !line.tooLong) continue;
-            found.push_back({row, line.slot, line.rightEdge, line.tooLong,
+            const bool out =
+                line.vertical ? line.bottomEdge > cardHeight : line.rightEdge > cardWidth;
+            if (!out && !line.tooLong) continue;
+            found.push_back({row, line.slot, line.rightEdge, line.tooLong, line.vertical,
+                             line.bottomEdge,
                              card.document().ItemTable[static_cast<std::size_t>(line.slot)].Text});
         }
     }
     return found;
 }
 
-QString StickingOutDescription(const StickingOutLine& line, const MergeData& data, int cardWidth) {
+QString StickingOutDescription(const StickingOutLine& line, const MergeData& data, int cardWidth,
+                               int cardHeight) {
     QString text = QStringLiteral("%1件目（%2行目）[%3]：")
                        .arg(line.row + 1)
                        .arg(data.RowLines[static_cast<std::size_t>(line.row)])
                        .arg(line.slot);
     if (line.tooLong)
         text += QStringLiteral("文字が多すぎて全部は印字できません");
+    else if (line.vertical)
+        text += QStringLiteral("下端%1mmが名刺の高さ%2mmを超えます")
+                    .arg(line.bottomEdge, 0, 'f', 1)
+                    .arg(cardHeight);
     else
         text += QStringLiteral("右端%1mmが名刺の幅%2mmを超えます")
                     .arg(line.rightEdge, 0, 'f', 1)

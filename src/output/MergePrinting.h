@@ -42,18 +42,23 @@ struct StickingOutLine {
     int slot = 0;
     double rightEdge = 0;  // mm from the card's left edge
     bool tooLong = false;
-    QString text;  // the merged line
+    bool vertical = false;  // a column, which sticks out at the bottom
+    double bottomEdge = 0;  // of a column, mm from the card's top edge
+    QString text;           // the merged line
 };
 
-// Every line of `run`'s rows that sticks out of a card `cardWidth` mm wide, by row and then
-// slot. `layout` is `doc`'s; lines are measured on `measuring` (the preview's surface).
+// Every line of `run`'s rows that sticks out of a card `cardWidth` x `cardHeight` mm, by row and
+// then slot: a line past the right edge, a column (vertical line) past the bottom edge. `layout`
+// is `doc`'s; lines are measured on `measuring` (the preview's surface).
 std::vector<StickingOutLine> FindStickingOutLines(const CardDocument& doc, const CharLayout& layout,
                                                   const MergeData& data, const MergeRun& run,
-                                                  int cardWidth, DrawingSurface& measuring);
+                                                  int cardWidth, int cardHeight,
+                                                  DrawingSurface& measuring);
 
 // One line of the list shown before printing: the row (as the table's row number and the file's
 // line), the item, how far the line reaches, the merged line and every value of the row.
-QString StickingOutDescription(const StickingOutLine& line, const MergeData& data, int cardWidth);
+QString StickingOutDescription(const StickingOutLine& line, const MergeData& data, int cardWidth,
+                               int cardHeight);
 
 // Prints `run`: one print document of MergePageCount pages, each page the sheet's decorations
 // and then, cell by cell, the card filled for the cell's row, drawn as card printing draws it

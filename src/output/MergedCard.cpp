@@ -4,6 +4,7 @@
 #include "DrawingSurface.h"
 #include "MergeData.h"
 #include "MergeFields.h"
+#include "TextFit.h"
 #include "VCard.h"
 
 #include <algorithm>
@@ -56,10 +57,17 @@ std::vector<MergedCard::Line> MergedCard::mergedLines() const {
     std::vector<Line> lines;
     for (const int slot : m_slots) {
         const CardItem& item = m_doc.ItemTable[static_cast<std::size_t>(slot)];
-        if (!item.isText()) continue;
+        if (!item.isLineOfText()) continue;
         // What a layout row holds and the painter draws.
         constexpr qsizetype kRowCharacters = CharLayout::kColumns - 2;
         const qsizetype n = TextCharacterCount(item.Text, kRowCharacters);
+        if (item.isVertical()) {
+            // As the fit correction measures a column along its length.
+            Line column{slot, 0, n > kRowCharacters, true, 0};
+            column.bottomEdge = MeasureBottomEdge(item, m_measuring);
+            lines.push_back(column);
+            continue;
+        }
         const qsizetype drawn = std::min(n, kRowCharacters);
         const CharLayout::Row& offset = m_layout->CharOffset[static_cast<std::size_t>(slot)];
         // As the fit correction measures a line: X plus the characters and the spacing between

@@ -24,8 +24,10 @@ public:
     // Items of the filled card that may need attention before printing.
     struct Line {
         int slot = 0;
-        double rightEdge = 0;  // mm from the card's left edge to the end of the last character
-        bool tooLong = false;  // more characters than a layout row holds: the rest is not drawn
+        double rightEdge = 0;   // mm from the card's left edge to the end of the last character
+        bool tooLong = false;   // more characters than a layout row holds: the rest is not drawn
+        bool vertical = false;  // a column: its bottom edge is what may stick out
+        double bottomEdge = 0;  // of a column, mm from the card's top edge
     };
 
     // `doc` laid out in `layout`; `data`'s columns hold every field the card names (see

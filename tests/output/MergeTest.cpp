@@ -252,8 +252,8 @@ TEST_F(MergeTest, ListsEveryRowWhoseLineSticksOutWithTheRowsValues) {
     ASSERT_TRUE(r.data);
     const SheetLayout sheet = SheetLayoutOf(1);
     const MergeRun all{MergeRun::PerPerson::Cell, 0, 3};
-    const std::vector<StickingOutLine> out =
-        FindStickingOutLines(doc, *layout, *r.data, all, sheet.CellWidth, measuring);
+    const std::vector<StickingOutLine> out = FindStickingOutLines(
+        doc, *layout, *r.data, all, sheet.CellWidth, sheet.CellHeight, measuring);
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0].row, 1);
     EXPECT_EQ(out[0].slot, 1);
@@ -263,7 +263,7 @@ TEST_F(MergeTest, ListsEveryRowWhoseLineSticksOutWithTheRowsValues) {
     CardItem line = doc.ItemTable[1];
     line.Text = out[0].text;
     EXPECT_EQ(out[0].rightEdge, MeasureRightEdge(line, measuring));
-    EXPECT_EQ(StickingOutDescription(out[0], *r.data, sheet.CellWidth),
+    EXPECT_EQ(StickingOutDescription(out[0], *r.data, sheet.CellWidth, sheet.CellHeight),
               QStringLiteral("2件目（3行目）[1]：右端%1mmが名刺の幅%2mmを超えます"
                              "「寿限無寿限無五劫の擦り切れ海砂利水魚の水行末（東亜）」 "
                              "氏名=寿限無寿限無五劫の擦り切れ海砂利水魚の水行末、会社=東亜、電話=2")
@@ -272,9 +272,38 @@ TEST_F(MergeTest, ListsEveryRowWhoseLineSticksOutWithTheRowsValues) {
 
     // A range leaves out what lies outside it; nothing was cut from the card.
     EXPECT_TRUE(FindStickingOutLines(doc, *layout, *r.data, {MergeRun::PerPerson::Cell, 2, 2},
-                                     sheet.CellWidth, measuring)
+                                     sheet.CellWidth, sheet.CellHeight, measuring)
                     .empty());
     EXPECT_EQ(doc.ItemTable[1].Text, QStringLiteral("{氏名}（{会社}）"));
+}
+
+// A name set in a column sticks out at the bottom of the card, measured as the fit correction
+// measures the column.
+TEST_F(MergeTest, AColumnThatRunsOffTheBottomIsListed) {
+    doc.ItemTable[1].Text = QStringLiteral("{会社}");
+    AddTestItem(doc, KindVertical, 80, 5, QStringLiteral("{氏名}"));
+    relayout();
+    const auto r = MergeTableReader::readBytes(
+        "氏名,会社,電話\n山田,東亜,1\n寿限無寿限無五劫の擦り切れ海砂利水魚,東亜,2\n",
+        QStringLiteral("t.csv"));
+    ASSERT_TRUE(r.data);
+    const SheetLayout sheet = SheetLayoutOf(1);
+    const std::vector<StickingOutLine> out =
+        FindStickingOutLines(doc, *layout, *r.data, {MergeRun::PerPerson::Cell, 0, 1},
+                             sheet.CellWidth, sheet.CellHeight, measuring);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].row, 1);
+    EXPECT_EQ(out[0].slot, 4);
+    EXPECT_TRUE(out[0].vertical);
+    CardItem column = doc.ItemTable[4];
+    column.Text = out[0].text;
+    EXPECT_EQ(out[0].bottomEdge, MeasureBottomEdge(column, measuring));
+    EXPECT_GT(out[0].bottomEdge, sheet.CellHeight);
+    EXPECT_TRUE(
+        StickingOutDescription(out[0], *r.data, sheet.CellWidth, sheet.CellHeight)
+            .startsWith(QStringLiteral("2件目（3行目）[4]：下端%1mmが名刺の高さ%2mmを超えます")
+                            .arg(out[0].bottomEdge, 0, 'f', 1)
+                            .arg(sheet.CellHeight)));
 }
 
 // A sheet per person is, page by page, the card sheet of the filled card: the same calls with

@@ -247,13 +247,13 @@ bool MergeDialog::print() {
     }
     const MergeRun run = chosenRun();
     if (run.rowCount() <= 0) return false;
-    const int width = m_state.Sheet.CellWidth;
-    const std::vector<StickingOutLine> out =
-        FindStickingOutLines(m_state.Document, *m_state.Layout, *m_table, run, width, m_surface);
+    const int width = m_state.Sheet.CellWidth, height = m_state.Sheet.CellHeight;
+    const std::vector<StickingOutLine> out = FindStickingOutLines(
+        m_state.Document, *m_state.Layout, *m_table, run, width, height, m_surface);
     if (!out.empty()) {
         QString text = QStringLiteral("名刺からはみ出す行が%1行あります。").arg(out.size());
         for (std::size_t i = 0; i < out.size() && i < kListedLines; ++i)
-            text += QLatin1Char('\r') + StickingOutDescription(out[i], *m_table, width);
+            text += QLatin1Char('\r') + StickingOutDescription(out[i], *m_table, width, height);
         if (out.size() > kListedLines)
             text += QStringLiteral("\rほか%1行").arg(out.size() - kListedLines);
         text += QStringLiteral("\rこのまま印刷しますか？");
