@@ -1,17 +1,16 @@
 #include "MergePrinting.h"
 
 #include "CardPainter.h"
+#include "CorrectedPage.h"
 #include "DrawingSurface.h"
 #include "MergeData.h"
 #include "MergedCard.h"
 #include "Printer.h"
 #include "Prompter.h"
-#include "ScaledSurface.h"
 #include "SheetLayout.h"
 #include "SheetPrinting.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace {
 
@@ -85,20 +84,12 @@ bool PrintMergedSheets(const CardDocument& doc, const CharLayout& layout, const 
     MergedCard card(doc, layout, data, measuring);
     // As card printing draws its page: scaled about the paper's corner by the printer's scale
     // correction, only when there is one to make.
-    std::optional<ScaledSurface> scaled;
-    if (offset.ScaleX != 100 || offset.ScaleY != 100)
-        scaled.emplace(printer.page(), offset.Px, offset.Py, offset.ScaleX / 100,
-                       offset.ScaleY / 100);
-    DrawingSurface& page = scaled ? static_cast<DrawingSurface&>(*scaled) : printer.page();
+    CorrectedPage corrected(printer, offset, offset.Px, offset.Py);
+    DrawingSurface& page = corrected.surface();
     // One painter for the whole document: every picture file is decoded once and drawn on
     // every page, so the PDF holds it once.
     CardPainter painter(card.document(), card.layout(), page, prompter, pictures.loadingOnce());
-    CardPainter::Job job;
-    job.order = CardPainter::Order::PrintedCell;
-    job.cardWidth = sheet.CellWidth;
-    job.cardHeight = sheet.CellHeight;
-    job.defaultFontName = doc.ItemDefaults.FontName;
-    job.processEvents = processEvents;
+    CardPainter::Job job = PrintedCellJob(doc, sheet, processEvents);
 
     const int pages = MergePageCount(run, sheet);
     const int cells = cellsOf(sheet);

@@ -2,13 +2,11 @@
 
 #include "CardDocument.h"
 #include "CardPainter.h"
+#include "CorrectedPage.h"
 #include "DrawingSurface.h"
 #include "Printer.h"
 #include "Prompter.h"
-#include "ScaledSurface.h"
 #include "SheetLayout.h"
-
-#include <optional>
 
 namespace {
 
@@ -18,25 +16,6 @@ bool begin(Printer& printer, Prompter& prompter) {
     return false;
 }
 
-// The page as printing draws on it: scaled about `originX`, `originY` mm by the printer's scale
-// correction, or the printer's own page when there is none to make (so that a page at 100 %
-// is drawn exactly as it always was).
-class CorrectedPage {
-public:
-    CorrectedPage(Printer& printer, const PrinterOffset& offset, double originX, double originY)
-        : m_page(printer.page()) {
-        if (offset.ScaleX != 100 || offset.ScaleY != 100)
-            m_scaled.emplace(m_page, originX, originY, offset.ScaleX / 100, offset.ScaleY / 100);
-    }
-    DrawingSurface& surface() {
-        return m_scaled ? static_cast<DrawingSurface&>(*m_scaled) : m_page;
-    }
-
-private:
-    DrawingSurface& m_page;
-    std::optional<ScaledSurface> m_scaled;
-};
-
 bool end(Printer& printer, Prompter& prompter) {
     if (printer.endDocument()) return true;
     prompter.notify(QStringLiteral("印刷できませんでした。\r") + printer.errorText());
@@ -44,6 +23,17 @@ bool end(Printer& printer, Prompter& prompter) {
 }
 
 }  // namespace
+
+CardPainter::Job PrintedCellJob(const CardDocument& doc, const SheetLayout& sheet,
+                                const std::function<void()>& processEvents) {
+    CardPainter::Job job;
+    job.order = CardPainter::Order::PrintedCell;
+    job.cardWidth = sheet.CellWidth;
+    job.cardHeight = sheet.CellHeight;
+    job.defaultFontName = doc.ItemDefaults.FontName;
+    job.processEvents = processEvents;
+    return job;
+}
 
 void DrawCutMarks(DrawingSurface& page, double x, double y, double w, double h,
                   std::uint32_t color) {
@@ -100,12 +90,7 @@ bool PrintCardSheet(const CardDocument& doc, const CharLayout& layout, const She
     // Each picture file is decoded once for the whole sheet and the same image drawn in every
     // cell: a large picture costs its decoding once, and the PDF holds it once.
     CardPainter painter(doc, layout, page, prompter, pictures.loadingOnce());
-    CardPainter::Job job;
-    job.order = CardPainter::Order::PrintedCell;
-    job.cardWidth = sheet.CellWidth;
-    job.cardHeight = sheet.CellHeight;
-    job.defaultFontName = doc.ItemDefaults.FontName;
-    job.processEvents = processEvents;
+    CardPainter::Job job = PrintedCellJob(doc, sheet, processEvents);
     for (int row = 0; row < sheet.Rows; ++row) {
         for (int col = 0; col < sheet.Columns; ++col) {
             job.originX = CellOriginX(sheet, col, offset);
