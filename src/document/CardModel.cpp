@@ -21,15 +21,10 @@ bool SameItems(const CardDocument& a, const CardDocument& b) {
 
 namespace {
 
-// Whether a row can hold the characters of `text`; counting stops past the row's length.
-bool FitsARow(const QString& text) {
-    return TextCharacterCount(text, CharLayout::kMaxCharacters) <= CharLayout::kMaxCharacters;
-}
-
 // Row `row` laid out for `item` without asking anything: a refused font name leaves the
 // surface's current font; a text too long for a row leaves the row as it was.
 void LayoutRowQuietly(const CardItem& item, int row, CharLayout& layout, DrawingSurface& surface) {
-    if (!FitsARow(item.Text)) return;
+    if (TooLongForARow(item)) return;
     if (item.isLineOfText()) {
         surface.setFontSize(item.FontSize.value());
         surface.setFontName(item.FontName);
@@ -42,7 +37,7 @@ bool SameRow(const CardItem& a, const CardItem& b) {
     return a.Text == b.Text && a.FontName == b.FontName &&
            a.FontSize.value() == b.FontSize.value() && a.Spacing.value() == b.Spacing.value() &&
            a.isText() == b.isText() && a.isVertical() == b.isVertical() &&
-           a.isTateChuYoko() == b.isTateChuYoko() && FitsARow(a.Text);
+           a.isTateChuYoko() == b.isTateChuYoko() && !TooLongForARow(a);
 }
 
 }  // namespace

@@ -145,15 +145,11 @@ void LayoutRow(CharLayout& layout, int row, const QString& text, double spacing,
     height[0] = hi - hu;
 }
 
-namespace {
-// Whether the text of an item is longer than a row can hold; counting stops past the row.
-// Picture paths count too. A QR code's content is drawn as modules, never from a row, and may
-// be as long as the code holds.
 bool TooLongForARow(const CardItem& item) {
+    // A QR code's content is drawn as modules, never from a row.
     if (item.isQRCode()) return false;
     return TextCharacterCount(item.Text, CharLayout::kMaxCharacters) > CharLayout::kMaxCharacters;
 }
-}  // namespace
 
 bool ReplaceUnknownFonts(CardDocument& doc, DrawingSurface& surface, Prompter& prompter) {
     bool replaced = false;

@@ -10,6 +10,7 @@
 class DrawingSurface;
 class Prompter;
 struct CardDocument;
+struct CardItem;
 
 // Where every character of every text item stands, measured once when the table changes and
 // only read when drawing or printing. Row r (1 ... 100) belongs to slot r of the item table;
@@ -81,6 +82,11 @@ void LayoutRow(CharLayout& layout, int row, const QString& text, double spacing,
 // below, one after the other.
 void LayoutItems(CardDocument& doc, CharLayout& layout, DrawingSurface& surface,
                  Prompter& prompter);
+
+// Whether `item`'s text is longer than a layout row holds, which stops a layout; counting stops
+// past the row. Picture paths count too; a QR code's content, drawn as modules and never from a
+// row, may be as long as the code holds.
+bool TooLongForARow(const CardItem& item);
 
 // The font check of a layout: every text item before the first that is too long for a row
 // whose font name the surface refuses is reported, "フォント名が不正です。(n)" with its slot, and
