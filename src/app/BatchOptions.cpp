@@ -1,9 +1,6 @@
 #include "BatchOptions.h"
 
-#include <QCommandLineOption>
-#include <QCommandLineParser>
 #include <QFileInfo>
-#include <QHash>
 
 #include <cmath>
 
@@ -33,6 +30,7 @@ struct Given {
 struct Option {
     const char* name;
     const char* valueName;  // empty: a switch, which takes no value
+    const char* help;       // what --help says of it; "\n" starts a line under the first
     // Takes the option's value (empty for a switch) into `g`; false, with the reason in `error`,
     // when the option does not take that value.
     bool (*take)(const QString& value, Given& g, QString& error);
@@ -40,6 +38,8 @@ struct Option {
 
 const Option kOptions[] = {
     {"sheet", "N",
+     "sheet type 1-7; without it, the sheet the program uses (the\n"
+     "user's own sheet when one is chosen there)",
      [](const QString& value, Given& g, QString& error) {
          bool ok = false;
          const int n = value.toInt(&ok);
@@ -51,6 +51,9 @@ const Option kOptions[] = {
          return true;
      }},
     {"offset", "PX,PY",
+     "printer offset in mm (steps of 0.5), within what the printer\n"
+     "position dialog allows on the sheet: PX from minus the left\n"
+     "margin to 20, PY from minus twice the top margin to 20",
      [](const QString& value, Given& g, QString& error) {
          const QStringList parts = value.split(QLatin1Char(','));
          double px = 0, py = 0;
@@ -66,31 +69,35 @@ const Option kOptions[] = {
          return true;
      }},
     {"pdf", "FILE",
+     "write the page to a PDF file (origin at the paper's edge) instead of printing;\n"
+     "- writes it to standard output",
      [](const QString& value, Given& g, QString&) {
          g.o.pdfFile = value;
          return true;
      }},
-    {"printer", "NAME",
+    {"printer", "NAME", "print on that printer instead of the system's default",
      [](const QString& value, Given& g, QString&) {
          g.o.printerName = value;
          return true;
      }},
-    {"template", "",
+    {"template", "", "print the template sheet of the sheet type instead of the card",
      [](const QString&, Given& g, QString&) {
          g.templ = true;
          return true;
      }},
-    {"calibration", "",
+    {"calibration", "", "print the calibration sheet",
      [](const QString&, Given& g, QString&) {
          g.calibration = true;
          return true;
      }},
     {"export", "FILE",
+     "save the card as a picture, BMP or PNG by the file's extension;\n"
+     "- writes it to standard output, in the format of --format",
      [](const QString& value, Given& g, QString&) {
          g.o.exportFile = value;
          return true;
      }},
-    {"format", "png|bmp",
+    {"format", "png|bmp", "the picture format of --export, whatever the file's name",
      [](const QString& value, Given& g, QString& error) {
          g.format = value.toLower();
          if (g.format != QLatin1String("png") && g.format != QLatin1String("bmp")) {
@@ -99,7 +106,7 @@ const Option kOptions[] = {
          }
          return true;
      }},
-    {"dpi", "N",
+    {"dpi", "N", "resolution of --export (default 96)",
      [](const QString& value, Given& g, QString& error) {
          bool ok = false;
          const int n = value.toInt(&ok);
@@ -112,11 +119,17 @@ const Option kOptions[] = {
          return true;
      }},
     {"merge", "TABLE",
+     "print the card once for every row of TABLE, a CSV or\n"
+     "tab-separated file (UTF-8 or Shift_JIS) whose first row names\n"
+     "the columns; {name} in a text line or QR code is the row's value\n"
+     "of column name ({{ and }} are braces); as many pages as needed",
      [](const QString& value, Given& g, QString&) {
          g.o.mergeFile = value;
          return true;
      }},
     {"rows", "A-B",
+     "merge only rows A to B of TABLE (counted from 1, the column\n"
+     "names not counted)",
      [](const QString& value, Given& g, QString& error) {
          const QStringList parts = value.split(QLatin1Char('-'));
          bool okA = false, okB = false;
@@ -135,6 +148,8 @@ const Option kOptions[] = {
          return true;
      }},
     {"per-person", "cell|sheet",
+     "one cell per row, the rows following each other across the\n"
+     "sheet (default), or a whole sheet per row",
      [](const QString& value, Given& g, QString& error) {
          if (value != QLatin1String("cell") && value != QLatin1String("sheet")) {
              error = QStringLiteral("--per-person needs cell or sheet, not \"%1\"").arg(value);
@@ -144,126 +159,120 @@ const Option kOptions[] = {
          g.mergeOnly = true;
          return true;
      }},
-    {"force", "",
+    {"force", "", "print even when a merged line sticks out of the card",
      [](const QString&, Given& g, QString&) {
          g.o.force = true;
          g.mergeOnly = true;
          return true;
      }},
-    {"help", "",
+    {"help", "", "print this text and end",
      [](const QString&, Given& g, QString&) {
          g.o.help = true;
          return true;
      }},
-    {"version", "",
+    {"version", "", "print the program's version and end",
      [](const QString&, Given& g, QString&) {
          g.o.version = true;
          return true;
      }},
 };
 
-const Option& optionNamed(const QString& name) {
+const Option* optionNamed(QStringView name) {
     for (const Option& option : kOptions)
-        if (name == QLatin1String(option.name)) return option;
-    Q_UNREACHABLE();
+        if (name == QLatin1String(option.name)) return &option;
+    return nullptr;
 }
 
-// Reads `arguments`, the beginning of a command line (all of it when `whole`), into `g`, taking
-// the values in the order the options are given. False when that beginning is already wrong;
-// `error` then says why in a line of the tool's own, taking the last argument for the one at
-// fault, as it is when the beginning one argument shorter was right.
+// Reads `arguments` into `g` in one pass, taking each value as its option comes. False at the
+// first argument that is wrong, with the reason in `error` in a line of the tool's own.
 //
 // An option's value follows it as the next argument, whatever that is, or after "="; "--" ends
 // the options; "-" is no option. There are no single-dash options: a word such as "-x" or
 // "-sheet" is unknown as a whole.
-bool readOptions(const QStringList& arguments, bool whole, Given& g, QString& error) {
-    QCommandLineParser parser;
-    for (const Option& option : kOptions)
-        parser.addOption(QCommandLineOption(QString::fromLatin1(option.name), QString(),
-                                            QString::fromLatin1(option.valueName)));
-    // The parser's own texts are never shown: its refusal is told from what it found.
-    const bool parsed = parser.parse(QStringList(QStringLiteral("tavrin-print")) + arguments);
-    const QString last = arguments.isEmpty() ? QString() : arguments.last();
-    if (!parser.unknownOptionNames().isEmpty()) {
+bool readOptions(const QStringList& arguments, Given& g, QString& error) {
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& arg = arguments[i];
+        if (arg == QLatin1String("--")) {
+            g.cards += arguments.mid(i + 1);
+            return true;
+        }
+        if (!arg.startsWith(QLatin1Char('-')) || arg.size() == 1) {
+            g.cards += arg;
+            continue;
+        }
+        const qsizetype eq = arg.indexOf(QLatin1Char('='));
+        const bool dashed = arg.startsWith(QLatin1String("--"));
+        const QStringView name =
+            dashed ? QStringView(arg).mid(2, eq < 0 ? -1 : eq - 2) : QStringView();
+        const Option* option = dashed ? optionNamed(name) : nullptr;
         // An unknown "--name=VALUE" is answered for its value, as a switch given one is.
-        const qsizetype eq = last.indexOf(QLatin1Char('='));
-        if (last.startsWith(QLatin1String("--")) && eq > 0)
-            error = QStringLiteral("%1 takes no value").arg(last.left(eq));
-        else
-            error = QStringLiteral("unknown option %1").arg(last);
-        return false;
-    }
-    if (!parsed) {
-        // The last option found either waits for its value at the end of the line or is a
-        // switch given one after "=".
-        const QString name = parser.optionNames().last();
-        if (*optionNamed(name).valueName == '\0') {
-            error = QStringLiteral("--%1 takes no value").arg(name);
+        if (!option) {
+            error = dashed && eq > 0 ? QStringLiteral("%1 takes no value").arg(arg.left(eq))
+                                     : QStringLiteral("unknown option %1").arg(arg);
             return false;
         }
-        if (whole) {
+        QString value;
+        if (*option->valueName == '\0') {
+            if (eq >= 0) {
+                error = QStringLiteral("--%1 takes no value").arg(name);
+                return false;
+            }
+        } else if (eq >= 0) {
+            value = arg.mid(eq + 1);
+        } else if (i + 1 < arguments.size()) {
+            value = arguments[++i];
+        } else {
             error = QStringLiteral("--%1 needs a value").arg(name);
             return false;
         }
+        if (!option->take(value, g, error)) return false;
     }
-    QHash<QString, qsizetype> taken;  // values taken so far, by option
-    for (const QString& name : parser.optionNames()) {
-        const Option& option = optionNamed(name);
-        QString value;
-        if (*option.valueName != '\0') {
-            const QStringList values = parser.values(name);
-            const qsizetype i = taken[name]++;
-            if (i >= values.size()) continue;  // the last option, its value still to come
-            value = values[i];
-        }
-        if (!option.take(value, g, error)) return false;
-    }
-    g.cards = parser.positionalArguments();
     return true;
+}
+
+// Where the description of an option starts on a line of --help.
+constexpr qsizetype kHelpColumn = 21;
+
+void addHelpEntry(QString& text, const QString& label, const char* help) {
+    text += QStringLiteral("  ") + label;
+    if (label.size() + 3 > kHelpColumn)
+        text += QLatin1Char('\n') + QString(kHelpColumn, QLatin1Char(' '));
+    else
+        text += QString(kHelpColumn - 2 - label.size(), QLatin1Char(' '));
+    text += QString::fromUtf8(help).replace(
+        QLatin1Char('\n'), QLatin1Char('\n') + QString(kHelpColumn, QLatin1Char(' ')));
+    text += QLatin1Char('\n');
 }
 
 }  // namespace
 
 QString BatchOptions::usage() {
-    return QStringLiteral(
+    QString text = QStringLiteral(
         "Usage: tavrin-print [options] [CARD]\n"
         "Prints a card, or the sample card when no CARD is named, on every cell of a sheet.\n"
-        "\n"
-        "  CARD               a card data file; none: the sample card\n"
-        "  --sheet N          sheet type 1-7; without it, the sheet the program uses (the\n"
-        "                     user's own sheet when one is chosen there)\n"
-        "  --offset PX,PY     printer offset in mm (steps of 0.5)\n"
-        "  --pdf FILE         write the page to a PDF file (origin at the paper's edge) instead "
-        "of printing;\n"
-        "                     - writes it to standard output\n"
-        "  --printer NAME     print on that printer instead of the system's default\n"
-        "  --template         print the template sheet of the sheet type instead of the card\n"
-        "  --calibration      print the calibration sheet\n"
-        "  --export FILE      save the card as a picture, BMP or PNG by the file's extension;\n"
-        "                     - writes it to standard output, in the format of --format\n"
-        "  --format png|bmp   the picture format of --export, whatever the file's name\n"
-        "  --dpi N            resolution of --export (default 96)\n"
-        "  --merge TABLE      print the card once for every row of TABLE, a CSV or\n"
-        "                     tab-separated file (UTF-8 or Shift_JIS) whose first row names\n"
-        "                     the columns; {name} in a text line or QR code is the row's value\n"
-        "                     of column name ({{ and }} are braces); as many pages as needed\n"
-        "  --rows A-B         merge only rows A to B of TABLE (counted from 1, the column\n"
-        "                     names not counted)\n"
-        "  --per-person cell|sheet\n"
-        "                     one cell per row, the rows following each other across the\n"
-        "                     sheet (default), or a whole sheet per row\n"
-        "  --force            print even when a merged line sticks out of the card\n"
-        "  --help, --version\n"
-        "\n"
-        "The printer's scale correction the program keeps is applied to every page.\n"
-        "A file is replaced only when it was written whole; a file that cannot be written whole\n"
-        "(a full disk) is left as it was.\n"
-        "Before a merge prints, every merged line that sticks out of the card (or has more\n"
-        "characters than a card can show) is listed on standard error with its row's values;\n"
-        "nothing is cut to fit. Without --force such a merge prints nothing.\n"
-        "Exit status: 0 when the page or picture was made, 1 when the card or table could not\n"
-        "be read, a merged line sticks out without --force, or nothing could be printed or\n"
-        "written, 2 for a usage error.\n");
+        "\n");
+    addHelpEntry(text, QStringLiteral("CARD"), "a card data file; none: the sample card");
+    for (const Option& option : kOptions) {
+        QString label = QStringLiteral("--") + QLatin1String(option.name);
+        if (*option.valueName != '\0') label += QLatin1Char(' ') + QLatin1String(option.valueName);
+        addHelpEntry(text, label, option.help);
+    }
+    return text +
+           QStringLiteral(
+               "\n"
+               "A card file is read as the program's file command reads it: a line that sticks\n"
+               "out of the card is moved back onto it (and shortened when it is wider than the\n"
+               "card), with the program's messages on standard error.\n"
+               "The printer's scale correction the program keeps is applied to every page.\n"
+               "A file is replaced only when it was written whole; a file that cannot be written\n"
+               "whole (a full disk) is left as it was.\n"
+               "Before a merge prints, every merged line that sticks out of the card (or has more\n"
+               "characters than a card can show) is listed on standard error with its row's\n"
+               "values; nothing is cut to fit. Without --force such a merge prints nothing.\n"
+               "Exit status: 0 when the page or picture was made, 1 when the card or table could\n"
+               "not be read, the user's current sheet cannot be used (without --sheet), a merged\n"
+               "line sticks out without --force, or nothing could be printed or written, 2 for a\n"
+               "usage error (an --offset outside the sheet's range among them).\n");
 }
 
 QString BatchOptions::versionText() { return QStringLiteral("tavrin-print " TAVRIN_VERSION "\n"); }
@@ -286,15 +295,7 @@ std::optional<QString> BatchOptions::informationAnswer(int argc, const char* con
 
 std::optional<BatchOptions> BatchOptions::parse(const QStringList& arguments, QString& error) {
     Given given;
-    if (!readOptions(arguments, true, given, error)) {
-        // A line with several mistakes is answered with the first, in the order of the arguments:
-        // the shortest beginning of the line that is already wrong ends with it.
-        for (qsizetype n = 1; n <= arguments.size(); ++n) {
-            Given part;
-            if (!readOptions(arguments.first(n), n == arguments.size(), part, error))
-                return std::nullopt;
-        }
-    }
+    if (!readOptions(arguments, given, error)) return std::nullopt;
     BatchOptions& o = given.o;
     if (o.help || o.version) return o;
 

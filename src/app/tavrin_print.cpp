@@ -4,7 +4,6 @@
 #include "BatchMerge.h"
 #include "BatchOptions.h"
 #include "CardDocument.h"
-#include "CardFileFormat.h"
 #include "CardFileOperations.h"
 #include "CharLayout.h"
 #include "ConfigLocation.h"
@@ -12,17 +11,16 @@
 #include "ImageSurface.h"
 #include "PictureFinder.h"
 #include "Preview.h"
+#include "ProgramStartup.h"
 #include "QtPrinter.h"
 #include "QtSurface.h"
 #include "RegularFile.h"
-#include "SampleCard.h"
-#include "SettingsFile.h"
 #include "SheetLayout.h"
 #include "SheetPrinting.h"
 #include "StatusText.h"
 #include "StderrPrompter.h"
+#include "TextFit.h"
 #include "UserSheetFile.h"
-#include "UserSheetLayout.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -55,48 +53,22 @@ std::unique_ptr<QtPrinter> printerFor(const BatchOptions& o) {
     return std::make_unique<QtPrinter>(QtPrinter::Destination::DefaultPrinter);
 }
 
-// The user's settings file where the program keeps it. The tool only reads it: a file that is
-// missing leaves the initial values silently; one that cannot be read whole leaves them too,
-// with a note, and the defaults command that the program would run is not for a script.
-void readSettings(double& px, double& py, std::int16_t& sheetType, CardItem& itemDefaults) {
-    const QString path = ConfigFileToRead(ConfigDir(), AppDir(), QLatin1String(kSettingsFileName));
-    if (!QFileInfo::exists(path)) return;
-    QFile file(path);
-    bool complete = false;
-    double readPx = px, readPy = py;
-    std::int16_t readSheetType = sheetType;
-    CardItem readDefaults = itemDefaults;
-    if (OpenRegularFile(file)) {
-        const QByteArray bytes = file.read(1024 * 1024);
-        complete = ParseSettings(bytes, {readPx, readPy, readSheetType, readDefaults}) ==
-                   SettingsParse::Complete;
-    }
-    if (!complete) {
-        say(stderr, QStringLiteral("tavrin-print: %1 is not a complete settings file; the "
-                                   "initial values are used\n")
-                        .arg(path));
-        return;
-    }
-    px = readPx;
-    py = readPy;
-    sheetType = readSheetType;
-    itemDefaults = readDefaults;
-}
-
-// Replaces the card in `doc` by the card data file `path`, as the program's read does. False,
-// after saying why, when there is no card to print.
-bool readCard(const QString& path, CardDocument& doc, Prompter& prompter) {
+// Replaces the card in `doc` by the card data file `path`, as the program's file command reads
+// it: read as if picked from the dialog's list, then every line that sticks out of `sheet`'s
+// card pulled back onto it. False, after saying why, when there is no card to print.
+bool readCard(const QString& path, CardDocument& doc, CharLayout& layout, const SheetLayout& sheet,
+              DrawingSurface& measuring, Prompter& prompter) {
     QFile file(path);
     if (!OpenRegularFile(file)) {
         say(stderr, QStringLiteral("tavrin-print: cannot read %1\n").arg(path));
         return false;
     }
-    const QByteArray bytes = file.read(kCardFileReadLimit);
-    const QFileInfo info(path);
-    doc.DataDir = WithTrailingSlash(info.absolutePath());
-    doc.DataFileName = info.fileName();
+    file.close();
     FileDialogState dialog;
-    return ReadCardBytes(bytes, doc, dialog, prompter);
+    if (!ReadCardFileAt(QFileInfo(path).absoluteFilePath(), doc, dialog, prompter)) return false;
+    FitItemsToCard(doc, sheet.CellWidth, sheet.CellHeight, measuring, prompter);
+    LayoutItems(doc, layout, measuring, prompter);
+    return true;
 }
 
 }  // namespace
@@ -135,37 +107,54 @@ int main(int argc, char** argv) {
     StderrPrompter prompter;
     CardDocument doc;
     auto layout = std::make_unique<CharLayout>();
-    // The program's initial values, then what the settings file keeps, then the options.
     std::int16_t sheetType = 1;
-    PrinterOffset offset;
-    doc.ItemDefaults = CardDocument::InitialItemDefaults();
-    readSettings(offset.Px, offset.Py, sheetType, doc.ItemDefaults);
-    if (options.sheetType) sheetType = static_cast<std::int16_t>(*options.sheetType);
-    if (options.offsetX) offset = PrinterOffset{*options.offsetX, *options.offsetY};
-
-    QtSurface measuring;
-    doc.ResetAllItems();
-    if (options.cardFile.isEmpty()) {
-        BuildSampleCard(doc, *layout, AppDir(), measuring, prompter);
-        doc.EditPointer = doc.ItemCount;
-    } else {
-        if (!readCard(options.cardFile, doc, prompter)) return kFailed;
-        LayoutItems(doc, *layout, measuring, prompter);
-    }
-
     SheetLayout sheet;
-    ApplySheetLayout(sheetType, sheet, prompter);
-    // The user's current sheet (unless a type was asked for) and the printer's scale, as the
-    // program keeps them.
     UserSheetBook userSheets;
-    ReadUserSheetFile(ConfigFileToRead(ConfigDir(), AppDir(), QLatin1String(kUserSheetFileName)),
-                      userSheets, prompter);
-    offset.ScaleX = userSheets.ScaleX;
-    offset.ScaleY = userSheets.ScaleY;
-    const UserSheet* userSheet = userSheets.find(userSheets.Current);
-    if (!options.sheetType && userSheet && userSheets.CurrentSheetType == sheetType &&
-        !CheckUserSheet(*userSheet))
-        sheet = SheetLayoutOf(*userSheet);
+    PrinterOffset offset;
+    bool settingsWriteFailureReported = false;
+    // The program's start, its files only read; the options go over what the settings gave.
+    StartupSteps steps;
+    steps.AppDirectory = AppDir();
+    steps.ConfigDirectory = ConfigDir();
+    steps.settingsUnread = [](const QString& path) {
+        say(stderr, QStringLiteral("tavrin-print: %1 is not a complete settings file; the "
+                                   "initial values are used\n")
+                        .arg(path));
+    };
+    steps.afterSettings = [&] {
+        if (options.sheetType) sheetType = static_cast<std::int16_t>(*options.sheetType);
+        if (options.offsetX) {
+            offset.Px = *options.offsetX;
+            offset.Py = *options.offsetY;
+        }
+    };
+    // A type asked for is the sheet; the calibration sheet has none.
+    steps.useCurrentUserSheet =
+        !options.sheetType && options.task != BatchOptions::Task::PrintCalibration;
+    QtSurface measuring;
+    const StartupOutcome started = StartProgram(
+        {doc, *layout, sheetType, sheet, userSheets, offset, settingsWriteFailureReported}, steps,
+        measuring, prompter);
+    if (started.userSheetRefused) return kFailed;
+
+    // The offsets the printer position dialog can set on this sheet; beyond them the cells
+    // leave the paper.
+    const PrinterOffsetLimits limits = PrinterOffsetLimitsOf(sheet);
+    if (options.offsetX && !limits.contains(offset.Px, offset.Py)) {
+        say(stderr, QStringLiteral("tavrin-print: --offset needs PX from %1 to %2 and PY from %3 "
+                                   "to %4 (mm) on this sheet, not %5,%6\n"
+                                   "Try 'tavrin-print --help'.\n")
+                        .arg(limits.LeastPx)
+                        .arg(limits.GreatestPx)
+                        .arg(limits.LeastPy)
+                        .arg(limits.GreatestPy)
+                        .arg(offset.Px)
+                        .arg(offset.Py));
+        return kUsage;
+    }
+    if (!options.cardFile.isEmpty() &&
+        !readCard(options.cardFile, doc, *layout, sheet, measuring, prompter))
+        return kFailed;
     // A card from another machine names its pictures by paths of that machine.
     const PictureFinder pictures(doc.DataDir, AppDir());
 

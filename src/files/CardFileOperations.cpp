@@ -1,5 +1,6 @@
 #include "CardFileOperations.h"
 
+#include "AppPaths.h"
 #include "CardFileFormat.h"
 #include "Prompter.h"
 #include "RegularFile.h"
@@ -108,6 +109,21 @@ bool ReadCardFile(CardDocument& doc, FileDialogState& dialog, Prompter& prompter
     QByteArray bytes;
     if (!readPickedFile(doc, prompter, bytes)) return false;
     return ReadCardBytes(bytes, doc, dialog, prompter);
+}
+
+bool ReadCardFileAt(const QString& path, CardDocument& doc, FileDialogState& dialog,
+                    Prompter& prompter) {
+    const QString dir = doc.DataDir, name = doc.DataFileName;
+    const bool edited = dialog.NameEdited;
+    const QFileInfo file(path);
+    doc.DataDir = WithTrailingSlash(file.absolutePath());
+    doc.DataFileName = file.fileName();
+    dialog.NameEdited = false;
+    if (ReadCardFile(doc, dialog, prompter)) return true;
+    doc.DataDir = dir;
+    doc.DataFileName = name;
+    dialog.NameEdited = edited;
+    return false;
 }
 
 bool InsertReadCardFile(CardDocument& doc, FileDialogState& dialog, Prompter& prompter) {

@@ -22,6 +22,12 @@ bool WriteCardFile(CardDocument& doc, const FileDialogState& dialog, Prompter& p
 // SelFileName. Modified becomes 0.
 bool ReadCardFile(CardDocument& doc, FileDialogState& dialog, Prompter& prompter);
 
+// Read of the card data file `path` named outside the dialog (on the command line, dropped on
+// the window), as if picked from the dialog's list: DataDir and DataFileName become its folder
+// and name for ReadCardFile, and are put back, with NameEdited, when the read fails.
+bool ReadCardFileAt(const QString& path, CardDocument& doc, FileDialogState& dialog,
+                    Prompter& prompter);
+
 // Insert-read (挿入読込): appends the items of a file picked from the list after the last item;
 // EditPointer becomes the last item, Modified 1.
 bool InsertReadCardFile(CardDocument& doc, FileDialogState& dialog, Prompter& prompter);

@@ -94,8 +94,10 @@ const UserSheet* UserSheetBook::find(const QString& name) const {
     return nullptr;
 }
 
-UserSheetParse ParseUserSheets(QByteArrayView bytes, UserSheetBook& book) {
+UserSheetParse ParseUserSheets(QByteArrayView bytes, UserSheetBook& book, double& scaleX,
+                               double& scaleY) {
     book = UserSheetBook{};
+    scaleX = scaleY = 100;
     QJsonParseError error;
     const QJsonDocument json = QJsonDocument::fromJson(bytes.toByteArray(), &error);
     if (error.error != QJsonParseError::NoError || !json.isObject()) return UserSheetParse::Broken;
@@ -117,8 +119,8 @@ UserSheetParse ParseUserSheets(QByteArrayView bytes, UserSheetBook& book) {
     }
 
     const QJsonObject scale = root.value(QLatin1String("printerScale")).toObject();
-    book.ScaleX = scaleOf(scale.value(QLatin1String("x")), whole);
-    book.ScaleY = scaleOf(scale.value(QLatin1String("y")), whole);
+    scaleX = scaleOf(scale.value(QLatin1String("x")), whole);
+    scaleY = scaleOf(scale.value(QLatin1String("y")), whole);
 
     const QJsonValue current = root.value(QLatin1String("current"));
     if (current.isObject()) {
@@ -134,7 +136,7 @@ UserSheetParse ParseUserSheets(QByteArrayView bytes, UserSheetBook& book) {
     return whole ? UserSheetParse::Read : UserSheetParse::Partly;
 }
 
-QByteArray UserSheetBytes(const UserSheetBook& book) {
+QByteArray UserSheetBytes(const UserSheetBook& book, double scaleX, double scaleY) {
     QJsonArray sheets;
     for (const UserSheet& s : book.Sheets) {
         QJsonObject o;
@@ -154,22 +156,25 @@ QByteArray UserSheetBytes(const UserSheetBook& book) {
                     QJsonObject{{QLatin1String("name"), book.Current},
                                 {QLatin1String("sheetType"), book.CurrentSheetType}});
     root.insert(QLatin1String("printerScale"),
-                QJsonObject{{QLatin1String("x"), book.ScaleX}, {QLatin1String("y"), book.ScaleY}});
+                QJsonObject{{QLatin1String("x"), scaleX}, {QLatin1String("y"), scaleY}});
     root.insert(QLatin1String("sheets"), sheets);
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
-UserSheetParse ReadUserSheetFile(const QString& path, UserSheetBook& book, Prompter& prompter) {
+UserSheetParse ReadUserSheetFile(const QString& path, UserSheetBook& book, double& scaleX,
+                                 double& scaleY, Prompter& prompter) {
     book = UserSheetBook{};
+    scaleX = scaleY = 100;
     QFile file(path);
     if (!file.exists()) return UserSheetParse::Missing;
     UserSheetParse parse = UserSheetParse::Broken;
     if (OpenRegularFile(file) && file.size() <= kLargestFile)
-        parse = ParseUserSheets(file.read(kLargestFile + 1), book);
+        parse = ParseUserSheets(file.read(kLargestFile + 1), book, scaleX, scaleY);
     file.close();
     if (parse == UserSheetParse::Read) return parse;
     if (parse == UserSheetParse::Broken) {
         book = UserSheetBook{};
+        scaleX = scaleY = 100;
         prompter.notify(QString::fromLatin1(kUserSheetFileName) +
                         QStringLiteral(" が読めません。") + QChar(13) +
                         QStringLiteral("ユーザ設定のシートは使えません。組み込みのシートと倍率 "
@@ -191,12 +196,13 @@ void KeepUnreadUserSheetFile(const QString& path) {
     QFile::copy(path, kept);
 }
 
-bool WriteUserSheetFile(const QString& path, const UserSheetBook& book) {
+bool WriteUserSheetFile(const QString& path, const UserSheetBook& book, double scaleX,
+                        double scaleY) {
     if (!MayReplaceWithFile(path)) return false;
     QSaveFile file(path);
     // Unbuffered, so that a short write (a full disk) shows in write()'s count.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
-    const QByteArray bytes = UserSheetBytes(book);
+    const QByteArray bytes = UserSheetBytes(book, scaleX, scaleY);
     if (file.write(bytes) != bytes.size() || !file.commit()) {
         file.cancelWriting();
         return false;

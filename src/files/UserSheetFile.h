@@ -11,7 +11,8 @@
 class Prompter;
 
 // The user sheet file "tavrin-sheets.json" beside the settings file: the sheets the user
-// defined, which of them is the current sheet, and the printer's scale correction. The
+// defined, which of them is the current sheet, and the printer's scale correction (kept in the
+// program with the printer offset, and handed to the readers and writers here). The
 // settings file keeps its seventeen lines for the older program, whose SheetType must stay
 // 1 ... 7; a user sheet is named here instead, together with the SheetType the settings file
 // held when it was chosen. When the settings file holds another type at start-up (the older
@@ -38,8 +39,6 @@ struct UserSheetBook {
     std::vector<UserSheet> Sheets;  // in the order the user made them; names are unique
     QString Current;                // the current sheet's name; empty: a built-in type
     int CurrentSheetType = 0;       // the settings file's SheetType when Current was chosen
-    double ScaleX = 100;            // the printer's scale correction, percent
-    double ScaleY = 100;
 
     // The sheet of that name, or none.
     const UserSheet* find(const QString& name) const;
@@ -51,20 +50,27 @@ struct UserSheetBook {
 // could not be used and were left out).
 enum class UserSheetParse { Read, Missing, Broken, Partly };
 
-// Reads `bytes` into `book` (which is emptied first). A sheet whose name is missing, repeated or
+// Reads `bytes` into `book` (which is emptied first) and the printer's scale across and down,
+// in percent, into `scaleX` and `scaleY` (100 when the file holds none, or none within
+// kLeastPrinterScale ... kGreatestPrinterScale). A sheet whose name is missing, repeated or
 // whose values are missing, not whole numbers or beyond kUserSheetValueLimit is left out; a
 // current name that is not among the sheets is dropped.
-UserSheetParse ParseUserSheets(QByteArrayView bytes, UserSheetBook& book);
+UserSheetParse ParseUserSheets(QByteArrayView bytes, UserSheetBook& book, double& scaleX,
+                               double& scaleY);
 
-QByteArray UserSheetBytes(const UserSheetBook& book);
+QByteArray UserSheetBytes(const UserSheetBook& book, double scaleX, double scaleY);
 
-// Start-up's read of `path`: a missing file gives an empty book silently. A file that cannot be
-// used is reported (the built-in types stay usable); how the read went is returned.
-UserSheetParse ReadUserSheetFile(const QString& path, UserSheetBook& book, Prompter& prompter);
+// Start-up's read of `path`, as ParseUserSheets: a missing file gives an empty book and the
+// scale 100 % silently. A file that cannot be used is reported (the built-in types stay usable);
+// how the read went is returned.
+UserSheetParse ReadUserSheetFile(const QString& path, UserSheetBook& book, double& scaleX,
+                                 double& scaleY, Prompter& prompter);
 
 // Copies the file `path` that could not be read whole to `path` + ".broken" (replacing an older
 // copy), so that the program's next write of it does not lose what the user may mend by hand.
 void KeepUnreadUserSheetFile(const QString& path);
 
-// Replaces `path` with `book` through a temporary file beside it. True when written.
-bool WriteUserSheetFile(const QString& path, const UserSheetBook& book);
+// Replaces `path` with `book` and the printer's scale through a temporary file beside it. True
+// when written.
+bool WriteUserSheetFile(const QString& path, const UserSheetBook& book, double scaleX,
+                        double scaleY);

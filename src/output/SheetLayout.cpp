@@ -68,6 +68,10 @@ void ApplySheetLayout(std::int16_t& sheetType, SheetLayout& layout, Prompter& pr
     layout = SheetLayoutOf(sheetType);
 }
 
+PrinterOffsetLimits PrinterOffsetLimitsOf(const SheetLayout& layout) {
+    return {-double(layout.MarginLeft), 20, -2.0 * layout.MarginTop, 20};
+}
+
 std::int16_t CellOriginX(const SheetLayout& layout, int col, const PrinterOffset& offset) {
     return roundHalfEven(col * (layout.CellWidth + layout.GapX) + layout.MarginLeft + offset.Px);
 }

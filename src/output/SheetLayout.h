@@ -44,6 +44,18 @@ struct PrinterOffset {
     double ScaleY = 100;
 };
 
+// The offsets the printer position dialog can set for `layout`, in mm: the point P measured
+// from 80 mm up to the left margin + 100 mm across and twice the top margin + 100 mm down.
+struct PrinterOffsetLimits {
+    double LeastPx, GreatestPx;
+    double LeastPy, GreatestPy;
+
+    bool contains(double px, double py) const {
+        return px >= LeastPx && px <= GreatestPx && py >= LeastPy && py <= GreatestPy;
+    }
+};
+PrinterOffsetLimits PrinterOffsetLimitsOf(const SheetLayout& layout);
+
 // Colour `index` (0 ... 15) of the sheet palette as 0x00BBGGRR; other indices use index & 15.
 std::uint32_t PaletteColor(int index);
 

@@ -1,5 +1,8 @@
 #include "UserSheetLayout.h"
 
+#include "Prompter.h"
+#include "UserSheetFile.h"
+
 #include <cmath>
 
 namespace {
@@ -126,4 +129,22 @@ std::optional<SheetProblem> CheckUserSheet(const UserSheet& s) {
                                 mm(bottom) + QStringLiteral("、用紙の高さは ") +
                                 mm(paper.height()) + QStringLiteral("です。")};
     return std::nullopt;
+}
+
+bool ApplyCurrentUserSheet(UserSheetBook& book, std::int16_t sheetType, SheetLayout& sheet,
+                           Prompter& prompter) {
+    if (book.Current.isEmpty()) return true;
+    const UserSheet* current = book.find(book.Current);
+    if (!current || book.CurrentSheetType != sheetType) {
+        book.Current.clear();
+        return true;
+    }
+    if (const std::optional<SheetProblem> problem = CheckUserSheet(*current)) {
+        prompter.notify(QStringLiteral("ユーザ設定のシート（") + current->Name +
+                        QStringLiteral("）は使えません。") + QChar(13) + problem->message);
+        book.Current.clear();
+        return false;
+    }
+    sheet = SheetLayoutOf(*current);
+    return true;
 }

@@ -6,7 +6,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <optional>
+
+class Prompter;
+struct UserSheetBook;
 
 // The layout of a user's sheet: the same record the seven sheet types fill, so that the
 // preview, the editor, the fit correction, printing and the template treat it alike. The gaps
@@ -30,3 +34,10 @@ inline constexpr int kLargestCardHeight = 56;
 // pitch below the card's size); a card outside the paper. Nothing when the sheet can be printed
 // on.
 std::optional<SheetProblem> CheckUserSheet(const UserSheet& sheet);
+
+// Makes the current sheet of `book` the `sheet` when it was chosen beside `sheetType` and can be
+// printed on. One chosen beside another type stops being current silently (the older program
+// chose that type since); one that cannot be used stops being current after a message that
+// names it and says why, and false is returned. `sheet` keeps the built-in type otherwise.
+bool ApplyCurrentUserSheet(UserSheetBook& book, std::int16_t sheetType, SheetLayout& sheet,
+                           Prompter& prompter);

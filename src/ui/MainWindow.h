@@ -50,12 +50,9 @@ public:
     // Replaces the settings file and the position file from the present values.
     void writeSettings();
     void writePositions();
-    // The user sheet file beside the settings file: its sheets, the current one and the
+    // Replaces the user sheet file beside the settings file: its sheets, the current one and the
     // printer's scale (MainWindow_UserSheet.cpp).
-    void readUserSheets();
     void writeUserSheets();
-    // After ApplySheetLayout: the current user sheet, when there is one, is the sheet.
-    void applyUserSheet();
     WindowPositions& positions() { return m_positions; }
     // Where the print commands print (tests give a PDF file); by default the printer chosen in
     // the printer setup, else the system's default, else a PDF file the user names.

@@ -1,7 +1,6 @@
 // The file command and its two dialogs: the card file dialog and the file picker.
 #include "MainWindow.h"
 
-#include "AppPaths.h"
 #include "AppState.h"
 #include "CardFileDialog.h"
 #include "CardFileOperations.h"
@@ -9,7 +8,6 @@
 #include "TextFit.h"
 
 #include <QApplication>
-#include <QFileInfo>
 
 PictureFinder MainWindow::pictureFinder() const {
     return PictureFinder(m_state.Document.DataDir, m_state.AppDirectory);
@@ -58,22 +56,10 @@ void MainWindow::File_RW() {
 void MainWindow::OpenCardFile(const QString& path) {
     if (m_state.DialogBusy == 1) return;
     BeginBusy();
-    const bool read = m_model.change(QStringLiteral("読み込み"), CardModel::Marks::AsItLeftIt,
-                                     [&](CardDocument& doc) {
-                                         FileDialogState& dialogs = m_state.FileDialogs;
-                                         const QString dir = doc.DataDir, name = doc.DataFileName;
-                                         const bool edited = dialogs.NameEdited;
-                                         // As if the file had been picked from the dialog's list.
-                                         const QFileInfo file(path);
-                                         doc.DataDir = WithTrailingSlash(file.absolutePath());
-                                         doc.DataFileName = file.fileName();
-                                         dialogs.NameEdited = false;
-                                         if (ReadCardFile(doc, dialogs, m_prompter)) return true;
-                                         doc.DataDir = dir;
-                                         doc.DataFileName = name;
-                                         dialogs.NameEdited = edited;
-                                         return false;
-                                     });
+    const bool read = m_model.change(
+        QStringLiteral("読み込み"), CardModel::Marks::AsItLeftIt, [&](CardDocument& doc) {
+            return ReadCardFileAt(path, doc, m_state.FileDialogs, m_prompter);
+        });
     if (read)
         fitCardAfterFileCommand();
     else

@@ -13,6 +13,7 @@
 #include "SheetPrinting.h"
 #include "SheetSelectDialog.h"
 #include "UserSheetFile.h"
+#include "UserSheetLayout.h"
 
 #include <QCoreApplication>
 #include <QPrinter>
@@ -98,6 +99,7 @@ void MainWindow::prtSet() {
 }
 
 void MainWindow::prtPos() {
+    const PrinterOffset before = m_state.Offset;
     PrinterPositionDialog dialog(
         m_state.Offset, m_state.Sheet,
         [this] {
@@ -109,8 +111,7 @@ void MainWindow::prtPos() {
     dialog.exec();
     m_positions.detach(PlacedWindow::PrinterPos);
     writeSettings();  // after every use, changed or not
-    if (m_state.Offset.ScaleX != m_state.UserSheets.ScaleX ||
-        m_state.Offset.ScaleY != m_state.UserSheets.ScaleY)
+    if (m_state.Offset.ScaleX != before.ScaleX || m_state.Offset.ScaleY != before.ScaleY)
         writeUserSheets();
 }
 
@@ -123,7 +124,7 @@ void MainWindow::prtSeet() {
     m_positions.detach(PlacedWindow::SeetSelect);
     // Cancelled or not: the layout, the settings file and the preview follow the type.
     ApplySheetLayout(m_state.SheetType, m_state.Sheet, m_prompter);
-    applyUserSheet();
+    ApplyCurrentUserSheet(m_state.UserSheets, m_state.SheetType, m_state.Sheet, m_prompter);
     writeSettings();
     if (!(m_state.UserSheets == userSheets)) writeUserSheets();
     RedrawPreview();

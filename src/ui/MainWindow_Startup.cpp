@@ -5,7 +5,7 @@
 #include "ConfigLocation.h"
 #include "PositionFile.h"
 #include "PrinterFile.h"
-#include "SampleCard.h"
+#include "ProgramStartup.h"
 #include "SettingsFile.h"
 
 namespace {
@@ -31,36 +31,29 @@ void MainWindow::StartUp(QWidget& palette) {
     cardFileDialog();
     filePicker();
 
-    CardDocument& doc = m_state.Document;
-    m_state.SheetType = 1;
-    m_state.Offset = PrinterOffset{};
-    doc.ItemDefaults = CardDocument::InitialItemDefaults();
-
-    // A missing or invalid settings file asks for the defaults before the window shows.
-    // Read from where they were written last, or else from the program's folder; written to
-    // the configuration folder.
-    const QString settingsName = QString::fromLatin1(kSettingsFileName);
-    const QString positionsName = QString::fromLatin1(kPositionFileName);
-    ReadSettings(
-        ConfigFileToRead(m_state.ConfigDirectory, m_state.AppDirectory, settingsName),
-        m_state.ConfigDirectory + settingsName, settingsOf(m_state), m_prompter,
-        [this] { EditDef(); }, m_state.SettingsWriteFailureReported);
-    ReadPositions(ConfigFileToRead(m_state.ConfigDirectory, m_state.AppDirectory, positionsName),
-                  m_positions, m_state.WorkItem, doc.ItemDefaults.FontName, m_prompter);
-    m_state.Printer = ReadPrinterFile(ConfigFileToRead(
-        m_state.ConfigDirectory, m_state.AppDirectory, QString::fromLatin1(kPrinterFileName)));
-
-    m_previewSurface.clear();
-    m_statusSurface.clear();
-    m_statusText.clear();
-    doc.ResetAllItems();
-    BuildSampleCard(doc, *m_state.Layout, m_state.AppDirectory, m_previewSurface, m_prompter);
-    ApplySheetLayout(m_state.SheetType, m_state.Sheet, m_prompter);
-    readUserSheets();
-    applyUserSheet();
+    // A missing or invalid settings file asks for the defaults before the window shows. The
+    // positions follow the settings: the dialogs they place take their values from them.
+    StartupSteps steps;
+    steps.AppDirectory = m_state.AppDirectory;
+    steps.ConfigDirectory = m_state.ConfigDirectory;
+    steps.files = StartupSteps::Files::Mend;
+    steps.runDefaultsCommand = [this] { EditDef(); };
+    steps.afterSettings = [this] {
+        const QString positionsName = QString::fromLatin1(kPositionFileName);
+        ReadPositions(
+            ConfigFileToRead(m_state.ConfigDirectory, m_state.AppDirectory, positionsName),
+            m_positions, m_state.WorkItem, m_state.Document.ItemDefaults.FontName, m_prompter);
+        m_state.Printer = ReadPrinterFile(ConfigFileToRead(
+            m_state.ConfigDirectory, m_state.AppDirectory, QString::fromLatin1(kPrinterFileName)));
+        m_previewSurface.clear();
+        m_statusSurface.clear();
+        m_statusText.clear();
+    };
+    StartProgram({m_state.Document, *m_state.Layout, m_state.SheetType, m_state.Sheet,
+                  m_state.UserSheets, m_state.Offset, m_state.SettingsWriteFailureReported},
+                 steps, m_previewSurface, m_prompter);
     m_model.reset();
     RedrawPreview();
-    doc.EditPointer = doc.ItemCount;
     palette.show();
     ShowStatus();
 }

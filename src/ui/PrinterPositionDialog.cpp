@@ -15,9 +15,6 @@
 
 namespace {
 
-// Both sliders start at 80 mm (an offset of +20 mm).
-constexpr int kMinimumHalfMillimetres = 160;
-
 int toSlider(double offsetMm) {
     // Halves to the even neighbour, as the stored offset is a multiple of 0.5 mm anyway.
     return static_cast<int>(std::nearbyint((100.0 - offsetMm) * 2.0));
@@ -51,7 +48,6 @@ PrinterPositionDialog::PrinterPositionDialog(PrinterOffset& offset, const SheetL
     m_scroll2 = new ScrollBar(Qt::Horizontal, this);
     m_scroll2->setObjectName(QStringLiteral("HScroll2"));
     for (QScrollBar* s : {m_scroll1, m_scroll2}) {
-        s->setMinimum(kMinimumHalfMillimetres);
         s->setSingleStep(1);
         s->setPageStep(10);
         s->setMinimumWidth(220);
@@ -124,10 +120,10 @@ void PrinterPositionDialog::showEvent(QShowEvent* event) {
 }
 
 void PrinterPositionDialog::loadFromOffset() {
-    // The ranges follow the sheet now selected: up to the margin plus 100 mm across, and twice
-    // the top margin plus 100 mm down.
-    m_scroll1->setMaximum(2 * m_sheet.MarginLeft + 200);
-    m_scroll2->setMaximum(4 * m_sheet.MarginTop + 200);
+    // The ranges follow the sheet now selected: a greater offset is a shorter distance.
+    const PrinterOffsetLimits limits = PrinterOffsetLimitsOf(m_sheet);
+    m_scroll1->setRange(toSlider(limits.GreatestPx), toSlider(limits.LeastPx));
+    m_scroll2->setRange(toSlider(limits.GreatestPy), toSlider(limits.LeastPy));
     // A stored offset beyond a range (an edited settings file) shows at the nearest end.
     m_scroll1->setValue(toSlider(m_offset.Px));
     m_scroll2->setValue(toSlider(m_offset.Py));

@@ -712,14 +712,9 @@ TEST(BatchTool, SettingsFileGivesWhatTheOptionsDoNot) {
     }
 }
 
-// The user's current sheet and the printer's scale, from the file the program keeps them in:
-// unless a type is asked for, or the settings file holds another type than the one the sheet
-// was chosen beside (the older program chose that one since).
-TEST(BatchTool, PrintsOnTheUsersCurrentSheet) {
-    double px = 0, py = 0;
-    std::int16_t sheetType = 6;
-    CardItem defaults = CardDocument::InitialItemDefaults();
-    const QByteArray settings = SettingsBytes({px, py, sheetType, defaults});
+// A user's sheet of eight 86 x 54 mm cards on A4, 12 mm from the left and 30 mm from the top
+// edge, at pitches of 96 and 60 mm.
+UserSheet eightUp() {
     UserSheet own;
     own.Name = QStringLiteral("八面");
     own.CardWidth = 86;
@@ -729,11 +724,28 @@ TEST(BatchTool, PrintsOnTheUsersCurrentSheet) {
     own.MarginTop = 30;
     own.PitchX = 96;
     own.PitchY = 60;
+    return own;
+}
+
+// A book whose only sheet `sheet` is current, chosen beside SheetType `sheetType`.
+UserSheetBook chosenBeside(const UserSheet& sheet, int sheetType) {
     UserSheetBook book;
-    book.Sheets = {own};
-    book.Current = own.Name;
-    book.CurrentSheetType = 6;
-    book.ScaleX = 99;  // 山 of the first cell, at 12 + 30 across: 41.58
+    book.Sheets = {sheet};
+    book.Current = sheet.Name;
+    book.CurrentSheetType = sheetType;
+    return book;
+}
+
+// The user's current sheet and the printer's scale, from the file the program keeps them in:
+// unless a type is asked for, or the settings file holds another type than the one the sheet
+// was chosen beside (the older program chose that one since).
+TEST(BatchTool, PrintsOnTheUsersCurrentSheet) {
+    double px = 0, py = 0;
+    std::int16_t sheetType = 6;
+    CardItem defaults = CardDocument::InitialItemDefaults();
+    const QByteArray settings = SettingsBytes({px, py, sheetType, defaults});
+    const UserSheetBook book = chosenBeside(eightUp(), 6);
+    // With the scale 99 % across, 山 of the first cell stands at (12 + 30) * 0.99: 41.58.
 
     struct Case {
         const char* name;
@@ -750,9 +762,9 @@ TEST(BatchTool, PrintsOnTheUsersCurrentSheet) {
     for (const Case& c : cases) {
         PortableTool t;
         t.writeFile(QString::fromLatin1(kSettingsFileName), settings);
-        book.CurrentSheetType = c.chosenBeside;
-        book.ScaleX = c.chosenBeside == 6 ? 99 : 100;
-        t.writeFile(QString::fromLatin1(kUserSheetFileName), UserSheetBytes(book));
+        t.writeFile(QString::fromLatin1(kUserSheetFileName),
+                    UserSheetBytes(chosenBeside(eightUp(), c.chosenBeside),
+                                   c.chosenBeside == 6 ? 99 : 100, 100));
         const QString pdf = t.path(QStringLiteral("out.pdf"));
         const ToolRun r = t.run(QStringList{"--pdf", pdf} + c.options);
         ASSERT_EQ(r.exitCode, 0) << c.name << r.err.toStdString();
@@ -763,6 +775,174 @@ TEST(BatchTool, PrintsOnTheUsersCurrentSheet) {
         EXPECT_NEAR(yama->box.left(), c.name1.x(), 0.1) << c.name;
         EXPECT_NEAR(yama->box.top(), c.name1.y(), 0.1) << c.name;
     }
+}
+
+// A card of one text line at (x, y) mm, 12 pt.
+QByteArray oneLineCard(int x, int y, const QString& text) {
+    CardDocument doc;
+    doc.ItemDefaults = CardDocument::InitialItemDefaults();
+    doc.ResetAllItems();
+    doc.AppendItem();
+    CardItem& line = doc.ItemTable[1];
+    line.X = Cell::integer(static_cast<std::int16_t>(x));
+    line.Y = Cell::integer(static_cast<std::int16_t>(y));
+    line.FontSize = Cell::single(12);
+    line.Text = text;
+    return CardFileBytes(doc);
+}
+
+// The characters printed in the first cell of sheet type 7 (91 x 55 mm at 14, 12), in order.
+std::vector<PdfCharacter> firstCellOf(const PdfPages& pages) {
+    std::vector<PdfCharacter> cell;
+    for (const PdfCharacter& c : pages.characters)
+        if (c.box.left() < 14 + 91 - 1 && c.box.top() < 12 + 55 - 1) cell.push_back(c);
+    return cell;
+}
+
+// A line that sticks out of the card is pulled back onto it, with the messages the window
+// shows, before the card is printed: never printed past the card's edge.
+TEST(BatchTool, ALineThatSticksOutIsPulledBackOntoTheCard) {
+    const QString longLine =
+        QStringLiteral("株式会社ベルノ商会東京本社営業部第二課販売促進担当主任");
+    struct Case {
+        const char* name;
+        int x, y;
+        QString text;
+        QString messages;  // standard error, how it begins
+        int printedX;      // where the first character stands on the card, mm
+    };
+    const Case cases[] = {
+        {"past the right edge", 80, 10, QStringLiteral("山田太郎"),
+         QStringLiteral("Ｘ方向にはみだしたので位置を修正します。\n"), 73},
+        {"wider than the card", 5, 10, longLine,
+         QStringLiteral("Ｘ方向にはみだしたので位置を修正します。\n１行に収まりません\nはみ出"
+                        "した文字を削除します。\n"),
+         0},
+        {"below the bottom edge", 5, 53, QStringLiteral("山田"),
+         QStringLiteral("Ｙ方向にはみだしたので位置を修正します。\n"), 5},
+    };
+    PortableTool t;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        t.writeFile("card.tvr", oneLineCard(c.x, c.y, c.text));
+        const QString pdf = t.path("card.pdf");
+        const ToolRun r = t.run({"--sheet", "7", "--pdf", pdf, t.path("card.tvr")});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.err.startsWith(c.messages)) << r.err.toStdString();
+        const std::vector<PdfCharacter> cell = firstCellOf(PdfPages::read(pdf));
+        ASSERT_FALSE(cell.empty());
+        QString printed;
+        for (const PdfCharacter& ch : cell) {
+            printed += ch.text;
+            EXPECT_LE(ch.box.right(), 14 + 91 + 0.05) << ch.text.toStdString();
+            EXPECT_LE(ch.box.bottom(), 12 + 55 + 0.05) << ch.text.toStdString();
+        }
+        EXPECT_NEAR(cell.front().box.left(), 14 + c.printedX, 0.1);
+        if (c.text == longLine) {
+            // Cut from the end, and what remains is said last.
+            EXPECT_TRUE(longLine.startsWith(printed)) << printed.toStdString();
+            EXPECT_LT(printed.size(), longLine.size());
+            EXPECT_TRUE(r.err.endsWith(QStringLiteral("\n") + printed + QStringLiteral("\n")))
+                << r.err.toStdString();
+        } else {
+            EXPECT_EQ(printed, c.text);
+            EXPECT_EQ(r.err, c.messages);
+        }
+    }
+}
+
+// A current user sheet that cannot be printed on ends the tool with status 1 and the window's
+// message naming it; a sheet type asked for prints on that type instead.
+TEST(BatchTool, AUserSheetThatCannotBeUsedIsRefused) {
+    const QString sampleSheets = QStringLiteral(TAVRIN_TEST_DATA
+                                                "/../fuzz/corpus/user_sheet_file/"
+                                                "two-sheets.json");
+    QFile sample(sampleSheets);
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly)) << sampleSheets.toStdString();
+    const QByteArray sampleBytes = sample.readAll();
+
+    struct Case {
+        const char* name;
+        void (*change)(UserSheet&);
+        QString problem;
+    };
+    const Case cases[] = {
+        {"a card outside its paper", [](UserSheet& s) { s.MarginLeft = -3; },
+         QStringLiteral("左の余白（-3 mm）が0より小さいので、カードが用紙の左にはみ出します。")},
+        {"a card of no width", [](UserSheet& s) { s.CardWidth = 0; },
+         QStringLiteral("カードの幅（0）は1以上にしてください。")},
+        {"a negative count", [](UserSheet& s) { s.Rows = -2; },
+         QStringLiteral("縦の枚数（-2）は1以上にしてください。")},
+        {"a pitch smaller than the card", [](UserSheet& s) { s.PitchX = 80; },
+         QStringLiteral("横のピッチ（80 mm）がカードの幅（86 mm）より小さいので、となりのカードと"
+                        "重なります。")},
+        {"more cells than fit", [](UserSheet& s) { s.Rows = 5; },
+         QStringLiteral("下端のカードが用紙からはみ出します：上の余白 30 ＋ 縦のピッチ 60 × 4 ＋ "
+                        "カードの高さ 54 ＝ 324 mm、用紙の高さは 297 mmです。")},
+    };
+    const auto refused = [](const PortableTool& t, const QString& name, const QString& problem) {
+        const QString pdf = t.path("out.pdf");
+        ToolRun r = t.run({"--pdf", pdf});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(
+            r.err,
+            QStringLiteral("ユーザ設定のシート（%1）は使えません。\n%2\n").arg(name, problem));
+        EXPECT_FALSE(QFile::exists(pdf));
+        r = t.run({"--sheet", "3", "--pdf", pdf});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+        EXPECT_EQ(countOf(PdfPages::read(pdf), QStringLiteral("花")), 10);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserSheet sheet = eightUp();
+        c.change(sheet);
+        PortableTool t;
+        t.writeFile(QString::fromLatin1(kUserSheetFileName),
+                    UserSheetBytes(chosenBeside(sheet, 1), 100, 100));
+        refused(t, sheet.Name, c.problem);
+    }
+    {
+        SCOPED_TRACE("the sample B5 sheet");
+        PortableTool t;
+        t.writeFile(QString::fromLatin1(kUserSheetFileName), sampleBytes);
+        refused(t, QStringLiteral("B5 三列"),
+                QStringLiteral("カードの高さ（91 mm）は56 mm以下にしてください。画面に表示できる"
+                               "大きさです。"));
+    }
+}
+
+// The offset stays within what the printer position dialog can set on the sheet: the point P
+// from 80 mm up to the left margin + 100 mm across and twice the top margin + 100 mm down.
+TEST(BatchTool, AnOffsetBeyondThePrinterPositionRangeIsAUsageError) {
+    struct Case {
+        QStringList args;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {{"--offset", "1000,1000"}, 2},
+        {{"--offset", "-8.5,0"}, 2},
+        {{"--offset", "0,-40.5"}, 2},
+        {{"--offset", "20.5,0"}, 2},
+        {{"--offset", "0,20.5", "--template"}, 2},
+        {{"--offset", "-8,-40"}, 0},
+        {{"--offset", "20,20", "--template"}, 0},
+        {{"--sheet", "7", "--offset", "-14,-24"}, 0},
+        {{"--sheet", "7", "--offset", "-14.5,0"}, 2},
+    };
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        QFile::remove(pdf);
+        const ToolRun r = tool(QStringList{"--pdf", pdf} + c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
+        EXPECT_EQ(QFile::exists(pdf), c.exitCode == 0);
+    }
+    const ToolRun r = tool({"--offset", "1000,1000", "--pdf", pdf});
+    EXPECT_EQ(r.err.toStdString(),
+              "tavrin-print: --offset needs PX from -8 to 20 and PY from -40 to 20 (mm) on this "
+              "sheet, not 1000,1000\nTry 'tavrin-print --help'.\n");
 }
 
 }  // namespace

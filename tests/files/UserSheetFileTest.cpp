@@ -40,15 +40,16 @@ TEST(UserSheetFile, KeepsEverySheetTheCurrentOneAndTheScale) {
     book.Sheets[1].MarginLeft = -3;  // kept as typed; the checks are the layout's business
     book.Current = book.Sheets[1].Name;
     book.CurrentSheetType = 6;
-    book.ScaleX = 99.5;
-    book.ScaleY = 100.3;
-    ASSERT_TRUE(WriteUserSheetFile(path, book));
+    ASSERT_TRUE(WriteUserSheetFile(path, book, 99.5, 100.3));
 
     UserSheetBook read;
     read.Sheets.push_back(cardPaper("古い", 90));  // a read starts from an empty book
+    double scaleX = 0, scaleY = 0;
     ScriptedPrompter prompter;
-    ReadUserSheetFile(path, read, prompter);
+    ReadUserSheetFile(path, read, scaleX, scaleY, prompter);
     EXPECT_EQ(read, book);
+    EXPECT_EQ(scaleX, 99.5);
+    EXPECT_EQ(scaleY, 100.3);
     EXPECT_TRUE(prompter.texts().isEmpty());
 }
 
@@ -56,14 +57,18 @@ TEST(UserSheetFile, AMissingFileOrValueGivesTheDefaultsSilently) {
     QTemporaryDir dir;
     ScriptedPrompter prompter;
     UserSheetBook book;
-    book.ScaleX = 95;
-    ReadUserSheetFile(dir.filePath(QStringLiteral("none.json")), book, prompter);
+    book.Sheets.push_back(cardPaper("前の", 91));
+    double scaleX = 95, scaleY = 95;
+    ReadUserSheetFile(dir.filePath(QStringLiteral("none.json")), book, scaleX, scaleY, prompter);
     EXPECT_EQ(book, UserSheetBook{});
+    EXPECT_EQ(scaleX, 100);
+    EXPECT_EQ(scaleY, 100);
 
     // No scale, no current sheet: 100 % and a built-in type.
-    EXPECT_EQ(ParseUserSheets(withSheets(kGoodSheet), book), UserSheetParse::Read);
-    EXPECT_EQ(book.ScaleX, 100);
-    EXPECT_EQ(book.ScaleY, 100);
+    scaleX = scaleY = 95;
+    EXPECT_EQ(ParseUserSheets(withSheets(kGoodSheet), book, scaleX, scaleY), UserSheetParse::Read);
+    EXPECT_EQ(scaleX, 100);
+    EXPECT_EQ(scaleY, 100);
     EXPECT_TRUE(book.Current.isEmpty());
     ASSERT_EQ(book.Sheets.size(), 1u);
     const UserSheet& s = book.Sheets[0];
@@ -98,9 +103,11 @@ TEST(UserSheetFile, ABrokenFileLeavesTheBuiltInTypesWithAMessage) {
         ScriptedPrompter prompter;
         UserSheetBook book;
         book.Sheets.push_back(cardPaper("前の", 91));
-        book.ScaleX = 97;
-        EXPECT_EQ(ReadUserSheetFile(path, book, prompter), UserSheetParse::Broken) << c.name;
+        double scaleX = 97, scaleY = 97;
+        EXPECT_EQ(ReadUserSheetFile(path, book, scaleX, scaleY, prompter), UserSheetParse::Broken)
+            << c.name;
         EXPECT_EQ(book, UserSheetBook{}) << c.name;
+        EXPECT_EQ(scaleX, 100) << c.name;
         EXPECT_EQ(prompter.texts(),
                   QStringList{QStringLiteral("tavrin-sheets.json が読めません。\rユーザ設定のシー"
                                              "トは使えません。組み込みのシートと倍率 100 % で続け"
@@ -152,10 +159,11 @@ TEST(UserSheetFile, SheetsAndValuesThatCannotBeUsedAreLeftOut) {
                      100, false});
     for (const Case& c : cases) {
         UserSheetBook book;
-        EXPECT_EQ(ParseUserSheets(c.bytes, book), UserSheetParse::Partly) << c.name;
+        double scaleX = 0, scaleY = 0;
+        EXPECT_EQ(ParseUserSheets(c.bytes, book, scaleX, scaleY), UserSheetParse::Partly) << c.name;
         ASSERT_EQ(book.Sheets.size(), c.sheets) << c.name;
         EXPECT_EQ(book.Sheets[0].Name, QStringLiteral("良い")) << c.name;
-        EXPECT_EQ(book.ScaleX, c.scaleX) << c.name;
+        EXPECT_EQ(scaleX, c.scaleX) << c.name;
         EXPECT_EQ(!book.Current.isEmpty(), c.current) << c.name;
     }
 
@@ -168,7 +176,8 @@ TEST(UserSheetFile, SheetsAndValuesThatCannotBeUsedAreLeftOut) {
     f.close();
     ScriptedPrompter prompter;
     UserSheetBook book;
-    ReadUserSheetFile(path, book, prompter);
+    double scaleX = 100, scaleY = 100;
+    ReadUserSheetFile(path, book, scaleX, scaleY, prompter);
     EXPECT_EQ(book.Sheets.size(), 1u);
     EXPECT_EQ(prompter.texts(),
               QStringList{QStringLiteral(
@@ -183,13 +192,13 @@ TEST(UserSheetFile, AFailedWriteLeavesTheOldFile) {
         QTemporaryDir dir;
         const QString folder = dir.filePath(QStringLiteral("folder.json"));
         ASSERT_TRUE(QDir().mkdir(folder));
-        EXPECT_FALSE(WriteUserSheetFile(folder, book));
+        EXPECT_FALSE(WriteUserSheetFile(folder, book, 100, 100));
         EXPECT_TRUE(QFileInfo(folder).isDir());
     }
     SmallDisk disk;
     if (!disk.mounted()) GTEST_SKIP() << disk.reason();
     const QString path = disk.path(QString::fromLatin1(kUserSheetFileName));
-    ASSERT_TRUE(WriteUserSheetFile(path, book));
+    ASSERT_TRUE(WriteUserSheetFile(path, book, 100, 100));
     QFile before(path);
     ASSERT_TRUE(before.open(QIODevice::ReadOnly));
     const QByteArray old = before.readAll();
@@ -198,7 +207,7 @@ TEST(UserSheetFile, AFailedWriteLeavesTheOldFile) {
     for (int i = 0; i < 200; ++i) book.Sheets.push_back(cardPaper("もう一枚", 86 + i % 5));
     for (std::size_t i = 0; i < book.Sheets.size(); ++i) book.Sheets[i].Name += QString::number(i);
     disk.fillLeaving(4096);
-    EXPECT_FALSE(WriteUserSheetFile(path, book));
+    EXPECT_FALSE(WriteUserSheetFile(path, book, 100, 100));
     QFile after(path);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), old);

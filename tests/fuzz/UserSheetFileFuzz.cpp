@@ -9,15 +9,20 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     UserSheetBook book;
-    if (ParseUserSheets(bytes, book) == UserSheetParse::Broken) {
+    double scaleX = 0, scaleY = 0;
+    if (ParseUserSheets(bytes, book, scaleX, scaleY) == UserSheetParse::Broken) {
         FUZZ_CHECK(book == UserSheetBook{});
+        FUZZ_CHECK(scaleX == 100 && scaleY == 100);
         return 0;
     }
-    FUZZ_CHECK(book.ScaleX >= kLeastPrinterScale && book.ScaleX <= kGreatestPrinterScale);
-    FUZZ_CHECK(book.ScaleY >= kLeastPrinterScale && book.ScaleY <= kGreatestPrinterScale);
+    FUZZ_CHECK(scaleX >= kLeastPrinterScale && scaleX <= kGreatestPrinterScale);
+    FUZZ_CHECK(scaleY >= kLeastPrinterScale && scaleY <= kGreatestPrinterScale);
     FUZZ_CHECK(book.Current.isEmpty() || book.find(book.Current));
     UserSheetBook back;
-    FUZZ_CHECK(ParseUserSheets(UserSheetBytes(book), back) == UserSheetParse::Read);
+    double backX = 0, backY = 0;
+    FUZZ_CHECK(ParseUserSheets(UserSheetBytes(book, scaleX, scaleY), back, backX, backY) ==
+               UserSheetParse::Read);
     FUZZ_CHECK(back == book);
+    FUZZ_CHECK(backX == scaleX && backY == scaleY);
     return 0;
 }

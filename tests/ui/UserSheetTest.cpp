@@ -339,7 +339,9 @@ TEST_F(UserSheets, DeletingTheCurrentSheetLeavesTheBuiltInType) {
     run("prtSeet");
     EXPECT_EQ(state.Sheet, SheetLayoutOf(2));
     UserSheetBook kept;
-    EXPECT_EQ(ParseUserSheets(read("tavrin-sheets.json"), kept), UserSheetParse::Read);
+    double scaleX = 100, scaleY = 100;
+    EXPECT_EQ(ParseUserSheets(read("tavrin-sheets.json"), kept, scaleX, scaleY),
+              UserSheetParse::Read);
     EXPECT_TRUE(kept.Sheets.empty());
     EXPECT_TRUE(kept.Current.isEmpty());
 }
