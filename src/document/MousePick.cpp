@@ -5,8 +5,26 @@
 #include <algorithm>
 #include <utility>
 
+namespace {
+
+// Moves the slots of `front`, in their order, to the first ranks; the other slots keep their
+// order behind them. Slots outside 1 ... count are no candidates and are passed over.
+void frontRanks(PickState& pick, int count, const std::vector<int>& front) {
+    const auto begin = pick.SlotAtRank.begin();
+    auto next = begin;
+    for (int slot : front) {
+        if (slot < 1 || slot > count) continue;
+        const auto at = std::find(next, begin + count + 1, slot);
+        if (at == begin + count + 1) continue;  // named twice
+        std::rotate(next, at, at + 1);
+        ++next;
+    }
+}
+
+}  // namespace
+
 int PickItem(PickState& pick, const CardDocument& doc, double x, double y, double cellWidth,
-             double cellHeight) {
+             double cellHeight, const ItemsUnder& under) {
     const int count = std::clamp<int>(doc.ItemCount, 0, CardDocument::kLastSlot);
     x = std::clamp(x, 0.0, std::max(0.0, cellWidth));
     y = std::clamp(y, 0.0, std::max(0.0, cellHeight));
@@ -38,6 +56,7 @@ int PickItem(PickState& pick, const CardDocument& doc, double x, double y, doubl
                     std::swap(atP, atQ);
             }
         }
+        if (under) frontRanks(pick, count, under(x, y));
     }
     return pick.SlotAtRank[static_cast<std::size_t>(pick.PickCycle)];
 }

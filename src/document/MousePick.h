@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 struct CardDocument;
 
@@ -16,9 +18,14 @@ struct PickState {
     std::array<double, 101> SquaredDistance{};
 };
 
-// Picks the item whose anchor (X, Y) is nearest to the click (x, y) in mm, clamped to the
-// card of cellWidth x cellHeight mm; clicking the same point again steps to the next nearest,
-// through ranks 0 ... ItemCount - 1, then back. Slot 0 is a candidate. Returns the picked
-// slot, which the caller makes EditPointer.
+// The slots of the items drawn under a point (x, y) in mm, the topmost first.
+using ItemsUnder = std::function<std::vector<int>(double x, double y)>;
+
+// Picks an item at the click (x, y) in mm, clamped to the card of cellWidth x cellHeight mm:
+// the topmost item drawn under the point (`under`, when given, asked once for each new point),
+// else the item whose anchor (X, Y) is nearest. Clicking the same point again steps to the next
+// candidate, through ranks 0 ... ItemCount - 1, then back: the items under the point in their
+// order, then the others by the distance of their anchors. Slot 0 is a candidate. Returns the
+// picked slot, which the caller makes EditPointer.
 int PickItem(PickState& pick, const CardDocument& doc, double x, double y, double cellWidth,
-             double cellHeight);
+             double cellHeight, const ItemsUnder& under = {});

@@ -276,6 +276,9 @@ void FitItemsToCard(CardDocument& doc, int cardWidth, int cardHeight, DrawingSur
                     Prompter& prompter, const std::function<void()>& showStatus,
                     const std::function<void()>& pendingEvents) {
     const int count = std::min<int>(doc.ItemCount, CardDocument::kLastSlot);
+    // EditPointer names each line while it is examined, so that the status line shows it; the
+    // current item is the one the user had, which the delete and modify commands then act on.
+    const std::int16_t current = doc.EditPointer;
     for (int i = 1; i <= count; ++i) {
         CardItem& item = doc.ItemTable[static_cast<std::size_t>(i)];
         // The walk ends at the first picture or background: later lines are not examined.
@@ -284,4 +287,5 @@ void FitItemsToCard(CardDocument& doc, int cardWidth, int cardHeight, DrawingSur
         if (showStatus) showStatus();
         FitTextItem(item, cardWidth, cardHeight, surface, prompter, pendingEvents);
     }
+    doc.EditPointer = current;
 }

@@ -44,9 +44,8 @@ void FitTextItem(CardItem& item, int cardWidth, int cardHeight, DrawingSurface& 
                  Prompter& prompter, const std::function<void()>& pendingEvents = {});
 
 // The walk over the card after a file command: slots 1, 2, ... while they are lines of text
-// (either direction) and
-// up to ItemCount; for each: EditPointer <- slot, showStatus() (if set), FitTextItem.
-// Modified is not touched. EditPointer ends on the last text item examined.
+// (either direction) and up to ItemCount; for each: EditPointer <- slot, showStatus() (if set),
+// FitTextItem. Modified is not touched. EditPointer ends where it was before the walk.
 void FitItemsToCard(CardDocument& doc, int cardWidth, int cardHeight, DrawingSurface& surface,
                     Prompter& prompter, const std::function<void()>& showStatus = {},
                     const std::function<void()>& pendingEvents = {});

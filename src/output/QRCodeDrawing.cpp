@@ -13,6 +13,29 @@
 namespace {
 constexpr int kQuietModules = 4;
 constexpr unsigned kUtf8Eci = 26;
+
+using Code = std::unique_ptr<QRcode, decltype(&QRcode_free)>;
+
+// `content` in UTF-8 bytes, error correction M, the smallest version that holds it; null when
+// it is empty or too long for the largest version.
+Code encode(const QString& content) {
+    Code none(nullptr, &QRcode_free);
+    const QByteArray bytes = content.toUtf8();
+    if (bytes.isEmpty()) return none;
+    const std::unique_ptr<QRinput, decltype(&QRinput_free)> input(QRinput_new2(0, QR_ECLEVEL_M),
+                                                                  &QRinput_free);
+    if (!input) return none;
+    // Bytes beyond ASCII are declared UTF-8 (ECI 26): without it a reader guesses the character
+    // set, and a short Japanese text in UTF-8 is read as Shift_JIS. Plain ASCII needs nothing.
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii && QRinput_appendECIheader(input.get(), kUtf8Eci) != 0) return none;
+    if (QRinput_append(input.get(), QR_MODE_8, static_cast<int>(bytes.size()),
+                       reinterpret_cast<const unsigned char*>(bytes.constData())) != 0)
+        return none;
+    return Code(QRcode_encodeInput(input.get()), &QRcode_free);
+}
+
 }  // namespace
 
 double QRCodeSide(const CardItem& item) {
@@ -20,24 +43,16 @@ double QRCodeSide(const CardItem& item) {
     return width == 0 ? kQRCodeDefaultSide : width;
 }
 
+int QRCodeModules(const QString& content) {
+    const Code code = encode(content);
+    return code ? code->width + 2 * kQuietModules : 0;
+}
+
 QPainterPath QRCodeShape(const QString& content, double side) {
     QPainterPath shape;
-    const QByteArray bytes = content.toUtf8();
-    if (bytes.isEmpty() || side <= 0) return shape;
-    const std::unique_ptr<QRinput, decltype(&QRinput_free)> input(QRinput_new2(0, QR_ECLEVEL_M),
-                                                                  &QRinput_free);
-    if (!input) return shape;
-    // Bytes beyond ASCII are declared UTF-8 (ECI 26): without it a reader guesses the character
-    // set, and a short Japanese text in UTF-8 is read as Shift_JIS. Plain ASCII needs nothing.
-    const bool ascii = std::all_of(bytes.begin(), bytes.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (!ascii && QRinput_appendECIheader(input.get(), kUtf8Eci) != 0) return shape;
-    if (QRinput_append(input.get(), QR_MODE_8, static_cast<int>(bytes.size()),
-                       reinterpret_cast<const unsigned char*>(bytes.constData())) != 0)
-        return shape;
-    const std::unique_ptr<QRcode, decltype(&QRcode_free)> code(QRcode_encodeInput(input.get()),
-                                                               &QRcode_free);
-    if (!code) return shape;  // too long for the largest version
+    if (side <= 0) return shape;
+    const Code code = encode(content);
+    if (!code) return shape;
 
     const int n = code->width;
     const double module = side / (n + 2 * kQuietModules);

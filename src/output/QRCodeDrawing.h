@@ -9,6 +9,11 @@ struct CardItem;
 // The side in mm a QR code item is drawn with: |Width|, or the default side when Width is 0.
 double QRCodeSide(const CardItem& item);
 
+// How many modules a QR code of `content` has across its side, the quiet zone of four on either
+// edge included (so a module is side / QRCodeModules mm); 0 when `content` is empty or too long
+// for any QR code. The code is the one QRCodeShape draws.
+int QRCodeModules(const QString& content);
+
 // The dark modules of `content` as one shape in mm with its top-left corner at (0, 0) and a
 // side of `side` mm: `content` in UTF-8 bytes, error correction M, the smallest version that
 // holds it, declared UTF-8 when it is not plain ASCII. The side includes the quiet zone, four

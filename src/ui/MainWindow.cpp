@@ -212,12 +212,14 @@ void MainWindow::RedrawPreview() {
     ::RedrawPreview(m_state.Document, *m_state.Layout, m_state.Sheet, m_previewSurface, m_prompter,
                     m_statusText, pictureFinder());
     m_preview->refresh();
+    outlineCurrentItem();
     paintStatus();  // an item of an unknown kind added a line there
     unsetCursor();
 }
 
 void MainWindow::ShowStatus() {
     ::ShowStatus(m_state.Document, m_statusText);
+    outlineCurrentItem();
     paintStatus();
 }
 

@@ -140,6 +140,9 @@ private:
     void runSpacingDialog();
     // Draws the status lines onto the status area.
     void paintStatus();
+    // Outlines the item at EditPointer over the preview, on the screen only (what 修正 and 削除
+    // act on); nothing when no item is current.
+    void outlineCurrentItem();
     // What follows every use of the card file dialog, once its change is made: the fit walk
     // over the text lines as a step of its own, and the end of the busy time.
     void fitCardAfterFileCommand();

@@ -3,8 +3,10 @@
 #include "MainWindow.h"
 
 #include "AppState.h"
+#include "ItemBox.h"
 #include "ItemEditor.h"
 #include "MousePick.h"
+#include "PictureBox.h"
 #include "Prompter.h"
 
 void MainWindow::runEditor() {
@@ -96,12 +98,28 @@ void MainWindow::PickAt(Qt::MouseButton button, double xMm, double yMm) {
         return;
     }
     BeginBusy();
-    m_state.Document.EditPointer =
-        static_cast<std::int16_t>(PickItem(m_state.Pick, m_state.Document, xMm, yMm,
-                                           m_state.Sheet.CellWidth, m_state.Sheet.CellHeight));
+    const PictureFinder pictures = pictureFinder();
+    const ItemsUnder under = [&](double x, double y) {
+        return ItemsAt(m_state.Document, *m_state.Layout, pictures, x, y);
+    };
+    m_state.Document.EditPointer = static_cast<std::int16_t>(
+        PickItem(m_state.Pick, m_state.Document, xMm, yMm, m_state.Sheet.CellWidth,
+                 m_state.Sheet.CellHeight, under));
     RedrawPreview();
     ShowStatus();
     EndBusy();
+}
+
+void MainWindow::outlineCurrentItem() {
+    const CardDocument& doc = m_state.Document;
+    const int e = doc.EditPointer;
+    if (e < 1 || e > doc.ItemCount || e > CardDocument::kLastSlot) {
+        m_preview->setOutline(std::nullopt);
+        return;
+    }
+    m_preview->setOutline(ItemBox(doc.ItemTable[static_cast<std::size_t>(e)], *m_state.Layout, e,
+                                  pictureFinder(), m_state.Sheet.CellWidth,
+                                  m_state.Sheet.CellHeight));
 }
 
 // Undo and redo take the card back to, or forward from, the state before a step; the status line

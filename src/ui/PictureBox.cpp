@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <cmath>
+
 PictureBox::PictureBox(ImageSurface& surface, QWidget* parent)
     : QFrame(parent), m_surface(surface) {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -26,6 +28,22 @@ void PictureBox::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
     QPainter p(this);
     p.drawImage(contentsRect().topLeft(), m_surface.image());
+    if (!m_outline) return;
+    // A dashed line over a white one: seen on a dark picture as on the white card.
+    const double pxPerMm = m_surface.dotsPerInch() / 25.4;
+    const QRectF r(m_outline->topLeft() * pxPerMm, m_outline->size() * pxPerMm);
+    const QRectF shown = r.normalized().translated(contentsRect().topLeft()).adjusted(0, 0, -1, -1);
+    p.setClipRect(contentsRect());
+    p.setPen(QPen(Qt::white, 1));
+    p.drawRect(shown);
+    p.setPen(QPen(QColor(0, 90, 200), 1, Qt::DashLine));
+    p.drawRect(shown);
+}
+
+void PictureBox::setOutline(std::optional<QRectF> mm) {
+    if (mm == m_outline) return;
+    m_outline = mm;
+    update();
 }
 
 QPointF PictureBox::millimetres(const QMouseEvent* event) const {
@@ -38,19 +56,26 @@ QPointF PictureBox::millimetresAt(const QPointF& position) const {
     return inside / pxPerMm;
 }
 
+QPoint PictureBox::devicePixel(const QPointF& position) const {
+    const QPointF inside = (position - contentsRect().topLeft()) * m_surface.devicePixelRatio();
+    return QPoint(static_cast<int>(std::floor(inside.x())),
+                  static_cast<int>(std::floor(inside.y())));
+}
+
 void PictureBox::mousePressEvent(QMouseEvent* event) {
+    m_pressPixel = devicePixel(event->position());
     const QPointF mm = millimetres(event);
     emit pressed(event->button(), mm.x(), mm.y());
 }
 
 void PictureBox::mouseMoveEvent(QMouseEvent* event) {
     const QPointF mm = millimetres(event);
-    emit moved(event->buttons(), mm.x(), mm.y());
+    emit moved(event->buttons(), mm.x(), mm.y(), devicePixel(event->position()) - m_pressPixel);
 }
 
 void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
     const QPointF mm = millimetres(event);
-    emit released(event->button(), mm.x(), mm.y());
+    emit released(event->button(), mm.x(), mm.y(), devicePixel(event->position()) - m_pressPixel);
 }
 
 // The window system reports the second press of a double click as a double click alone (the

@@ -1,13 +1,19 @@
 #pragma once
 
 #include <QFrame>
+#include <QPoint>
+#include <QRectF>
+
+#include <optional>
 
 class ImageSurface;
 
 // A picture box: shows the persistent image of a drawing surface inside a sunken border and
 // repaints from it without redrawing. Mouse presses are reported in millimetres from the
-// image's top-left corner, and so are moves while a button is held and releases. A double click
-// is one press: its second press is not reported.
+// image's top-left corner, and so are moves while a button is held and releases; these also say
+// how far the pointer is from the press in whole device pixels, so that a click without
+// movement is told from a drag however the millimetres round. A double click is one press: its
+// second press is not reported.
 class PictureBox : public QFrame {
     Q_OBJECT
 public:
@@ -18,11 +24,16 @@ public:
     ImageSurface& surface() { return m_surface; }
     // A point of this widget in millimetres from the image's top-left corner.
     QPointF millimetresAt(const QPointF& position) const;
+    // A rectangle in mm on the image drawn over it on the screen only: the surface's image,
+    // which is what is exported, never holds it. None: nothing is drawn over the image.
+    void setOutline(std::optional<QRectF> mm);
+    std::optional<QRectF> outline() const { return m_outline; }
 
 signals:
     void pressed(Qt::MouseButton button, double xMm, double yMm);
-    void moved(Qt::MouseButtons buttons, double xMm, double yMm);
-    void released(Qt::MouseButton button, double xMm, double yMm);
+    // `fromPress`: the pointer's offset from the last press, in whole device pixels.
+    void moved(Qt::MouseButtons buttons, double xMm, double yMm, QPoint fromPress);
+    void released(Qt::MouseButton button, double xMm, double yMm, QPoint fromPress);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -33,6 +44,10 @@ protected:
 
 private:
     QPointF millimetres(const QMouseEvent* event) const;
+    // The device pixel of the image under a point of this widget.
+    QPoint devicePixel(const QPointF& position) const;
 
     ImageSurface& m_surface;
+    QPoint m_pressPixel;
+    std::optional<QRectF> m_outline;
 };

@@ -231,7 +231,7 @@ TEST(ColumnFit, TheWalkCorrectsColumnsAndLinesUpToTheFirstPicture) {
     EXPECT_EQ(doc.ItemTable[1].Y.value(), 19);
     EXPECT_LT(doc.ItemTable[2].X.value(), 91);
     EXPECT_EQ(doc.ItemTable[4].Y.value(), 30);
-    EXPECT_EQ(doc.EditPointer, 2);
+    EXPECT_EQ(doc.EditPointer, 4);  // where it was before the walk
     EXPECT_EQ(shown, 2);
 }
 

@@ -15,14 +15,19 @@ void place(CardDocument& d, int s, double x, double y) {
     slot(d, s).Y = Cell::single(static_cast<float>(y));
 }
 
-TEST(MousePick, RepeatedClicksStepThroughTheNearestItems) {
-    // Click point (40, 30); items at distances 5, 2 and 9, slot 0 at 12.
+// Seen from (40, 30): items at distances 5, 2 and 9, slot 0 at 12.
+CardDocument threeItemsAround() {
     CardDocument doc;
     doc.ItemCount = 3;
     place(doc, 1, 45, 30);
     place(doc, 2, 40, 32);
     place(doc, 3, 40, 21);
     place(doc, 0, 28, 30);
+    return doc;
+}
+
+TEST(MousePick, RepeatedClicksStepThroughTheNearestItems) {
+    const CardDocument doc = threeItemsAround();
     PickState pick;
     std::vector<int> picked;
     for (int i = 0; i < 4; ++i) picked.push_back(PickItem(pick, doc, 40, 30, 92, 55));
@@ -60,6 +65,40 @@ TEST(MousePick, EqualDistancesKeepTheOrderOfTheExchanges) {
     std::vector<int> picked;
     for (int i = 0; i < 4; ++i) picked.push_back(PickItem(pick, doc, 50, 30, 92, 55));
     EXPECT_EQ(picked, (std::vector<int>{3, 2, 1, 3}));
+}
+
+// The items under the point come first, in the order given, then the others by the distance of
+// their anchors; repeated clicks go through that order. The list is asked for at new points only.
+TEST(MousePick, ItemsUnderThePointComeBeforeTheNearestAnchors) {
+    // Slots 2, 1, 3 by distance, slot 0 last.
+    const CardDocument doc = threeItemsAround();
+    struct Case {
+        const char* name;
+        std::vector<int> under;
+        std::vector<int> picked;  // four clicks on the point
+    };
+    const Case cases[] = {
+        {"nothing under: the nearest anchors", {}, {2, 1, 3, 2}},
+        {"the farthest under", {3}, {3, 2, 1, 3}},
+        {"two under, topmost first", {1, 3}, {1, 3, 2, 1}},
+        {"all under", {3, 1, 2}, {3, 1, 2, 3}},
+        {"named twice, or no candidate", {3, 3, 7, 0}, {3, 2, 1, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PickState pick;
+        int asked = 0;
+        const ItemsUnder under = [&](double x, double y) {
+            ++asked;
+            EXPECT_EQ(x, 40);
+            EXPECT_EQ(y, 30);
+            return c.under;
+        };
+        std::vector<int> picked;
+        for (int i = 0; i < 4; ++i) picked.push_back(PickItem(pick, doc, 40, 30, 92, 55, under));
+        EXPECT_EQ(picked, c.picked);
+        EXPECT_EQ(asked, 2);  // the first click and the one after a whole round
+    }
 }
 
 TEST(MousePick, NoItemsAlwaysGivesSlotZero) {

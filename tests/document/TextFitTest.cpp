@@ -457,7 +457,8 @@ TEST(MeasureRightEdge, MeasuresThePlainFaceAndKeepsTheFontWhenTheNameIsRefused) 
 }
 
 // The walk over the card after a file command, for several cards: which slots it examines,
-// where EditPointer ends, and that later lines stay as they are.
+// that EditPointer is where it was before the walk (the status line followed the walk, the
+// current item did not), and that later lines stay as they are.
 TEST(FitItemsToCard, WalksTheTextItemsUpToTheFirstPictureOrTheLastItem) {
     QtSurface surface;
     const QString longLine = QString(40, QChar(0x3042));  // 40 full-width at 10 pt: 141 mm
@@ -466,14 +467,15 @@ TEST(FitItemsToCard, WalksTheTextItemsUpToTheFirstPictureOrTheLastItem) {
         std::vector<int> kinds;
         int itemCount;  // the slots after it hold left-overs
         std::vector<int> examined;
-        int editPointer;
+        int editPointer;  // before the walk and after it
     };
     const Case cases[] = {
-        {"all text", {KindText, KindText, KindText}, 3, {1, 2, 3}, 3},
-        {"stops at a picture", {KindText, KindText, KindPicture, KindText}, 4, {1, 2}, 2},
-        {"stops at a background", {KindText, KindBackground, KindText}, 3, {1}, 1},
+        {"all text", {KindText, KindText, KindText}, 3, {1, 2, 3}, 1},
+        {"stops at a picture", {KindText, KindText, KindPicture, KindText}, 4, {1, 2}, 4},
+        {"stops at a background", {KindText, KindBackground, KindText}, 3, {1}, 2},
         {"picture first: nothing", {KindPicture, KindText}, 2, {}, 2},
-        {"not beyond the last item", {KindText, KindText, KindText}, 2, {1, 2}, 2},
+        {"not beyond the last item", {KindText, KindText, KindText}, 2, {1, 2}, 1},
+        {"nothing current", {KindText, KindText}, 2, {1, 2}, 0},
         {"empty card", {KindText}, 0, {}, 0},
     };
     for (const Case& c : cases) {
@@ -482,7 +484,7 @@ TEST(FitItemsToCard, WalksTheTextItemsUpToTheFirstPictureOrTheLastItem) {
         doc.ResetAllItems();
         for (int kind : c.kinds) AddTestItem(doc, kind, 10, 10, longLine);
         doc.ItemCount = static_cast<std::int16_t>(c.itemCount);
-        doc.EditPointer = static_cast<std::int16_t>(c.itemCount);
+        doc.EditPointer = static_cast<std::int16_t>(c.editPointer);
         doc.Modified = 0;
         const CardDocument before = doc;
         std::vector<int> shown;

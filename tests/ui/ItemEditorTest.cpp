@@ -11,6 +11,7 @@
 #include "TestCards.h"
 #include "TextFit.h"
 #include "Typing.h"
+#include "VCard.h"
 #include "WindowPositions.h"
 
 #include <QAction>
@@ -27,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -116,6 +119,14 @@ protected:
     }
     void release(double x, double y) {
         mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, x, y);
+    }
+    // As a real mouse reports it: at a whole pixel of the card, `px` from its corner.
+    void mouseAtPixel(QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons,
+                      QPoint px) {
+        PictureBox* box = child<PictureBox>("Picture1");
+        const QPointF local = QPointF(px + box->contentsRect().topLeft());
+        QMouseEvent event(type, local, box->mapToGlobal(local), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(box, &event);
     }
 
     CardItem& slot(int s) { return state.Document.ItemTable[static_cast<std::size_t>(s)]; }
@@ -636,6 +647,120 @@ TEST_F(ItemEditorTest, SizingAPictureWithTheMouse) {
     EXPECT_TRUE(prompter.texts().isEmpty());
 }
 
+// Press, a move and the release at whole pixels, as the mouse gives them: only a release at
+// another pixel than the press sizes the item; the press always moves its corner there.
+TEST_F(ItemEditorTest, OnlyADragOfAPixelOrMoreSizesAnItem) {
+    const QString path = pictures.png(QStringLiteral("logo.png"), 40, 20);
+    struct Kind {
+        const char* name;
+        int kind;
+    };
+    const Kind kinds[] = {
+        {"placed picture", KindPicture}, {"QR code", KindQRCode}, {"background", KindBackground}};
+    struct Case {
+        const char* name;
+        QPoint drag;  // from the press to the release, in pixels
+    };
+    const Case cases[] = {
+        {"plain click", {0, 0}},      {"one pixel", {1, 1}},        {"one pixel across", {1, 0}},
+        {"right and down", {40, 30}}, {"left and down", {-40, 30}}, {"right and up", {40, -30}},
+        {"left and up", {-40, -30}},
+    };
+    const QPoint at(150, 100);
+    const float pressX = static_cast<float>(at.x() / kPixelsPerMm);
+    const float pressY = static_cast<float>(at.y() / kPixelsPerMm);
+    for (const Kind& k : kinds) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(k.name) + ": " + c.name);
+            state.Document.ItemCount = 1;
+            CardItem& item = AddTestItem(state.Document, k.kind, 5, 5, path);
+            if (k.kind == KindQRCode) item.Text = QStringLiteral("https://example.jp/");
+            item.Width() = Cell::integer(20);
+            item.Height = Cell::integer(k.kind == KindQRCode ? 0 : 15);
+            const CardItem before = item;
+            open(2);
+
+            mouseAtPixel(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, at);
+            mouseAtPixel(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, at + c.drag);
+            mouseAtPixel(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, at + c.drag);
+
+            EXPECT_EQ(work().X, Cell::single(pressX));
+            EXPECT_EQ(work().Y, Cell::single(pressY));
+            const double dx = c.drag.x() / kPixelsPerMm;
+            const double dy = c.drag.y() / kPixelsPerMm;
+            const bool sized = k.kind == KindPicture  ? dx != 0 && dy != 0
+                               : k.kind == KindQRCode ? dx != 0 || dy != 0
+                                                      : false;
+            if (!sized) {
+                EXPECT_EQ(work().Width(), before.Width());
+                EXPECT_EQ(work().Height, before.Height);
+            } else if (k.kind == KindPicture) {
+                EXPECT_NEAR(work().Width().value(), dx, 1e-5);
+                EXPECT_NEAR(work().Height.value(), dy, 1e-5);
+            } else {
+                EXPECT_NEAR(work().Width().value(), std::max(std::fabs(dx), std::fabs(dy)), 1e-5);
+                EXPECT_EQ(work().Height, before.Height);
+            }
+            EXPECT_EQ(state.DialogBusy, 0);
+            EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
+        }
+    }
+}
+
+// A QR code whose modules come out below 0.25 mm gets a note on its status line with the side
+// that makes them 0.25 mm; readable ones get none. The short address is version 2, 25 modules and
+// 8 of quiet zone; the full contact below is version 17, 85 + 8.
+TEST_F(ItemEditorTest, StatusLineWarnsOfQRCodeModulesTooSmallToRead) {
+    VCard contact;
+    contact.name = QStringLiteral("山田 花子");
+    contact.reading = QStringLiteral("やまだ はなこ");
+    contact.company = QStringLiteral("株式会社タヴリン商事");
+    contact.department = QStringLiteral("営業部 第二営業課");
+    contact.title = QStringLiteral("課長");
+    contact.telephone = QStringLiteral("03-1234-5678");
+    contact.email = QStringLiteral("hanako.yamada@example.co.jp");
+    contact.address = QStringLiteral("東京都千代田区丸の内一丁目2番3号 タヴリンビル4階");
+    contact.web = QStringLiteral("https://www.example.co.jp/");
+    struct Case {
+        const char* name;
+        QString content;
+        double side;
+        QString note;  // after the side, on a line of its own
+    };
+    const Case cases[] = {
+        {"a vCard at 15.9 mm", contact.text(), 15.9,
+         QStringLiteral("\r読み取りにくい：23.3 mm以上に")},
+        {"the same at the side named", contact.text(), 23.3, QString()},
+        {"a short address at 15 mm", QStringLiteral("https://example.jp/"), 15, QString()},
+        {"just 0.25 mm", QStringLiteral("https://example.jp/"), 8.25, QString()},
+        {"just below", QStringLiteral("https://example.jp/"), 8.2,
+         QStringLiteral("\r読み取りにくい：8.3 mm以上に")},
+        {"no content", QString(), 5, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CardItem code = slot(1);
+        code.Kind = Cell::integer(KindQRCode);
+        code.X = Cell::integer(5);
+        code.Y = Cell::integer(5);
+        code.Text = c.content;
+        code.Width() = Cell::real(c.side);
+        EXPECT_EQ(ItemEditor::statusText(code), QStringLiteral("x:5 mm     y:5 mm    \rQRコード(") +
+                                                    QString::number(c.side) +
+                                                    QStringLiteral(" mm)") + c.note);
+    }
+
+    // The note follows the content as it is typed.
+    slot(1).Kind = Cell::integer(KindQRCode);
+    slot(1).Text.clear();
+    slot(1).Width() = Cell::real(15.9);
+    open(1);
+    EXPECT_FALSE(editor->statusShown().contains(QStringLiteral("読み取りにくい")));
+    child<QLineEdit>("Text1")->setText(contact.text());
+    EXPECT_TRUE(editor->statusShown().endsWith(cases[0].note));
+    EXPECT_TRUE(label().endsWith(QStringLiteral("読み取りにくい：23.3 mm以上に")));
+}
+
 TEST_F(ItemEditorTest, ABrokenPictureIsReportedAtEveryRedrawAndKept) {
     AddTestItem(state.Document, KindPicture, 5, 5, pictures.text(QStringLiteral("broken.bmp")));
     const CardItem broken = slot(2);
@@ -840,6 +965,38 @@ namespace {
 // two-digit numbers in one square. The canvas shows the column standing down from the corner,
 // the status names the kind, and OK fits the column along its length and stores it with its
 // layout row.
+// 縦書き and 縦中横 carry a check mark exactly while the working item is so, from the opening on
+// and through every use of the two entries, also one that changes nothing.
+TEST_F(ItemEditorTest, DirectionEntriesAreCheckedAsTheWorkingItemIs) {
+    struct Case {
+        const char* name;
+        int kind;
+    };
+    const Case cases[] = {{"line", KindText},
+                          {"vertical line", KindVertical},
+                          {"vertical line, tate-chu-yoko", KindVerticalTateChuYoko},
+                          {"placed picture", KindPicture}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        slot(1).Kind = Cell::integer(static_cast<std::int16_t>(c.kind));
+        open(1);
+        QAction* vertical = child<QAction>("mnuVertical");
+        QAction* tateChuYoko = child<QAction>("mnuTateChuYoko");
+        const auto expectChecks = [&](const char* after) {
+            SCOPED_TRACE(after);
+            EXPECT_TRUE(vertical->isCheckable());
+            EXPECT_TRUE(tateChuYoko->isCheckable());
+            EXPECT_EQ(vertical->isChecked(), work().isVertical());
+            EXPECT_EQ(tateChuYoko->isChecked(), work().isTateChuYoko());
+        };
+        expectChecks("opening");
+        for (QAction* entry : {tateChuYoko, vertical, tateChuYoko, vertical}) {
+            entry->trigger();
+            expectChecks(entry->objectName().toLatin1().constData());
+        }
+    }
+}
+
 TEST_F(ItemEditorTest, VerticalCommandSwitchesBetweenALineAndAColumn) {
     slot(1).Text = QStringLiteral("名刺12");
     slot(1).Y = Cell::integer(41);  // four squares of 3.73 mm would end at 55.7

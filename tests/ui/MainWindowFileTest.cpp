@@ -187,7 +187,9 @@ TEST_F(FileCommand, ACardSurvivesQuitAndAFreshStart) {
     EXPECT_TRUE(second.prompter.messages().empty())
         << second.prompter.texts().join("|").toStdString();
     ASSERT_EQ(second.doc().ItemCount, written.Document.ItemCount);
-    EXPECT_EQ(second.doc().EditPointer, 6);  // the walk ends on the last text item
+    // The current item is the file's; the walk over the lines leaves it so.
+    EXPECT_EQ(second.doc().EditPointer, written.Document.EditPointer);
+    EXPECT_EQ(second.doc().EditPointer, 8);
     EXPECT_EQ(second.doc().Modified, 0);
     for (int s = 0; s <= second.doc().ItemCount; ++s)
         ExpectSameItem(second.slot(s), written.Document.ItemTable[static_cast<std::size_t>(s)], s);
@@ -203,7 +205,7 @@ TEST_F(FileCommand, ACancelStillWalksTheCard) {
     CardItem& wide = AddTestItem(doc, KindText, 88, 20, QStringLiteral("はみだす行"));
     AddTestItem(doc, KindPicture, 0, 0, AppDir() + "tavrin1.bmp");
     CardItem& afterPicture = AddTestItem(doc, KindText, 88, 30, QStringLiteral("見ない行"));
-    doc.EditPointer = 1;
+    doc.EditPointer = 3;  // the picture
     doc.Modified = 0;
 
     const ModalAnswer answer = cancel();
@@ -218,9 +220,16 @@ TEST_F(FileCommand, ACancelStillWalksTheCard) {
     EXPECT_GT(right, 91);
     EXPECT_EQ(wide.X.value(), std::floor(wide.X.value()));
     EXPECT_EQ(afterPicture.X.value(), 88);  // the walk stopped at the picture
-    EXPECT_EQ(doc.EditPointer, 2);
-    EXPECT_TRUE(program.window->statusText().lineText(0).startsWith(QStringLiteral("ep= 2 ")));
+    // The walk over lines 1 and 2 leaves the current item where the user had it.
+    EXPECT_EQ(doc.EditPointer, 3);
+    EXPECT_TRUE(program.window->statusText().lineText(0).startsWith(QStringLiteral("ep= 3 ")));
     EXPECT_EQ(doc.Modified, 0);  // the corrections do not count as changes
+
+    // So 削除 takes away the picture the status line shows, not a line the walk looked at.
+    program.run("EditDel");
+    ASSERT_EQ(doc.ItemCount, 3);
+    EXPECT_EQ(doc.ItemTable[2].Text, QStringLiteral("はみだす行"));
+    EXPECT_EQ(doc.ItemTable[3].Text, QStringLiteral("見ない行"));
 }
 
 TEST_F(FileCommand, AnOlderProgramsCardForALargerSheetFindsItsPicturesAndFits) {

@@ -10,6 +10,7 @@
 #include "SampleCard.h"
 #include "ScriptedCommonDialogs.h"
 #include "ScriptedPrompter.h"
+#include "TestCards.h"
 #include "Typing.h"
 
 #include <QAction>
@@ -380,6 +381,134 @@ TEST_F(MainWindowTest, AClickOnThePreviewPicksTheNearestItem) {
     state.DialogBusy = 1;
     QTest::mouseClick(preview, Qt::LeftButton, {}, inner + QPoint(2, 2));
     EXPECT_EQ(state.Document.EditPointer, second);
+}
+
+// A card with a long line and a QR code just beside its end, laid out as the program lays it
+// out; clicks on the preview at whole pixels, as the mouse gives them.
+class PreviewPickTest : public MainWindowTest {
+protected:
+    PreviewPickTest() {
+        CardDocument& doc = state.Document;
+        doc.ResetAllItems();
+        doc.ItemCount = 0;
+        CardItem& line =
+            AddTestItem(doc, KindText, 5, 20, QStringLiteral("株式会社タヴリン商事　営業部"));
+        line.FontSize = Cell::integer(12);
+        QtSurface measure;
+        LayoutItems(doc, *state.Layout, measure, prompter);
+        const int n = static_cast<int>(line.Text.size());
+        lineRight = 5 + state.Layout->CharOffset[1][static_cast<std::size_t>(n + 1)];
+        lineHeight = state.Layout->CharHeight[1][static_cast<std::size_t>(n + 1)];
+        CardItem& code =
+            AddTestItem(doc, KindQRCode, lineRight + 1, 17, QStringLiteral("https://example.jp/"));
+        code.Width() = Cell::integer(12);
+        doc.EditPointer = 0;
+        window->show();
+        preview = window->findChild<PictureBox*>(QStringLiteral("Picture1"));
+        window->RedrawPreview();
+        window->ShowStatus();
+    }
+    static QPoint pixel(QPointF mm) { return (mm * 96 / 25.4).toPoint(); }
+    void clickAt(QPointF mm) {
+        QTest::mouseClick(preview, Qt::LeftButton, {},
+                          preview->contentsRect().topLeft() + pixel(mm));
+    }
+
+    PictureBox* preview = nullptr;
+    double lineRight = 0;
+    double lineHeight = 0;
+};
+
+TEST_F(PreviewPickTest, AClickPicksTheItemUnderThePointerElseTheNearestAnchor) {
+    ASSERT_GT(lineRight, 60);  // a long line: its anchor lies far from its end
+    struct Case {
+        const char* name;
+        QPointF at;
+        int picked;
+    };
+    const Case cases[] = {
+        {"end of the line, the code's corner nearer", {lineRight - 1, 20 + lineHeight / 2}, 1},
+        {"start of the line", {6, 20 + lineHeight / 2}, 1},
+        {"on the code", {lineRight + 7, 25}, 2},
+        {"under the line, nothing there: the line's anchor", {6, 40}, 1},
+        {"right of the code, nothing there: its anchor", {lineRight + 1, 45}, 2},
+        {"near the corner, nothing there: no item", {1, 1}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clickAt(c.at);
+        EXPECT_EQ(state.Document.EditPointer, c.picked);
+        EXPECT_EQ(state.DialogBusy, 0);
+    }
+    // Clicked again on the same point the next candidate comes: after the line under the
+    // pointer, the nearest anchor, the code's.
+    const QPointF end(lineRight - 1, 20 + lineHeight / 2);
+    clickAt(end);
+    EXPECT_EQ(state.Document.EditPointer, 1);
+    clickAt(end);
+    EXPECT_EQ(state.Document.EditPointer, 2);
+    clickAt(end);
+    EXPECT_EQ(state.Document.EditPointer, 1);
+}
+
+const QColor kOutline(0, 90, 200);
+
+// The pixels of the outline's dashes.
+int outlinePixels(const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y) == kOutline;
+    return n;
+}
+
+// What 修正 and 削除 act on is outlined on the screen, following the current item, and never in
+// the preview's image, which is what the export writes.
+TEST_F(PreviewPickTest, TheCurrentItemIsOutlinedOnTheScreenOnly) {
+    // The outline's pixels on the screen within a pixel of the level y mm, from x0 to x1 mm.
+    const auto alongEdge = [&](double yMm, double x0Mm, double x1Mm) {
+        const QImage shown = preview->grab().toImage();
+        const QPoint inner = preview->contentsRect().topLeft();
+        const int y = inner.y() + pixel({0, yMm}).y();
+        int n = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int x = inner.x() + pixel({x0Mm, 0}).x(); x < inner.x() + pixel({x1Mm, 0}).x();
+                 ++x)
+                n += shown.pixelColor(x, y + dy) == kOutline;
+        return n;
+    };
+    EXPECT_EQ(outlinePixels(preview->grab().toImage()), 0);  // nothing current
+
+    clickAt({lineRight - 1, 20 + lineHeight / 2});
+    EXPECT_GT(outlinePixels(preview->grab().toImage()), 50);
+    // Along the line's top edge and not along the code's.
+    EXPECT_GT(alongEdge(20, 6, lineRight - 1), 20);
+    EXPECT_EQ(alongEdge(17, lineRight + 2, lineRight + 12), 0);
+    EXPECT_EQ(outlinePixels(window->previewSurface().image()), 0);
+
+    // The edit pointer commands redraw nothing, yet the outline goes with them.
+    run("EditPlus");
+    ASSERT_EQ(state.Document.EditPointer, 2);
+    EXPECT_GT(alongEdge(17, lineRight + 2, lineRight + 12), 10);
+    EXPECT_EQ(alongEdge(20, 6, lineRight - 1), 0);
+
+    // The exported picture is the card alone.
+    QTemporaryDir dir;
+    const QString target = dir.path() + "/card.BMP";
+    dialogs.chooseSavePath(target);
+    run("FileOut");
+    const QImage saved(target, "BMP");
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_EQ(outlinePixels(saved), 0);
+    EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32),
+              window->previewSurface().image().convertToFormat(QImage::Format_RGB32));
+
+    // Deleted: the outline goes with the item.
+    run("EditDel");
+    ASSERT_EQ(state.Document.EditPointer, 1);
+    EXPECT_GT(outlinePixels(preview->grab().toImage()), 50);
+    run("EditDel");
+    ASSERT_EQ(state.Document.EditPointer, 0);
+    EXPECT_EQ(outlinePixels(preview->grab().toImage()), 0);
 }
 
 TEST_F(MainWindowTest, HelpAndNewestVersionOpenTheirPages) {

@@ -49,6 +49,20 @@ int scrollPosition(double mm, int maximum) {
     return whole >= maximum ? maximum : static_cast<int>(whole);
 }
 
+// Modules smaller than this are hard for a phone to read from an office print.
+constexpr double kReadableModuleMm = 0.25;
+
+// For a QR code whose modules come out smaller than that: a third status line that says so and
+// names the side, rounded up to a tenth of a millimetre, that gives readable modules. It is
+// short, so that it stays within the status label beside a place of two lines.
+QString smallModuleNote(const CardItem& item) {
+    const int modules = QRCodeModules(item.Text);
+    if (modules == 0 || QRCodeSide(item) / modules >= kReadableModuleMm) return QString();
+    const double side = std::ceil(kReadableModuleMm * modules * 10) / 10;
+    return QStringLiteral("\r読み取りにくい：") + QString::number(side, 'g', 7) +
+           QStringLiteral(" mm以上に");
+}
+
 }  // namespace
 
 ItemEditor::ItemEditor(AppState& state, Prompter& prompter, CommonDialogs& dialogs,
@@ -158,9 +172,11 @@ void ItemEditor::buildMenus(QMenuBar* bar) {
     characters->addSeparator()->setObjectName(QStringLiteral("mnuMojiSepa"));
     addEntry(characters, "MojiKan", QStringLiteral("文字間隔設定"), &ItemEditor::pickSpacing);
     characters->addSeparator()->setObjectName(QStringLiteral("mnuVerticalSepa"));
-    addEntry(characters, "mnuVertical", QStringLiteral("縦書き"), &ItemEditor::toggleVertical);
-    addEntry(characters, "mnuTateChuYoko", QStringLiteral("縦中横"),
-             &ItemEditor::toggleTateChuYoko);
+    m_vertical =
+        addEntry(characters, "mnuVertical", QStringLiteral("縦書き"), &ItemEditor::toggleVertical);
+    m_tateChuYoko = addEntry(characters, "mnuTateChuYoko", QStringLiteral("縦中横"),
+                             &ItemEditor::toggleTateChuYoko);
+    for (QAction* option : {m_vertical, m_tateChuYoko}) option->setCheckable(true);
 
     QMenu* picture = bar->addMenu(QStringLiteral("画像設定"));
     picture->setObjectName(QStringLiteral("mnuPicture"));
@@ -274,12 +290,22 @@ QString ItemEditor::statusText(const CardItem& item) {
                item.FontSize.generalText() + QLatin1Char(')');
     if (item.isQRCode())
         return place + kind->editorCaption + QLatin1Char('(') +
-               QString::number(QRCodeSide(item), 'g', 7) + QStringLiteral(" mm)");
+               QString::number(QRCodeSide(item), 'g', 7) + QStringLiteral(" mm)") +
+               smallModuleNote(item);
     if (kind) return place + kind->editorCaption;
     return place;
 }
 
-void ItemEditor::ShowEditorStatus() { showStatusText(statusText(m_state.WorkItem)); }
+void ItemEditor::ShowEditorStatus() {
+    showStatusText(statusText(m_state.WorkItem));
+    showDirectionChecks();
+}
+
+void ItemEditor::showDirectionChecks() {
+    const CardItem& work = m_state.WorkItem;
+    m_vertical->setChecked(work.isVertical());
+    m_tateChuYoko->setChecked(work.isTateChuYoko());
+}
 
 void ItemEditor::showStatusText(const QString& text) {
     m_status = text;
@@ -367,6 +393,8 @@ void ItemEditor::textChanged() {
     BeginEditorBusy();
     m_state.WorkItem.Text = m_text->text();
     RedrawEditorCard();
+    // A QR code's content decides the size of its modules, which the status line judges.
+    if (m_state.WorkItem.isQRCode()) ShowEditorStatus();
     EndEditorBusy();
 }
 
@@ -387,14 +415,21 @@ void ItemEditor::canvasPressed(Qt::MouseButton button, double xMm, double yMm) {
     EndEditorBusy();
 }
 
+QPointF ItemEditor::dragFromCorner(double xMm, double yMm, QPoint fromPress) const {
+    const CardItem& work = m_state.WorkItem;
+    return QPointF(fromPress.x() == 0 ? 0 : xMm - work.X.value(),
+                   fromPress.y() == 0 ? 0 : yMm - work.Y.value());
+}
+
 // A sizing drag of a placed picture: the outline of the new size follows the mouse, drawn in
 // invert mode so that drawing it again takes it away; the card is redrawn only at the release.
-void ItemEditor::canvasMoved(Qt::MouseButtons buttons, double xMm, double yMm) {
+void ItemEditor::canvasMoved(Qt::MouseButtons buttons, double xMm, double yMm, QPoint fromPress) {
     CardItem& work = m_state.WorkItem;
-    if (work.isQRCode()) return sizeQRCode(buttons, xMm, yMm);
+    const QPointF drag = dragFromCorner(xMm, yMm, fromPress);
+    if (work.isQRCode()) return sizeQRCode(buttons, drag);
     if (!(buttons & Qt::LeftButton) || !work.isPicture()) return;
-    const double dx = xMm - work.X.value();
-    const double dy = yMm - work.Y.value();
+    const double dx = drag.x();
+    const double dy = drag.y();
     if (dx == 0 || dy == 0) return;
     const DrawingSurface::LineMode mode = m_canvas.lineMode();
     m_canvas.setLineMode(DrawingSurface::LineMode::Invert);
@@ -409,17 +444,16 @@ void ItemEditor::canvasMoved(Qt::MouseButtons buttons, double xMm, double yMm) {
     m_picture->refresh();
 }
 
-void ItemEditor::canvasReleased(Qt::MouseButton button, double xMm, double yMm) {
+void ItemEditor::canvasReleased(Qt::MouseButton button, double xMm, double yMm, QPoint fromPress) {
     (void)button;
     CardItem& work = m_state.WorkItem;
-    if (work.isQRCode()) return takeQRCodeSize(xMm, yMm);
+    const QPointF drag = dragFromCorner(xMm, yMm, fromPress);
+    if (work.isQRCode()) return takeQRCodeSize(drag);
     if (!work.isPicture() || !isVisible()) return;
     BeginEditorBusy();
-    const double dx = xMm - work.X.value();
-    const double dy = yMm - work.Y.value();
-    if (dx != 0 && dy != 0) {
-        work.Width() = Cell::single(static_cast<float>(dx));
-        work.Height = Cell::single(static_cast<float>(dy));
+    if (drag.x() != 0 && drag.y() != 0) {
+        work.Width() = Cell::single(static_cast<float>(drag.x()));
+        work.Height = Cell::single(static_cast<float>(drag.y()));
     }
     RedrawEditorCard();
     ShowEditorStatus();

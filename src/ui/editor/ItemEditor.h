@@ -84,8 +84,12 @@ private:
     void scrolled(Cell& place, int value);
     void textChanged();
     void canvasPressed(Qt::MouseButton button, double xMm, double yMm);
-    void canvasMoved(Qt::MouseButtons buttons, double xMm, double yMm);
-    void canvasReleased(Qt::MouseButton button, double xMm, double yMm);
+    void canvasMoved(Qt::MouseButtons buttons, double xMm, double yMm, QPoint fromPress);
+    void canvasReleased(Qt::MouseButton button, double xMm, double yMm, QPoint fromPress);
+    // The pointer's distances in mm from the working item's corner (X, Y), 0 along an axis on
+    // which it has not left the device pixel it was pressed on: a click without movement is no
+    // drag, however the millimetres of press and release round.
+    QPointF dragFromCorner(double xMm, double yMm, QPoint fromPress) const;
     void pickOneByte();
     void pickSpacing();
     // Shows a picker modally at its stored place, then activates the editor again and redraws.
@@ -96,8 +100,8 @@ private:
     // QR code items (ItemEditor_QRCode.cpp): the command that makes the working item one, and
     // its sizing drag, square, from the corner to the right and downwards.
     void makeQRCode();
-    void sizeQRCode(Qt::MouseButtons buttons, double xMm, double yMm);
-    void takeQRCodeSize(double xMm, double yMm);
+    void sizeQRCode(Qt::MouseButtons buttons, QPointF drag);
+    void takeQRCodeSize(QPointF drag);
     // 縦書き: the working text turns between a line and a vertical line, at the same place.
     void toggleVertical();
     // 縦中横: a vertical line sets its two-digit numbers side by side in one square, or not.
@@ -105,6 +109,8 @@ private:
     // The contact form of the QR code command (ItemEditor_VCard.cpp): a vCard as the content.
     void makeVCard();
     void showStatusText(const QString& text);
+    // The check marks of 縦書き and 縦中横 as the working item is.
+    void showDirectionChecks();
     // The scroll bars' positions for a place in mm: whole millimetres, halves to even.
     void showPlace(double xMm, double yMm);
 
@@ -119,6 +125,8 @@ private:
     QScrollBar* m_hscroll = nullptr;
     QLabel* m_label = nullptr;
     QLineEdit* m_text = nullptr;
+    QAction* m_vertical = nullptr;
+    QAction* m_tateChuYoko = nullptr;
     QString m_status;
     bool m_closedByBox = false;
     // The side in mm of the square outline a QR code drag shows; 0 while none is shown.

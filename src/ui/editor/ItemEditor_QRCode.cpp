@@ -38,14 +38,14 @@ void ItemEditor::makeQRCode() {
 }
 
 // While the left button is held, the outline of the square from the corner (X, Y) whose side is
-// the larger of the two distances to the mouse, in mm; drawn in invert mode, so that drawing it
-// again takes it away.
-void ItemEditor::sizeQRCode(Qt::MouseButtons buttons, double xMm, double yMm) {
+// the larger of the two distances `drag` to the mouse, in mm; drawn in invert mode, so that
+// drawing it again takes it away.
+void ItemEditor::sizeQRCode(Qt::MouseButtons buttons, QPointF drag) {
     if (!(buttons & Qt::LeftButton)) return;
     const CardItem& work = m_state.WorkItem;
     const double x = work.X.value();
     const double y = work.Y.value();
-    const double side = std::max(std::fabs(xMm - x), std::fabs(yMm - y));
+    const double side = std::max(std::fabs(drag.x()), std::fabs(drag.y()));
     if (side == 0) return;
     const DrawingSurface::LineMode mode = m_canvas.lineMode();
     m_canvas.setLineMode(DrawingSurface::LineMode::Invert);
@@ -56,13 +56,13 @@ void ItemEditor::sizeQRCode(Qt::MouseButtons buttons, double xMm, double yMm) {
     m_picture->refresh();
 }
 
-// The release point gives the side as the drag did; a release at the corner itself (a plain
+// The release point gives the side as the drag did; a release on the pixel of the press (a plain
 // click) keeps the side.
-void ItemEditor::takeQRCodeSize(double xMm, double yMm) {
+void ItemEditor::takeQRCodeSize(QPointF drag) {
     if (!isVisible()) return;
     BeginEditorBusy();
     CardItem& work = m_state.WorkItem;
-    const double side = std::max(std::fabs(xMm - work.X.value()), std::fabs(yMm - work.Y.value()));
+    const double side = std::max(std::fabs(drag.x()), std::fabs(drag.y()));
     if (side > 0) work.Width() = Cell::single(static_cast<float>(side));
     m_qrOutlineSide = 0;
     RedrawEditorCard();

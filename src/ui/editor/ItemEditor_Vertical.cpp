@@ -6,11 +6,10 @@
 
 // A line and a vertical line share every column; only the kind changes, and the item keeps
 // its top-left corner, font, spacing and text. A picture or a QR code is no line of text and
-// stays what it is.
+// stays what it is. The menu's check marks follow the item, also when nothing changed.
 void ItemEditor::toggleVertical() {
-    if (m_state.DialogBusy == 1) return;
     CardItem& work = m_state.WorkItem;
-    if (!work.isLineOfText()) return;
+    if (m_state.DialogBusy == 1 || !work.isLineOfText()) return showDirectionChecks();
     BeginEditorBusy();
     work.Kind =
         Cell::integer(static_cast<std::int16_t>(work.isVertical() ? KindText : KindVertical));
@@ -21,9 +20,8 @@ void ItemEditor::toggleVertical() {
 }
 
 void ItemEditor::toggleTateChuYoko() {
-    if (m_state.DialogBusy == 1) return;
     CardItem& work = m_state.WorkItem;
-    if (!work.isVertical()) return;
+    if (m_state.DialogBusy == 1 || !work.isVertical()) return showDirectionChecks();
     BeginEditorBusy();
     work.Kind = Cell::integer(
         static_cast<std::int16_t>(work.isTateChuYoko() ? KindVertical : KindVerticalTateChuYoko));
