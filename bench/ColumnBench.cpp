@@ -4,6 +4,7 @@
 #include "CharLayout.h"
 #include "ImageSurface.h"
 #include "PictureFinder.h"
+#include "PictureReports.h"
 #include "Preview.h"
 #include "SheetLayout.h"
 #include "StatusText.h"
@@ -41,7 +42,8 @@ void fill(CardDocument& doc, int shift) {
 void layOutAndDraw(CardDocument& doc, CharLayout& layout, ImageSurface& preview,
                    SilentPrompter& prompter, StatusText& status, const SheetLayout& sheet) {
     LayoutItems(doc, layout, preview, prompter);
-    RedrawPreview(doc, layout, sheet, preview, prompter, status, PictureFinder());
+    PictureReports reports;
+    RedrawPreview(doc, layout, sheet, preview, prompter, status, PictureFinder(), reports);
     benchmark::DoNotOptimize(preview.image().constBits());
 }
 

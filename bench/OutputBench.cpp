@@ -7,6 +7,7 @@
 #include "CharLayout.h"
 #include "ImageSurface.h"
 #include "PictureFinder.h"
+#include "PictureReports.h"
 #include "Preview.h"
 #include "Prompter.h"
 #include "QtPrinter.h"
@@ -33,10 +34,11 @@ void BM_PreviewStressCard(benchmark::State& state) {
     ImageSurface preview;
     SilentPrompter prompter;
     StatusText status;
+    PictureReports reports;
     const SheetLayout sheet = SheetLayoutOf(1);
     for (auto _ : state) {
         RedrawPreview(card.doc, *card.layout, sheet, preview, prompter, status,
-                      PictureFinder(card.doc.DataDir, AppDir()));
+                      PictureFinder(card.doc.DataDir, AppDir()), reports);
         benchmark::DoNotOptimize(preview.image().constBits());
     }
 }

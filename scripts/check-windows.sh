@@ -70,8 +70,8 @@ quit_program() {  # asks to quit from the main window and says Yes
   wait "$1" 2>/dev/null
 }
 
-# --- 1. A missing sample picture: its message comes at start-up and at the first showing,
-#        then no more; the same in the item editor.
+# --- 1. A missing sample picture: its message comes once in the run, at start-up; the item
+#        editor and the main window after it show its place without a word.
 dir=$(mktemp -d)
 cp build/bin/tavrin "$dir/"
 settings "$dir"
@@ -80,20 +80,20 @@ pid=$!
 boxes=$(answer_boxes)
 sleep 1.5
 main=$(visible 'タヴリン')
-check missing-picture-main "the message came $boxes times before the main window was free (at most 2)" \
-  $([ "$boxes" -le 2 ] && [ -z "$(visible 'タヴリン32')" ] && [ -n "$main" ]; echo $?)
+check missing-picture-main "the message came $boxes times before the main window was free (1)" \
+  $([ "$boxes" -eq 1 ] && [ -z "$(visible 'タヴリン32')" ] && [ -n "$main" ]; echo $?)
 if [ -n "$main" ]; then
   xdotool windowactivate --sync "$main" key alt+e sleep 0.3 key e 2>/dev/null  # 修正(&E)
   boxes=$(answer_boxes)
   sleep 1.5
   editor=$(visible '文字編集')
-  check missing-picture-editor "the item editor showed the message $boxes times (1)" \
-    $([ "$boxes" -eq 1 ] && [ -n "$editor" ] && [ -z "$(visible 'タヴリン32')" ]; echo $?)
+  check missing-picture-editor "the item editor showed the message $boxes times (0)" \
+    $([ "$boxes" -eq 0 ] && [ -n "$editor" ] && [ -z "$(visible 'タヴリン32')" ]; echo $?)
   [ -n "$editor" ] && xdotool windowactivate --sync "$editor" key Escape 2>/dev/null
   boxes=$(answer_boxes)
   sleep 1.5
-  check missing-picture-after-editor "closing the editor redrew once: $boxes message (1)" \
-    $([ "$boxes" -eq 1 ] && [ -z "$(visible 'タヴリン32')" ]; echo $?)
+  check missing-picture-after-editor "closing the editor redrew without a message: $boxes (0)" \
+    $([ "$boxes" -eq 0 ] && [ -z "$(visible 'タヴリン32')" ]; echo $?)
 fi
 quit_program "$pid"
 rm -rf "$dir"

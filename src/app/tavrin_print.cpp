@@ -10,6 +10,7 @@
 #include "FileDialogState.h"
 #include "ImageSurface.h"
 #include "PictureFinder.h"
+#include "PictureReports.h"
 #include "Preview.h"
 #include "ProgramStartup.h"
 #include "QtPrinter.h"
@@ -161,7 +162,8 @@ int main(int argc, char** argv) {
     if (options.task == BatchOptions::Task::Export) {
         ImageSurface image(0, 0, options.dpi);
         StatusText status;
-        RedrawPreview(doc, *layout, sheet, image, prompter, status, pictures);
+        PictureReports reports;
+        RedrawPreview(doc, *layout, sheet, image, prompter, status, pictures, reports);
         for (int i = 0; i < status.lines().size(); ++i) prompter.notify(status.lineText(i));
         if (!image.save(options.exportFile, options.exportFormat.constData())) {
             say(stderr, QStringLiteral("tavrin-print: cannot write %1\n").arg(options.exportFile));

@@ -50,6 +50,11 @@ void CardPainter::paint(const Job& job) {
     const Pass* begin = job.order == Order::Preview ? std::begin(kPreview) : std::begin(kLayered);
     const Pass* end = job.order == Order::Preview ? std::end(kPreview) : std::end(kLayered);
 
+    // A line too long for the card (a merged name printed anyway) would run on across the
+    // neighbouring card.
+    if (printing)
+        m_surface.clipTo(job.originX, job.originY, job.originX + job.cardWidth,
+                         job.originY + job.cardHeight);
     for (const Pass* pass = begin; pass != end; ++pass) {
         for (int slot = 1; slot <= count; ++slot) {
             if (printing) pendingEvents(job);
@@ -66,6 +71,8 @@ void CardPainter::paint(const Job& job) {
             }
         }
     }
+
+    if (printing) m_surface.unclip();
 
     if (job.order == Order::Preview && job.status) {
         for (int slot = 1; slot <= count; ++slot) {
@@ -88,18 +95,30 @@ DrawingSurface::PreparedCharacters& CardPainter::preparedLine(int row, const QSt
     return *kept.line;
 }
 
-void CardPainter::reportPicture(int slot) {
-    m_prompter.notify(QStringLiteral("画像ファイルが不正です。(") + QString::number(slot) +
-                      QStringLiteral(")\rスキップします。"));
+void CardPainter::unloadablePicture(const Job& job, int slot, const QString& stored, double x,
+                                    double y, double w, double h) {
+    PictureReports& reports = job.pictureReports ? *job.pictureReports : m_ownReports;
+    const QString file = m_pictures.locate(stored);
+    if (reports.firstReport(file))
+        m_prompter.notify(QStringLiteral("画像ファイルが不正です。(") + QString::number(slot) +
+                          QStringLiteral(")\rスキップします。\r") + file);
+    // On paper nothing stands where the picture would; on the screen its place stays visible.
+    if (job.order == Order::PrintedCell) return;
+    const DrawingSurface::LineMode mode = m_surface.lineMode();
+    const DrawingSurface::LineStyle style = m_surface.lineStyle();
+    m_surface.setLineMode(DrawingSurface::LineMode::Copy);
+    m_surface.setLineStyle(DrawingSurface::LineStyle::Solid);
+    m_surface.drawRect(x, y, x + w, y + h, kUnloadableFrameColor);
+    m_surface.setLineMode(mode);
+    m_surface.setLineStyle(style);
 }
 
 // The whole card from its corner; the item's X, Y, Width and Height play no part.
 void CardPainter::DrawBackgroundItem(const Job& job, int slot, const CardItem& item) {
     const Picture picture = m_pictures.load(item.Text);
-    if (picture.isNull()) {
-        reportPicture(slot);
-        return;
-    }
+    if (picture.isNull())
+        return unloadablePicture(job, slot, item.Text, job.originX, job.originY, job.cardWidth,
+                                 job.cardHeight);
     m_surface.drawPicture(picture, job.originX, job.originY, job.cardWidth, job.cardHeight);
 }
 
@@ -107,14 +126,15 @@ void CardPainter::DrawBackgroundItem(const Job& job, int slot, const CardItem& i
 // extent is negative).
 void CardPainter::DrawPictureItem(const Job& job, int slot, const CardItem& item) {
     const Picture picture = m_pictures.load(item.Text);
-    if (picture.isNull()) {
-        reportPicture(slot);
-        return;
-    }
     const double x = job.originX + item.X.value();
     const double y = job.originY + item.Y.value();
     const double w = item.Width().value();
     const double h = item.Height.value();
+    if (picture.isNull()) {
+        const bool natural = w == 0 || h == 0;
+        return unloadablePicture(job, slot, item.Text, x, y, natural ? kUnloadableFrameSide : w,
+                                 natural ? kUnloadableFrameSide : h);
+    }
     if (w == 0 || h == 0)
         m_surface.drawPicture(picture, x, y);
     else

@@ -3,6 +3,7 @@
 #include "CharLayout.h"
 #include "DrawingSurface.h"
 #include "PictureFinder.h"
+#include "PictureReports.h"
 
 #include <QString>
 
@@ -57,22 +58,37 @@ public:
         std::function<void()> processEvents;
         // Preview: where "attribute error!" lines go; none, none are written.
         StatusText* status = nullptr;
+        // The files already reported as unloadable: the run's, for the preview and the editor;
+        // none, the painter's own, which lasts as long as the painter (one print).
+        PictureReports* pictureReports = nullptr;
     };
 
     CardPainter(const CardDocument& doc, const CharLayout& layout, DrawingSurface& surface,
                 Prompter& prompter, PictureFinder pictures);
 
-    // Draws slots 1 ... ItemCount as `job` says. An unreadable picture is reported with its
-    // slot number and skipped, once per item and call. A painter that paints several cells
-    // (a sheet) makes each text line ready once and draws it in every cell.
+    // Draws slots 1 ... ItemCount as `job` says. A picture that cannot be loaded is reported
+    // with its slot number and its file the first time its file fails (see Job::pictureReports)
+    // and skipped; on the screen (the preview, the editor's canvas) its place is shown as an
+    // empty frame, every time. A printed cell is clipped to the card: nothing of it reaches a
+    // neighbouring cell. A painter that paints several cells (a sheet) makes each text line
+    // ready once and draws it in every cell.
     void paint(const Job& job);
+
+    // The side in mm of the frame that stands for a picture of unknown size that cannot be
+    // loaded (one to be drawn at its natural size).
+    static constexpr double kUnloadableFrameSide = 10;
+    // The colour of that frame, 0x00BBGGRR.
+    static constexpr std::uint32_t kUnloadableFrameColor = 0x808080;
 
 private:
     const CardItem& itemAt(const Job& job, int slot) const;
     void DrawBackgroundItem(const Job& job, int slot, const CardItem& item);
     void DrawPictureItem(const Job& job, int slot, const CardItem& item);
     void DrawTextItem(const Job& job, int slot, const CardItem& item);
-    void reportPicture(int slot);
+    // Reports that slot `slot`'s picture `stored` cannot be loaded, unless its file was
+    // reported before, and frames its place `x`, `y`, `w`, `h` mm on the screen.
+    void unloadablePicture(const Job& job, int slot, const QString& stored, double x, double y,
+                           double w, double h);
     void pendingEvents(const Job& job);
     DrawingSurface::PreparedCharacters& preparedLine(int row, const QString& text);
 
@@ -81,6 +97,7 @@ private:
     DrawingSurface& m_surface;
     Prompter& m_prompter;
     PictureFinder m_pictures;
+    PictureReports m_ownReports;
     // By layout row: the text a line was made from, and the line.
     struct PreparedText {
         QString text;

@@ -13,7 +13,7 @@
 
 void RedrawPreview(const CardDocument& doc, const CharLayout& layout, const SheetLayout& sheet,
                    DrawingSurface& preview, Prompter& prompter, StatusText& status,
-                   const PictureFinder& pictures) {
+                   const PictureFinder& pictures, PictureReports& reports) {
     preview.clear();
     preview.resize(sheet.CellWidth * kPreviewTwipsPerMillimetre,
                    sheet.CellHeight * kPreviewTwipsPerMillimetre);
@@ -24,6 +24,7 @@ void RedrawPreview(const CardDocument& doc, const CharLayout& layout, const Shee
     job.cardWidth = sheet.CellWidth;
     job.cardHeight = sheet.CellHeight;
     job.status = &status;
+    job.pictureReports = &reports;
     CardPainter(doc, layout, preview, prompter, pictures).paint(job);
 }
 

@@ -2,6 +2,7 @@
 
 class DrawingSurface;
 class PictureFinder;
+class PictureReports;
 class Prompter;
 class StatusText;
 struct CardDocument;
@@ -14,12 +15,13 @@ inline constexpr double kPreviewTwipsPerMillimetre = 56.7;
 
 // Clears the preview, sizes it to the card of `sheet` and draws every item: placed pictures
 // and backgrounds in one pass in slot order, then the text, from the character layout.
-// An unreadable picture is reported once per item; each item of an unknown kind adds an
-// "attribute error!" line to `status`, after what it already shows. Lines are drawn in
-// mask-pen mode. Pictures are found where `pictures` looks for them.
+// A picture that cannot be loaded is reported unless `reports` holds its file already, and
+// shown as an empty frame; each item of an unknown kind adds an "attribute error!" line to
+// `status`, after what it already shows. Lines are drawn in mask-pen mode. Pictures are found
+// where `pictures` looks for them.
 void RedrawPreview(const CardDocument& doc, const CharLayout& layout, const SheetLayout& sheet,
                    DrawingSurface& preview, Prompter& prompter, StatusText& status,
-                   const PictureFinder& pictures);
+                   const PictureFinder& pictures, PictureReports& reports);
 
 // Rewrites `status` for the item at EditPointer (slot 0 included): its number and position,
 // the font of a text item, then a second line with the text in the item's own font and colour,

@@ -51,3 +51,7 @@ void ScaledSurface::fillShape(const QPainterPath& shape, std::uint32_t bgr) {
     t.translate(-m_originX, -m_originY);
     m_page.fillShape(t.map(shape), bgr);
 }
+
+void ScaledSurface::clipTo(double x1, double y1, double x2, double y2) {
+    m_page.clipTo(x(x1), y(y1), x(x2), y(y2));
+}

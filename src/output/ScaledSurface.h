@@ -48,6 +48,9 @@ public:
     void drawPicture(const Picture& picture, double x, double y, double width,
                      double height) override;
     void fillShape(const QPainterPath& shape, std::uint32_t bgr) override;
+    // The corners follow the scale, as those of an outline do.
+    void clipTo(double x1, double y1, double x2, double y2) override;
+    void unclip() override { m_page.unclip(); }
 
 private:
     double x(double v) const { return m_originX + m_scaleX * (v - m_originX); }

@@ -168,6 +168,17 @@ public:
     // a negative width or height mirrors it on that axis, extending left of or above (x, y).
     virtual void drawPicture(const Picture& picture, double x, double y, double width,
                              double height) = 0;
+    // From now until unclip(), only what falls inside the rectangle between the corners
+    // (x1, y1) and (x2, y2) mm is drawn: a printed card stays within its own cell. A surface
+    // that only measures ignores it.
+    virtual void clipTo(double x1, double y1, double x2, double y2) {
+        (void)x1;
+        (void)y1;
+        (void)x2;
+        (void)y2;
+    }
+    // Everything drawn from now on reaches the whole surface again.
+    virtual void unclip() {}
     // Fills `shape`, given in mm from the surface's origin, in colour `bgr` as one filled
     // outline (on a PDF page one vector path), replacing what lies beneath whatever the line
     // mode. A surface that only measures draws nothing.

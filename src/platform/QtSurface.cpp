@@ -812,3 +812,12 @@ void QtSurface::fillShape(const QPainterPath& shape, std::uint32_t bgr) {
     m_painter->drawPath(device);
     m_painter->restore();
 }
+
+void QtSurface::clipTo(double x1, double y1, double x2, double y2) {
+    if (!m_painter) return;
+    m_painter->setClipRect(QRectF(toDevice(x1, y1), toDevice(x2, y2)).normalized());
+}
+
+void QtSurface::unclip() {
+    if (m_painter) m_painter->setClipping(false);
+}

@@ -79,6 +79,8 @@ public:
     void drawPicture(const Picture& picture, double x, double y, double width,
                      double height) override;
     void fillShape(const QPainterPath& shape, std::uint32_t bgr) override;
+    void clipTo(double x1, double y1, double x2, double y2) override;
+    void unclip() override;
 
     // Draws from now on with `painter`, whose device has `dotsPerMillimetre` units per mm and
     // whose (0, 0) is this surface's origin. The painter stays the caller's.

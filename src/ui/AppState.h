@@ -5,6 +5,7 @@
 #include "CharLayout.h"
 #include "FileDialogState.h"
 #include "MousePick.h"
+#include "PictureReports.h"
 #include "PrinterChoice.h"
 #include "SheetLayout.h"
 #include "UserSheetFile.h"
@@ -36,6 +37,10 @@ struct AppState {
     std::int16_t EditorResult = 0;
 
     PickState Pick;
+
+    // The picture files the preview and the editor have reported as unloadable: each is
+    // reported once in the run and shown as an empty frame from then on.
+    PictureReports ReportedPictures;
 
     // 1 while a guarded command runs, its modal dialog included.
     std::int16_t DialogBusy = 0;

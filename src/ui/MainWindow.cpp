@@ -210,7 +210,7 @@ void MainWindow::EndBusy() {
 
 void MainWindow::RedrawPreview() {
     ::RedrawPreview(m_state.Document, *m_state.Layout, m_state.Sheet, m_previewSurface, m_prompter,
-                    m_statusText, pictureFinder());
+                    m_statusText, pictureFinder(), m_state.ReportedPictures);
     m_preview->refresh();
     outlineCurrentItem();
     paintStatus();  // an item of an unknown kind added a line there

@@ -1,6 +1,8 @@
 #include "ScrollBar.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 ScrollBar::ScrollBar(Qt::Orientation orientation, QWidget* parent)
     : QScrollBar(orientation, parent) {
@@ -34,4 +36,23 @@ void ScrollBar::keyPressEvent(QKeyEvent* event) {
             return;
     }
     event->accept();
+}
+
+bool ScrollBar::stillHeld() const {
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != window() && !modal->isAncestorOf(this)) return false;
+    return QGuiApplication::mouseButtons() & (Qt::LeftButton | Qt::MiddleButton);
+}
+
+void ScrollBar::timerEvent(QTimerEvent* event) {
+    if (repeatAction() != SliderNoAction && !stillHeld()) {
+        // The release the bar never got: the pressed arrow comes up and the repeat ends.
+        const QPointF at = mapFromGlobal(QCursor::pos());
+        QMouseEvent release(QEvent::MouseButtonRelease, at, mapToGlobal(at), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        mouseReleaseEvent(&release);
+        setRepeatAction(SliderNoAction);
+        return;
+    }
+    QScrollBar::timerEvent(event);
 }

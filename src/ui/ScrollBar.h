@@ -6,6 +6,10 @@
 // scroll bar takes. Left, Up and Page Up move towards the minimum, Right, Down and Page Down
 // towards the maximum (by one step or by one page), Home and End go to the ends. (Qt's own
 // horizontal bar has Left and Right the other way round.)
+//
+// A held arrow or page area repeats its step only while the button is still down and no modal
+// box stands over the bar: a box that opens from a step (a message about the card) takes the
+// button's release, which the bar would otherwise wait for and go on stepping behind the box.
 class ScrollBar : public QScrollBar {
     Q_OBJECT
 public:
@@ -13,4 +17,10 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    // True while the press that started the repeat may still go on: the left or middle button
+    // is down and no modal box of another window stands over the bar.
+    bool stillHeld() const;
 };

@@ -472,9 +472,13 @@ TEST(BatchTool, PrintsTheCardOfACardFile) {
     ASSERT_TRUE(first);
     EXPECT_NEAR(first->box.left(), 13 + 22, 0.1);
     EXPECT_NEAR(first->box.top(), 10 + 10, 0.1);
-    // Its picture names a Windows path: the program's message for it, once per cell, as lines.
-    EXPECT_EQ(r.err.count(QStringLiteral("画像ファイルが不正です。(2)\nスキップします。\n")), 10)
+    // Its picture names a Windows path: the program's message for it and the path, once for
+    // the sheet, as lines.
+    EXPECT_EQ(r.err.count(QStringLiteral("画像ファイルが不正です。(2)\nスキップします。\n"
+                                         "C:\\Noname.BMP\n")),
+              1)
         << r.err.toStdString();
+    EXPECT_EQ(r.err.count(QStringLiteral("画像ファイルが不正です")), 1) << r.err.toStdString();
 }
 
 // A card file with a QR code: the printed sheet and the exported picture carry a code a reader

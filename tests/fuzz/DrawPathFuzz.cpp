@@ -11,6 +11,7 @@
 #include "FuzzSupport.h"
 #include "ImageSurface.h"
 #include "PictureFinder.h"
+#include "PictureReports.h"
 #include "Preview.h"
 #include "SheetLayout.h"
 #include "StatusText.h"
@@ -87,7 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ApplySheetLayout(sheetType, sheet, prompter);
     StatusText status;
     ShowStatus(doc, status);
-    RedrawPreview(doc, *layout, sheet, *w.preview, prompter, status, pictures);
+    PictureReports reports;
+    RedrawPreview(doc, *layout, sheet, *w.preview, prompter, status, pictures, reports);
     ImageSurface statusArea(60, 12, 24);
     status.paint(statusArea);
 

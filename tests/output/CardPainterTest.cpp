@@ -4,6 +4,7 @@
 #include "GTestPrinters.h"
 #include "PictureFiles.h"
 #include "PictureFinder.h"
+#include "PictureReports.h"
 #include "RecordingSurface.h"
 #include "ScriptedPrompter.h"
 #include "StatusText.h"
@@ -230,15 +231,60 @@ TEST_F(CardPainterTest, ThePrinterTriesEachFontAndFallsBackToTheDefaultWithAMess
     EXPECT_EQ(surface.texts(), QStringList{"字"});
 }
 
-TEST_F(CardPainterTest, AnUnreadablePictureIsReportedOncePerItemAndCall) {
-    addPicture(0, 0, files.missing("gone.bmp"));
-    add(KindBackground, 0, 0, files.text("notes.bmp"));
+// One message per file for the run's redraws, naming it, and on the screen an empty frame
+// where the picture would stand; a print reports each file once and leaves its place empty.
+TEST_F(CardPainterTest, AnUnloadablePictureIsReportedOncePerFileAndFramedOnTheScreen) {
+    const QString gone = files.missing("gone.bmp");
+    const QString notes = files.text("notes.bmp");
+    addPicture(0, 0, gone);
+    add(KindBackground, 7, 7, notes);
     addPicture(0, 0, files.png("ok.png", 4, 4));
-    paint(job(CardPainter::Order::Preview));
-    paint(job(CardPainter::Order::Preview));
-    const QString m1 = QStringLiteral("画像ファイルが不正です。(1)\rスキップします。");
-    const QString m2 = QStringLiteral("画像ファイルが不正です。(2)\rスキップします。");
-    EXPECT_EQ(prompter.texts(), (QStringList{m1, m2, m1, m2}));
+    addPicture(5, 6, gone, 20, -10);
+    const QString m1 = QStringLiteral("画像ファイルが不正です。(1)\rスキップします。\r") + gone;
+    const QString m2 = QStringLiteral("画像ファイルが不正です。(2)\rスキップします。\r") + notes;
+
+    // Slot 1 at its natural size: a square of the frame's side; slot 2 the whole card; slot 4
+    // its stretched extent, upwards. The editor draws backgrounds first.
+    using Frame = std::vector<double>;
+    const Frame natural{0, 0, 10, 10}, card{0, 0, 92, 55}, stretched{5, 6, 25, -4};
+    struct Case {
+        CardPainter::Order order;
+        std::vector<Frame> frames;
+    };
+    PictureReports reports;
+    for (const Case& c : {Case{CardPainter::Order::Preview, {natural, card, stretched}},
+                          Case{CardPainter::Order::EditorCanvas, {card, natural, stretched}}}) {
+        const std::vector<Frame>& frames = c.frames;
+        surface.calls.clear();
+        surface.setLineMode(DrawingSurface::LineMode::MaskPen);
+        CardPainter::Job j = job(c.order);
+        j.pictureReports = &reports;
+        paint(j);
+        const auto rects = surface.of(Op::Rect);
+        ASSERT_EQ(rects.size(), frames.size());
+        for (std::size_t k = 0; k < frames.size(); ++k) {
+            EXPECT_EQ((Frame{rects[k].x1, rects[k].y1, rects[k].x2, rects[k].y2}), frames[k]) << k;
+            EXPECT_EQ(rects[k].color, CardPainter::kUnloadableFrameColor);
+            EXPECT_EQ(rects[k].mode, DrawingSurface::LineMode::Copy);
+        }
+        EXPECT_EQ(surface.lineMode(), DrawingSurface::LineMode::MaskPen);
+        EXPECT_EQ(surface.of(Op::Picture).size(), 1u);
+    }
+    EXPECT_EQ(prompter.texts(), (QStringList{m1, m2}));
+    EXPECT_TRUE(reports.reported(gone));
+
+    // A print of two cells, backgrounds first: its own memory, nothing drawn in the pictures'
+    // places.
+    prompter.clear();
+    surface.calls.clear();
+    CardPainter printing(doc, *layout, surface, prompter, PictureFinder());
+    CardPainter::Job cell = job(CardPainter::Order::PrintedCell);
+    for (const double x : {0.0, 100.0}) {
+        cell.originX = x;
+        printing.paint(cell);
+    }
+    EXPECT_EQ(prompter.texts(), (QStringList{m2, m1}));
+    EXPECT_TRUE(surface.of(Op::Rect).empty());
     EXPECT_EQ(surface.of(Op::Picture).size(), 2u);
 }
 

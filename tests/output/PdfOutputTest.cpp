@@ -3,6 +3,7 @@
 #include "AppPaths.h"
 #include "CardDocument.h"
 #include "CharLayout.h"
+#include "DevicePrinter.h"
 #include "PdfPages.h"
 #include "PictureFinder.h"
 #include "QtPrinter.h"
@@ -13,6 +14,7 @@
 #include "SheetPrinting.h"
 
 #include <QFile>
+#include <QPrinter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -193,6 +195,53 @@ TEST_F(PdfOutputTest, TheRenderedPageShowsTheMarksThePictureAndTheTextWhereTheyB
                 EXPECT_TRUE(InkNear(page, x + 30 + 3.5, y + 20 + 3, dpi, 4));
             }
         }
+    }
+}
+
+// A line longer than its card (a merged name printed anyway) stops at the card's right edge
+// instead of running on over the next card, on the printed page and on the print preview's
+// bitmap of it alike.
+TEST_F(PdfOutputTest, ALineTooLongForItsCardStopsAtTheCardsEdge) {
+    constexpr int dpi = 100;
+    doc.ResetAllItems();
+    CardItem& item = doc.ItemTable[1];
+    item = doc.ItemDefaults;
+    item.Kind = Cell::integer(KindText);
+    item.X = Cell::integer(60);
+    item.Y = Cell::integer(20);
+    item.FontSize = Cell::integer(20);
+    item.Text = QStringLiteral("■■■■■■■■■■■■");
+    doc.ItemCount = 1;
+    LayoutItems(doc, *layout, measuring, prompter);
+    const SheetLayout sheet = SheetLayoutOf(4);
+    ASSERT_GT(60 + layout->CharOffset[1][13], sheet.CellWidth + sheet.GapX + 20);
+
+    struct Case {
+        const char* name;
+        double rasterDpi;  // 0: the printer's own page
+    };
+    for (const Case c : {Case{"printed", 0}, Case{"preview", 300}}) {
+        const QString pdf = dir.filePath(QStringLiteral("%1.pdf").arg(c.name));
+        {
+            QPrinter device(QPrinter::HighResolution);
+            device.setOutputFormat(QPrinter::PdfFormat);
+            device.setOutputFileName(pdf);
+            device.setFullPage(true);
+            device.setPageSize(QPageSize(QPageSize::A4));
+            DevicePrinter page(device, c.rasterDpi);
+            ASSERT_TRUE(PrintCardSheet(doc, *layout, sheet, {}, page, prompter, PictureFinder()));
+        }
+        const QImage page = RenderPdfPage(pdf, dpi, dir.filePath(QString::fromLatin1(c.name)));
+        ASSERT_FALSE(page.isNull()) << "pdftoppm";
+        const double left = CellOriginX(sheet, 0, {}), right = CellOriginX(sheet, 1, {});
+        const double y = CellOriginY(sheet, 0, {}) + 20 + 3;
+        // The left card's own line, up to its edge.
+        EXPECT_TRUE(InkNear(page, left + 62, y, dpi, 2)) << c.name;
+        EXPECT_TRUE(InkNear(page, left + sheet.CellWidth - 1, y, dpi, 2)) << c.name;
+        // Past it, the gap and the right card up to where its own line begins: paper.
+        for (double x = left + sheet.CellWidth + 1; x < right + 58; x += 1)
+            EXPECT_FALSE(InkNear(page, x, y, dpi, 1)) << c.name << " at " << x << " mm";
+        EXPECT_TRUE(InkNear(page, right + 62, y, dpi, 2)) << c.name;
     }
 }
 

@@ -2,6 +2,7 @@
 #include "CharLayout.h"
 #include "GTestPrinters.h"
 #include "PictureFinder.h"
+#include "PictureReports.h"
 #include "Preview.h"
 #include "RecordingSurface.h"
 #include "SampleCard.h"
@@ -25,6 +26,7 @@ protected:
     RecordingSurface preview;
     ScriptedPrompter prompter;
     StatusText status;
+    PictureReports reports;
 
     PreviewTest() {
         doc.ResetAllItems();
@@ -35,7 +37,8 @@ protected:
 
 TEST_F(PreviewTest, AnEmptyCardIsClearedAndSizedToTheCardOnly) {
     doc.ClearForNew();
-    RedrawPreview(doc, *layout, SheetLayoutOf(2), preview, prompter, status, PictureFinder());
+    RedrawPreview(doc, *layout, SheetLayoutOf(2), preview, prompter, status, PictureFinder(),
+                  reports);
     ASSERT_EQ(preview.calls.size(), 2u);
     EXPECT_EQ(preview.calls[0].op, Op::Clear);
     EXPECT_EQ(preview.calls[1].op, Op::Resize);
@@ -45,13 +48,15 @@ TEST_F(PreviewTest, AnEmptyCardIsClearedAndSizedToTheCardOnly) {
 
 TEST_F(PreviewTest, LinesAreDrawnInMaskPenModeAndAMissingPictureIsReported) {
     doc.ItemTable[3].FontUnderline = Cell::boolean(true);
-    RedrawPreview(doc, *layout, SheetLayoutOf(1), preview, prompter, status, PictureFinder());
+    RedrawPreview(doc, *layout, SheetLayoutOf(1), preview, prompter, status, PictureFinder(),
+                  reports);
     const auto lines = preview.of(Op::Line);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].mode, DrawingSurface::LineMode::MaskPen);
     // The sample picture lies in a folder that does not exist here.
     EXPECT_EQ(prompter.texts(),
-              QStringList{QStringLiteral("画像ファイルが不正です。(7)\rスキップします。")});
+              QStringList{QStringLiteral("画像ファイルが不正です。(7)\rスキップします。\r"
+                                         "/opt/tavrin/tavrin1.bmp")});
     EXPECT_EQ(preview.measured, 0);
 }
 
@@ -110,7 +115,8 @@ TEST_F(PreviewTest, AnUnknownKindLeavesTheFirstLineOpenForTheAttributeError) {
     doc.EditPointer = 4;
     ShowStatus(doc, status);
     EXPECT_TRUE(status.lastLineOpen());
-    RedrawPreview(doc, *layout, SheetLayoutOf(1), preview, prompter, status, PictureFinder());
+    RedrawPreview(doc, *layout, SheetLayoutOf(1), preview, prompter, status, PictureFinder(),
+                  reports);
     ASSERT_EQ(status.lines().size(), 1);
     EXPECT_EQ(status.lineText(0), QStringLiteral("ep= 4  x= 30   y= 41 attribute error!"));
     for (const auto& t : preview.of(Op::Text)) EXPECT_NE(t.y1, 41) << "item 4 is not drawn";
@@ -125,7 +131,8 @@ TEST_F(PreviewTest, AQRCodeShowsItsContentAndIsDrawn) {
     qr.Text = QStringLiteral("example.jp");
     doc.EditPointer = 4;
     ShowStatus(doc, status);
-    RedrawPreview(doc, *layout, SheetLayoutOf(1), preview, prompter, status, PictureFinder());
+    RedrawPreview(doc, *layout, SheetLayoutOf(1), preview, prompter, status, PictureFinder(),
+                  reports);
     ASSERT_EQ(status.lines().size(), 2);
     EXPECT_EQ(status.lineText(0), QStringLiteral("ep= 4  x= 30   y= 41 "));
     EXPECT_EQ(status.lineText(1), QStringLiteral("QRコード：example.jp"));
@@ -142,7 +149,8 @@ TEST_F(PreviewTest, AVerticalLineSaysSoOnItsSecondLine) {
     column.Kind = Cell::integer(KindVertical);
     doc.EditPointer = 1;
     ShowStatus(doc, status);
-    RedrawPreview(doc, *layout, SheetLayoutOf(1), preview, prompter, status, PictureFinder());
+    RedrawPreview(doc, *layout, SheetLayoutOf(1), preview, prompter, status, PictureFinder(),
+                  reports);
     ASSERT_EQ(status.lines().size(), 2);
     EXPECT_TRUE(status.lineText(0).endsWith(QStringLiteral(" Font:ＭＳ 明朝( 20 )")))
         << status.lineText(0).toStdString();

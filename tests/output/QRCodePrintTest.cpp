@@ -3,8 +3,12 @@
 #include "AppPaths.h"
 #include "CardDocument.h"
 #include "CharLayout.h"
+#include "ImageSurface.h"
 #include "PdfPages.h"
+#include "PictureFiles.h"
 #include "PictureFinder.h"
+#include "PictureReports.h"
+#include "Preview.h"
 #include "QRCodeReader.h"
 #include "QtPrinter.h"
 #include "QtSurface.h"
@@ -12,6 +16,7 @@
 #include "ScriptedPrompter.h"
 #include "SheetLayout.h"
 #include "SheetPrinting.h"
+#include "StatusText.h"
 
 #include <QTemporaryDir>
 
@@ -113,6 +118,63 @@ TEST(QRCodePrint, EveryCellOfThePrintedSheetReadsAsTheContent) {
                 EXPECT_NEAR(ink.blue(), (c.color >> 16) & 0xFF, 40);
             }
         }
+    }
+}
+
+// Only the dark modules are drawn: a code over a blue background leaves the background
+// showing through its quiet zone and between its modules, in the preview and on paper.
+TEST(QRCodePrint, TheQuietZoneLeavesWhatLiesBeneath) {
+    CardDocument doc;
+    auto layout = std::make_unique<CharLayout>();
+    ScriptedPrompter prompter;
+    PictureFiles files;
+    doc.ResetAllItems();
+    doc.AppendItem();
+    doc.ItemTable[1].Kind = Cell::integer(KindBackground);
+    doc.ItemTable[1].Text = files.png(QStringLiteral("blue.png"), 8, 8, Qt::blue);
+    doc.AppendItem();
+    CardItem& qr = doc.ItemTable[2];
+    qr.Kind = Cell::integer(KindQRCode);
+    qr.X = Cell::integer(20);
+    qr.Y = Cell::integer(10);
+    qr.Width() = Cell::real(29);  // one module a mm for the smallest code
+    qr.Text = QStringLiteral("A");
+    const SheetLayout sheet = SheetLayoutOf(4);
+
+    ImageSurface preview(0, 0, 300);
+    StatusText status;
+    PictureReports reports;
+    RedrawPreview(doc, *layout, sheet, preview, prompter, status, PictureFinder(), reports);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("qr.pdf"));
+    {
+        QtPrinter printer(QtPrinter::Destination::PdfFile, pdf);
+        ASSERT_TRUE(PrintCardSheet(doc, *layout, sheet, {}, printer, prompter, PictureFinder()));
+    }
+    const QImage page = RenderPdfPage(pdf, kDpi, dir.filePath(QStringLiteral("page")));
+    ASSERT_FALSE(page.isNull()) << "pdftoppm";
+    EXPECT_TRUE(prompter.texts().isEmpty());
+
+    struct Case {
+        const char* surface;
+        QImage image;
+        double x, y;  // the card's corner on it, mm
+    };
+    const Case cases[] = {
+        {"preview", preview.image(), 0, 0},
+        {"paper", page, CellOriginX(sheet, 0, {}), CellOriginY(sheet, 0, {})},
+    };
+    for (const Case& c : cases) {
+        // Half a module in from the code's corner (quiet zone), and the light module in the
+        // middle of the top left finder pattern, 4 + 1.5 modules in.
+        for (const double in : {0.5, 2.5, 5.5}) {
+            const QColor p = c.image.pixelColor(px(c.x + 20 + in), px(c.y + 10 + in));
+            EXPECT_LT(p.red(), 60) << c.surface << " at " << in;
+            EXPECT_GT(p.blue(), 180) << c.surface << " at " << in;
+        }
+        // A dark module of the finder pattern's ring is drawn.
+        const QColor ring = c.image.pixelColor(px(c.x + 20 + 4.5), px(c.y + 10 + 4.5));
+        EXPECT_LT(ring.blue(), 60) << c.surface;
     }
 }
 

@@ -135,19 +135,63 @@ TEST_F(SheetPrintingTest, TheCellOriginTakesTheOffsetRoundedHalfToEven) {
     }
 }
 
-TEST_F(SheetPrintingTest, EveryCellReportsItsOwnPictureAndFontTrouble) {
-    add(KindPicture, 0, 0, files.missing("gone.png"));
+// A picture file that cannot be loaded is reported once per print, by the first slot that
+// names it (backgrounds come first); a refused font in every cell.
+TEST_F(SheetPrintingTest, APictureIsReportedOncePerPrintAFontInEveryCell) {
+    const QString gone = files.missing("gone.png");
+    add(KindPicture, 0, 0, gone);
     CardItem& text = add(KindText, 0, 0, QStringLiteral("字"));
     text.FontName = QStringLiteral("No Such Printer Font");
     page.refused.insert(text.FontName);
-    ASSERT_TRUE(printCard(3));
-    const QString picture = QStringLiteral("画像ファイルが不正です。(1)\rスキップします。");
+    add(KindBackground, 0, 0, gone);
+    const QString picture =
+        QStringLiteral("画像ファイルが不正です。(3)\rスキップします。\r") + gone;
     const QString font = QStringLiteral(
         "このフォント(No Such Printer Font)では印字できません。(2)\r"
         "デフォルトフォント(ＭＳ 明朝)で印字します。");
-    QStringList expected;
-    for (int cell = 0; cell < 10; ++cell) expected << picture << font;
-    EXPECT_EQ(prompter.texts(), expected);
+    QStringList expected{picture};
+    for (int cell = 0; cell < 10; ++cell) expected << font;
+    for (int print = 0; print < 2; ++print) {
+        prompter.clear();
+        ASSERT_TRUE(printCard(3));
+        EXPECT_EQ(prompter.texts(), expected) << "print " << print;
+    }
+}
+
+// Everything of a cell is drawn within its card, so that a line too long for it stops at the
+// card's edge; the sheet's marks around the cells are drawn unclipped.
+TEST_F(SheetPrintingTest, EveryCellIsClippedToItsCardAndTheMarksAreNot) {
+    add(KindText, 80, 10, QStringLiteral("長"));
+    layout->CharOffset[1][1] = 0;
+    layout->CharOffset[1][2] = 40;
+    for (const PrinterOffset offset : {PrinterOffset{}, PrinterOffset{0, 0, 101, 99}}) {
+        page.calls.clear();
+        ASSERT_TRUE(printCard(4, offset));
+        const SheetLayout sheet = SheetLayoutOf(4);
+        const double sx = offset.ScaleX / 100, sy = offset.ScaleY / 100;
+        std::vector<QRectF> cells;
+        for (int row = 0; row < sheet.Rows; ++row)
+            for (int col = 0; col < sheet.Columns; ++col) {
+                const double x = CellOriginX(sheet, col, offset);
+                const double y = CellOriginY(sheet, row, offset);
+                cells.push_back(
+                    QRectF(QPointF(x * sx, y * sy),
+                           QPointF((x + sheet.CellWidth) * sx, (y + sheet.CellHeight) * sy)));
+            }
+        std::vector<QRectF> clips;
+        for (const auto& t : page.of(Op::Text)) {
+            ASSERT_TRUE(t.clip) << t.text.toStdString();
+            if (t.text != QLatin1String(" ")) clips.push_back(*t.clip);
+        }
+        ASSERT_EQ(clips.size(), cells.size());
+        for (std::size_t k = 0; k < cells.size(); ++k) {
+            EXPECT_NEAR(clips[k].left(), cells[k].left(), 1e-9) << k;
+            EXPECT_NEAR(clips[k].top(), cells[k].top(), 1e-9) << k;
+            EXPECT_NEAR(clips[k].right(), cells[k].right(), 1e-9) << k;
+            EXPECT_NEAR(clips[k].bottom(), cells[k].bottom(), 1e-9) << k;
+        }
+        for (const auto& line : page.of(Op::Line)) EXPECT_FALSE(line.clip);
+    }
 }
 
 TEST_F(SheetPrintingTest, APrinterThatFailsIsReportedAndTheRunSaysSo) {

@@ -30,6 +30,7 @@ RecordingSurface::Call RecordingSurface::stamped(Op op) const {
     c.underline = fontUnderline();
     c.strikethru = fontStrikethru();
     c.color = textColor();
+    c.clip = m_clip;
     return c;
 }
 

@@ -3,10 +3,12 @@
 #include "Printer.h"
 #include "TableSurface.h"
 
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 // A surface for tests that measures like TableSurface and logs every drawing call in order,
@@ -31,6 +33,7 @@ public:
         QString fontName;
         double fontSize = 0;
         bool bold = false, italic = false, underline = false, strikethru = false;
+        std::optional<QRectF> clip;  // the clip in force (clipTo's corners), none without one
     };
 
     std::vector<Call> calls;
@@ -49,9 +52,14 @@ public:
     void drawPicture(const Picture& picture, double x, double y, double width,
                      double height) override;
     void fillShape(const QPainterPath& shape, std::uint32_t bgr) override;
+    void clipTo(double x1, double y1, double x2, double y2) override {
+        m_clip = QRectF(QPointF(x1, y1), QPointF(x2, y2));
+    }
+    void unclip() override { m_clip.reset(); }
 
 private:
     Call stamped(Op op) const;
+    std::optional<QRectF> m_clip;
 };
 
 // A printer whose page is a RecordingSurface; a test can make it fail to start or to end.

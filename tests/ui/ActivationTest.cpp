@@ -7,8 +7,10 @@
 #include "RecordingOpener.h"
 #include "ScriptedCommonDialogs.h"
 #include "TestCards.h"
+#include "Typing.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -56,8 +58,6 @@ private:
     int m_pressed = 0;
 };
 
-const QString kMissingPicture = QStringLiteral("画像ファイルが不正です。(1)\rスキップします。");
-
 class Activation : public ::testing::Test {
 protected:
     Activation() {
@@ -66,6 +66,12 @@ protected:
         AddTestItem(state.Document, 32, 10, 10, dir.filePath("missing.bmp"));
         state.Document.EditPointer = 1;
         window = std::make_unique<MainWindow>(state, prompter, dialogs, opener);
+    }
+
+    // The message for the card's picture, which the redraw that finds it missing shows.
+    QString missingPicture() const {
+        return QStringLiteral("画像ファイルが不正です。(1)\rスキップします。\r") +
+               dir.filePath("missing.bmp");
     }
 
     void activate(QWidget& w) {
@@ -86,13 +92,15 @@ TEST_F(Activation, TheMainWindowRedrawsOnceWhenAMessageBoxClosesOverIt) {
     OkPresser user(5);
     user.setUnder(window.get());
     activate(*window);
-    EXPECT_EQ(prompter.texts, QStringList{kMissingPicture});
+    EXPECT_EQ(prompter.texts, QStringList{missingPicture()});
 
-    // A click from another window of the program is an activation: one more redraw.
+    // A click from another window of the program is an activation: one more redraw (which
+    // reports the picture again once the run has forgotten it).
+    state.ReportedPictures = PictureReports();
     QWidget other;
     activate(other);
     activate(*window);
-    EXPECT_EQ(prompter.texts, (QStringList{kMissingPicture, kMissingPicture}));
+    EXPECT_EQ(prompter.texts, (QStringList{missingPicture(), missingPicture()}));
     EXPECT_EQ(user.pressed(), 2);
 }
 
@@ -101,11 +109,33 @@ TEST_F(Activation, TheItemEditorRedrawsOnlyOnItsShowing) {
     ItemEditor editor(state, prompter, dialogs, window->positions(), window.get());
     user.setUnder(&editor);
     activate(editor);
-    EXPECT_EQ(prompter.texts, QStringList{kMissingPicture});
+    EXPECT_EQ(prompter.texts, QStringList{missingPicture()});
+    state.ReportedPictures = PictureReports();
     QWidget other;
     activate(other);
     activate(editor);
-    EXPECT_EQ(prompter.texts, QStringList{kMissingPicture});
+    EXPECT_EQ(prompter.texts, QStringList{missingPicture()});
+}
+
+// The main window and the editor share the run's memory of a missing picture: one box for
+// the whole session, whatever is redrawn after it.
+TEST_F(Activation, AMissingPictureIsReportedOnceForTheWholeRun) {
+    AddTestItem(state.Document, KindText, 20, 20, QStringLiteral("名前"));
+    state.Document.EditPointer = 2;
+    OkPresser user(5);
+    user.setUnder(window.get());
+    activate(*window);
+    window->RedrawPreview();
+    {
+        ItemEditor editor(state, prompter, dialogs, window->positions(), window.get());
+        user.setUnder(&editor);
+        activate(editor);
+        TypeText(editor.findChild<QLineEdit*>(QStringLiteral("Text1")), QStringLiteral("abc"));
+        QTest::qWait(100);
+    }
+    user.setUnder(window.get());
+    activate(*window);
+    EXPECT_EQ(prompter.texts, QStringList{missingPicture()});
 }
 
 }  // namespace

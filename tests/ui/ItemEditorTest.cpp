@@ -761,15 +761,29 @@ TEST_F(ItemEditorTest, StatusLineWarnsOfQRCodeModulesTooSmallToRead) {
     EXPECT_TRUE(label().endsWith(QStringLiteral("読み取りにくい：23.3 mm以上に")));
 }
 
-TEST_F(ItemEditorTest, ABrokenPictureIsReportedAtEveryRedrawAndKept) {
-    AddTestItem(state.Document, KindPicture, 5, 5, pictures.text(QStringLiteral("broken.bmp")));
+// Reported at the first redraw only, naming the file; every redraw shows its place as an
+// empty frame.
+TEST_F(ItemEditorTest, ABrokenPictureIsReportedOnceFramedAndKept) {
+    const QString file = pictures.text(QStringLiteral("broken.bmp"));
+    AddTestItem(state.Document, KindPicture, 5, 5, file);
     const CardItem broken = slot(2);
+    const auto framePixels = [this] {
+        int n = 0;
+        const QImage& image = canvas();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == qRgb(128, 128, 128);
+        return n;
+    };
     open(1);
-    const QString message = QStringLiteral("画像ファイルが不正です。(2)\rスキップします。");
-    EXPECT_EQ(prompter.texts(), QStringList{message});
+    const QStringList message{QStringLiteral("画像ファイルが不正です。(2)\rスキップします。\r") +
+                              file};
+    EXPECT_EQ(prompter.texts(), message);
+    // The outline of a 10 mm square at about 3.8 pixels to the mm.
+    EXPECT_GT(framePixels(), 100);
     TypeText(child<QLineEdit>("Text1"), QStringLiteral("ab"));
     child<QScrollBar>("VScroll1")->setValue(30);
-    EXPECT_EQ(prompter.texts(), QStringList(4, message));
+    EXPECT_EQ(prompter.texts(), message);
+    EXPECT_GT(framePixels(), 100);
     click("Command4");
     EXPECT_EQ(slot(2), broken);
 }

@@ -72,7 +72,7 @@ protected:
         LayoutItems(filled, *layout, surface, prompter);
         StatusText status;
         RedrawPreview(filled, *layout, state.Sheet, surface, prompter, status,
-                      PictureFinder(QString(), state.AppDirectory));
+                      PictureFinder(QString(), state.AppDirectory), state.ReportedPictures);
         return surface.image();
     }
 

@@ -253,6 +253,7 @@ void ItemEditor::RedrawEditorCard() {
         job.workSlot = m_state.Document.EditPointer;
         job.workItem = &m_state.WorkItem;
         job.layoutWorkItem = [this] { LayoutWorkRow(); };
+        job.pictureReports = &m_state.ReportedPictures;
         painter.paint(job);
     }
     m_picture->refresh();

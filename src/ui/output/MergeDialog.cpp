@@ -229,11 +229,11 @@ void MergeDialog::redraw() {
         m_card->fill(m_row);
         m_rowLabel->setText(QStringLiteral("%1 / %2件目").arg(m_row + 1).arg(m_table->rowCount()));
         RedrawPreview(m_card->document(), m_card->layout(), m_state.Sheet, m_surface, m_prompter,
-                      status, m_pictures);
+                      status, m_pictures, m_state.ReportedPictures);
     } else {
         m_rowLabel->setText(QString());
         RedrawPreview(m_state.Document, *m_state.Layout, m_state.Sheet, m_surface, m_prompter,
-                      status, m_pictures);
+                      status, m_pictures, m_state.ReportedPictures);
     }
     m_picture->refresh();
 }
