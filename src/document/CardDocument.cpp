@@ -18,13 +18,17 @@ CardItem CardDocument::InitialItemDefaults() {
     return d;
 }
 
-void CardDocument::ResetItem(int slot) {
-    if (slot < 0 || slot > kLastSlot) return;
-    CardItem& item = ItemTable[static_cast<std::size_t>(slot)];
-    item = ItemDefaults;
+CardItem CardDocument::NewItem() const {
+    CardItem item = ItemDefaults;
     item.Kind = Cell::integer(KindText);
     item.Y = Cell::integer(0);
     item.FontBold = Cell::integer(0);
+    return item;
+}
+
+void CardDocument::ResetItem(int slot) {
+    if (slot < 0 || slot > kLastSlot) return;
+    ItemTable[static_cast<std::size_t>(slot)] = NewItem();
 }
 
 void CardDocument::ResetAllItems() {

@@ -29,8 +29,11 @@ struct CardDocument {
     // The defaults a fresh program starts with: 10 pt upright black "ＭＳ 明朝", 0.2 mm spacing.
     static CardItem InitialItemDefaults();
 
-    // Fills `slot` from ItemDefaults, except that it becomes a text item at Y 0 that is not
-    // bold: a default bold style applies to the sample card but never to a newly added line.
+    // What a reset slot holds: ItemDefaults, except that it is a text item at Y 0 that is not
+    // bold (a default bold style applies to the sample card but never to a newly added line).
+    CardItem NewItem() const;
+
+    // Fills `slot` with NewItem().
     void ResetItem(int slot);
 
     // ResetItem for every slot 0 ... 100, as at start-up.

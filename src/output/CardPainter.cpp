@@ -33,7 +33,9 @@ void CardPainter::pendingEvents(const Job& job) {
 }
 
 void CardPainter::paint(const Job& job) {
-    const int count = std::clamp<int>(m_doc.ItemCount, 0, CardDocument::kLastSlot);
+    int count = std::clamp<int>(m_doc.ItemCount, 0, CardDocument::kLastSlot);
+    if (job.order == Order::EditorCanvas && job.workItem)
+        count = std::clamp<int>(std::max(count, job.workSlot), 0, CardDocument::kLastSlot);
     const bool printing = job.order == Order::PrintedCell;
 
     // The kinds each pass draws. The preview draws both kinds of picture in one pass, so a
@@ -99,7 +101,9 @@ void CardPainter::unloadablePicture(const Job& job, int slot, const QString& sto
                                     double y, double w, double h) {
     PictureReports& reports = job.pictureReports ? *job.pictureReports : m_ownReports;
     const QString file = m_pictures.locate(stored);
-    if (reports.firstReport(file))
+    const bool quiet = job.order == Order::EditorCanvas && job.quietWorkPicture && job.workItem &&
+                       slot == job.workSlot;
+    if (!quiet && reports.firstReport(file))
         m_prompter.notify(QStringLiteral("画像ファイルが不正です。(") + QString::number(slot) +
                           QStringLiteral(")\rスキップします。\r") + file);
     // On paper nothing stands where the picture would; on the screen its place stays visible.

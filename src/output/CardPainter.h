@@ -45,9 +45,13 @@ public:
         // The card's size in mm: what a background picture fills.
         double cardWidth = 0;
         double cardHeight = 0;
-        // EditorCanvas: the slot that `workItem` stands in for (EditPointer).
+        // EditorCanvas: the slot that `workItem` stands in for: an item of the card, or the slot
+        // after the last for a new item, which is drawn after the others.
         int workSlot = 0;
         const CardItem* workItem = nullptr;
+        // EditorCanvas: a picture of `workItem` that cannot be loaded is framed but neither
+        // reported nor remembered as reported (its path is still being typed).
+        bool quietWorkPicture = false;
         // EditorCanvas: lays out the working item into row 0 just before its text is drawn (the
         // item editor does it there, so that its messages come after those of the pictures).
         std::function<void()> layoutWorkItem;

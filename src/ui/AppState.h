@@ -36,6 +36,11 @@ struct AppState {
     std::int16_t KeepWorkItem = 0;
     std::int16_t EditorResult = 0;
 
+    // Hand-over between the main window and the card file dialog: the card the dialog reads
+    // into, inserts into, writes and browses with, a copy of Document at each showing. The file
+    // command hands it to the card model when the dialog hides.
+    CardDocument FileDialogCard;
+
     PickState Pick;
 
     // The picture files the preview and the editor have reported as unloadable: each is

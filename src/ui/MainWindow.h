@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CardFileDialog;
 class ItemEditor;
@@ -133,9 +134,10 @@ private:
     void buildToolbar(QWidget* central);
     bool askQuit();
     std::unique_ptr<Printer> makePrinter();
-    // Hands slot EditPointer to the item editor and waits until it hides; EditorResult says
-    // how it was left.
-    void runEditor();
+    // Shows the item editor on `item`, standing in slot `slot` (ItemCount + 1 for a new item),
+    // and waits until it hides, DialogBusy set again. The item the user made on OK; nothing
+    // after Cancel or the close box. The card is not touched.
+    std::optional<CardItem> runEditor(int slot, const CardItem& item);
     // Shows the spacing dialog on WorkItem, modally.
     void runSpacingDialog();
     // Draws the status lines onto the status area.

@@ -9,13 +9,17 @@
 #include "PictureBox.h"
 #include "Prompter.h"
 
-void MainWindow::runEditor() {
+std::optional<CardItem> MainWindow::runEditor(int slot, const CardItem& item) {
     m_state.KeepWorkItem = 0;
     m_state.EditorResult = 0;
     if (!m_editor)
         m_editor = std::make_unique<ItemEditor>(m_state, m_prompter, m_dialogs, m_positions, this);
+    m_editor->setItem(slot, item);
     m_editor->exec();
     if (m_editor->closedByBox()) m_editor.reset();
+    BeginBusy();  // the editor cleared it while it was open
+    if (m_state.EditorResult != 1) return std::nullopt;
+    return m_state.WorkItem;
 }
 
 void MainWindow::EditAdd() {
@@ -26,24 +30,14 @@ void MainWindow::EditAdd() {
         return;
     }
     BeginBusy();
-    const bool added = m_model.change(QStringLiteral("追加"), CardModel::Marks::Modified,
-                                      [this](CardDocument& card) {
-                                          const std::int16_t previous = card.EditPointer;
-                                          if (!card.AppendItem()) return false;
-                                          runEditor();
-                                          BeginBusy();  // the editor cleared it while it was open
-                                          if (m_state.EditorResult == 1) {
-                                              card.EditPointer = card.ItemCount;
-                                              return true;
-                                          }
-                                          if (m_state.EditorResult == 2) {
-                                              // The abandoned slot keeps its default values above
-                                              // ItemCount.
-                                              --card.ItemCount;
-                                              card.EditPointer = previous;
-                                          }
-                                          return false;
-                                      });
+    const std::optional<CardItem> made = runEditor(doc.ItemCount + 1, doc.NewItem());
+    const bool added =
+        made && m_model.change(QStringLiteral("追加"), CardModel::Marks::Modified,
+                               [&made](CardDocument& card) {
+                                   if (!card.AppendItem()) return false;  // now the current item
+                                   card.ItemTable[static_cast<std::size_t>(card.ItemCount)] = *made;
+                                   return true;
+                               });
     if (!added) {
         ShowStatus();
         RedrawPreview();
@@ -55,12 +49,15 @@ void MainWindow::EditEdit() {
     CardDocument& doc = m_state.Document;
     if (m_state.DialogBusy == 1 || doc.EditPointer == 0) return;
     BeginBusy();
+    const int slot = doc.EditPointer;
+    const std::optional<CardItem> made =
+        runEditor(slot, doc.ItemTable[static_cast<std::size_t>(slot)]);
     const bool modified =
-        m_model.change(QStringLiteral("修正"), CardModel::Marks::Modified, [this](CardDocument&) {
-            runEditor();
-            BeginBusy();
-            return m_state.EditorResult == 1;
-        });
+        made && m_model.change(QStringLiteral("修正"), CardModel::Marks::Modified,
+                               [&made, slot](CardDocument& card) {
+                                   card.ItemTable[static_cast<std::size_t>(slot)] = *made;
+                                   return true;
+                               });
     if (!modified) {
         ShowStatus();
         RedrawPreview();

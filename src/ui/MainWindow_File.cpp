@@ -15,8 +15,9 @@ PictureFinder MainWindow::pictureFinder() const {
 
 CardFileDialog& MainWindow::cardFileDialog() {
     if (!m_cardFileDialog) {
+        m_state.FileDialogCard = m_state.Document;
         m_cardFileDialog =
-            new CardFileDialog(m_state.Document, m_state.FileDialogs, m_prompter, this);
+            new CardFileDialog(m_state.FileDialogCard, m_state.FileDialogs, m_prompter, this);
         connect(m_cardFileDialog, &FileBrowsingDialog::discarded, this, [this] {
             m_positions.discard(PlacedWindow::file);
             m_cardFileDialog->deleteLater();
@@ -41,13 +42,17 @@ FilePicker& MainWindow::filePicker() {
 void MainWindow::File_RW() {
     if (m_state.DialogBusy == 1) return;
     BeginBusy();
-    // Read, insert-read, write or cancel: the card is laid out, drawn and fitted every time.
-    // The step is named once the dialog has said what it did.
-    QString step = QStringLiteral("読み込み");
-    m_model.change(step, CardModel::Marks::AsItLeftIt, [&](CardDocument&) {
-        CardFileDialog& dialog = cardFileDialog();
-        dialog.exec();
-        if (dialog.done() == CardFileDialog::Done::InsertRead) step = QStringLiteral("挿入読込");
+    // The dialog works on a copy of the card and hands back what it made of it: the card it
+    // read, the card with a file's items inserted, the card written, or the card with the
+    // folder and name browsed to. Whatever it did, the card is laid out, drawn and fitted.
+    CardFileDialog& dialog = cardFileDialog();
+    m_state.FileDialogCard = m_state.Document;
+    dialog.exec();
+    const QString step = dialog.done() == CardFileDialog::Done::InsertRead
+                             ? QStringLiteral("挿入読込")
+                             : QStringLiteral("読み込み");
+    m_model.change(step, CardModel::Marks::AsItLeftIt, [this](CardDocument& doc) {
+        doc = m_state.FileDialogCard;
         return true;
     });
     fitCardAfterFileCommand();

@@ -89,6 +89,7 @@ protected:
         state.EditorResult = 0;
         state.DialogBusy = 1;  // the caller's busy state; loading clears it
         editor = std::make_unique<ItemEditor>(state, prompter, dialogs, positions);
+        editor->setItem(slot, state.Document.ItemTable[static_cast<std::size_t>(slot)]);
         editor->show();
     }
 
@@ -131,6 +132,11 @@ protected:
 
     CardItem& slot(int s) { return state.Document.ItemTable[static_cast<std::size_t>(s)]; }
     CardItem& work() { return state.WorkItem; }
+    // What OK handed over for the caller to store: the working item as it was finished.
+    const CardItem& made() {
+        EXPECT_EQ(state.EditorResult, 1);
+        return state.WorkItem;
+    }
     const QImage& canvas() { return editor->canvas().image(); }
     // What Label1 reads, as characters: its joins and unbreakable blanks as plain text.
     QString label() {
@@ -379,7 +385,7 @@ TEST_F(ItemEditorTest, OkFitsTheLineOntoTheCard) {
     open(1);
     click("Command4");
     EXPECT_EQ(prompter.texts(), QStringList{overX});
-    EXPECT_DOUBLE_EQ(slot(1).X.value(), W - length + 0.3 - 1);
+    EXPECT_DOUBLE_EQ(made().X.value(), W - length + 0.3 - 1);
     EXPECT_EQ(state.EditorResult, 1);
 
     // A line wider than the card is cut from its end; the text box keeps what was typed.
@@ -391,10 +397,10 @@ TEST_F(ItemEditorTest, OkFitsTheLineOntoTheCard) {
     ASSERT_EQ(prompter.texts().size(), 3);
     EXPECT_EQ(prompter.texts()[0], overX);
     EXPECT_EQ(prompter.texts()[1], cut);
-    EXPECT_EQ(prompter.texts()[2], slot(1).Text);
-    EXPECT_EQ(slot(1).X.value(), 0);
-    EXPECT_LT(slot(1).Text.size(), 40);
-    EXPECT_LE(MeasureRightEdge(slot(1), measure), W);
+    EXPECT_EQ(prompter.texts()[2], made().Text);
+    EXPECT_EQ(made().X.value(), 0);
+    EXPECT_LT(made().Text.size(), 40);
+    EXPECT_LE(MeasureRightEdge(made(), measure), W);
     EXPECT_EQ(child<QLineEdit>("Text1")->text().size(), 40);
 
     // A line taller than the card ends above its top edge.
@@ -406,7 +412,7 @@ TEST_F(ItemEditorTest, OkFitsTheLineOntoTheCard) {
     open(1);
     click("Command4");
     EXPECT_EQ(prompter.texts(), QStringList{overY});
-    EXPECT_LT(slot(1).Y.value(), 0);
+    EXPECT_LT(made().Y.value(), 0);
 
     // An empty text passes unchanged.
     prompter.clear();
@@ -418,31 +424,28 @@ TEST_F(ItemEditorTest, OkFitsTheLineOntoTheCard) {
     open(1);
     click("Command4");
     EXPECT_TRUE(prompter.texts().isEmpty());
-    EXPECT_EQ(slot(1), empty);
+    EXPECT_EQ(made(), empty);
 }
 
-TEST_F(ItemEditorTest, OkStoresAndLaysOutCancelAndCloseBoxLeaveTheSlot) {
+// The editor never writes the card: OK hands the finished item over, and the caller stores it
+// through the card model, which lays it out.
+TEST_F(ItemEditorTest, OkHandsTheItemOverCancelAndCloseBoxHandNothingTheCardStaysAsItWas) {
     open(1);
+    const CardItem stored = slot(1);
+    const CharLayout::Row row = state.Layout->CharOffset[1];
     TypeText(child<QLineEdit>("Text1"), QStringLiteral("部"));
     press(20, 30);
     const CardItem edited = work();
     click("Command4");
     EXPECT_FALSE(editor->isVisible());
-    EXPECT_EQ(state.EditorResult, 1);
     EXPECT_EQ(state.DialogBusy, 1);  // left set for the caller
-    EXPECT_EQ(slot(1), edited);
-    // Its layout row is fresh: the three characters, as the preview would lay them out.
-    CharLayout expected;
-    QtSurface measure;
-    measure.setFontSize(10);
-    measure.setFontName(edited.FontName);
-    LayoutRow(expected, 1, edited.Text, edited.Spacing.value(), measure);
-    for (int k = 0; k <= 4; ++k)
-        EXPECT_EQ(state.Layout->CharOffset[1][k], expected.CharOffset[1][k]) << k;
+    EXPECT_EQ(made(), edited);
+    EXPECT_EQ(made().Text, QStringLiteral("名刺部"));
+    EXPECT_EQ(slot(1), stored);
+    EXPECT_EQ(state.Layout->CharOffset[1], row);
 
     // Cancel and the close box: the slot as it was, whatever was typed.
     for (const bool closeBox : {false, true}) {
-        const CardItem stored = slot(1);
         open(1);
         TypeText(child<QLineEdit>("Text1"), QStringLiteral("x"));
         press(40, 40);
@@ -460,14 +463,14 @@ TEST_F(ItemEditorTest, OkStoresAndLaysOutCancelAndCloseBoxLeaveTheSlot) {
     open(1);
     TypeText(child<QLineEdit>("Text1"), QStringLiteral("Z"));
     press(3, 3, Qt::RightButton);
-    EXPECT_EQ(state.EditorResult, 1);
-    EXPECT_EQ(slot(1).Text, QStringLiteral("名刺部Z"));
-    EXPECT_EQ(slot(1).X, edited.X);  // the press placed nothing
+    EXPECT_EQ(made().Text, QStringLiteral("名刺Z"));
+    EXPECT_EQ(made().X, stored.X);  // the press placed nothing
 }
 
 TEST_F(ItemEditorTest, LongTextAndUnknownFontAreReported) {
-    // 128 characters are more than a layout row holds: every redraw says so; OK stores the item
-    // all the same and leaves its row as it was. Tiny characters, so that the line fits.
+    // 128 characters are more than a layout row holds: every redraw says so; OK hands the item
+    // over all the same, and the card model that stores it says it once more. Tiny characters,
+    // so that the line fits.
     slot(1).Text = QString(127, QLatin1Char('a'));
     slot(1).FontSize = Cell::integer(1);
     slot(1).Spacing = Cell::integer(0);
@@ -479,8 +482,8 @@ TEST_F(ItemEditorTest, LongTextAndUnknownFontAreReported) {
     prompter.clear();
     const CharLayout::Row row = state.Layout->CharOffset[1];
     click("Command4");
-    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("string too long!")});
-    EXPECT_EQ(slot(1).Text.size(), 129);
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(made().Text.size(), 129);
     EXPECT_EQ(state.Layout->CharOffset[1], row);
     EXPECT_EQ(state.EditorResult, 1);
 
@@ -498,7 +501,7 @@ TEST_F(ItemEditorTest, LongTextAndUnknownFontAreReported) {
     TypeText(child<QLineEdit>("Text1"), QStringLiteral("b"));
     EXPECT_EQ(prompter.texts().size(), 1);  // replaced once, for good
     click("Command4");
-    EXPECT_EQ(slot(1).FontName, QStringLiteral("ＭＳ ゴシック"));
+    EXPECT_EQ(made().FontName, QStringLiteral("ＭＳ ゴシック"));
 }
 
 TEST_F(ItemEditorTest, ChoosingAPictureMakesAPlacedPictureAtTheCorner) {
@@ -536,8 +539,8 @@ TEST_F(ItemEditorTest, ChoosingAPictureMakesAPlacedPictureAtTheCorner) {
     EXPECT_TRUE(dialogs.fontPresets().empty());
 
     click("Command4");
-    EXPECT_EQ(slot(1).Text, logo);
-    EXPECT_TRUE(slot(1).isPicture());
+    EXPECT_EQ(made().Text, logo);
+    EXPECT_TRUE(made().isPicture());
 }
 
 TEST_F(ItemEditorTest, PictureBecomesBackgroundAndBack) {
@@ -581,8 +584,8 @@ TEST_F(ItemEditorTest, PictureBecomesBackgroundAndBack) {
     work().FontName = QStringLiteral("whatever");
     work().X = Cell::integer(200);
     click("Command4");
-    EXPECT_EQ(slot(2).X.value(), 200);
-    EXPECT_EQ(slot(2).FontName, state.Document.ItemDefaults.FontName);
+    EXPECT_EQ(made().X.value(), 200);
+    EXPECT_EQ(made().FontName, state.Document.ItemDefaults.FontName);
     EXPECT_EQ(prompter.texts().size(), 1);  // the second 画像を指定してください alone
 }
 
@@ -824,8 +827,8 @@ TEST_F(ItemEditorTest, PickersKeepWhatWasTyped) {
     EXPECT_EQ(work().Spacing, Cell::real(15 * 0.1));
     EXPECT_EQ(work().X, Cell::integer(30));
     click("Command4");
-    EXPECT_EQ(slot(1).Text, QStringLiteral("名刺XYA"));
-    EXPECT_DOUBLE_EQ(slot(1).Spacing.value(), 1.5);
+    EXPECT_EQ(made().Text, QStringLiteral("名刺XYA"));
+    EXPECT_DOUBLE_EQ(made().Spacing.value(), 1.5);
 }
 
 // QRコード turns the text item into a QR code whose content is typed in Text1, placed by a click
@@ -887,12 +890,12 @@ TEST_F(ItemEditorTest, QRCodeCommandMakesAQRCodeItemPlacedSizedAndStored) {
     release(80, 40);
     click("Command4");
     EXPECT_EQ(state.EditorResult, 1);
-    EXPECT_TRUE(slot(1).isQRCode());
-    EXPECT_EQ(slot(1).X, Cell::single(80));
-    EXPECT_EQ(slot(1).Y, Cell::single(40));
-    EXPECT_EQ(slot(1).Width(), Cell::single(20));
-    EXPECT_EQ(slot(1).Text, content);
-    EXPECT_EQ(slot(1).FontName, state.Document.ItemDefaults.FontName);
+    EXPECT_TRUE(made().isQRCode());
+    EXPECT_EQ(made().X, Cell::single(80));
+    EXPECT_EQ(made().Y, Cell::single(40));
+    EXPECT_EQ(made().Width(), Cell::single(20));
+    EXPECT_EQ(made().Text, content);
+    EXPECT_EQ(made().FontName, state.Document.ItemDefaults.FontName);
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
 }
 
@@ -946,8 +949,8 @@ TEST_F(ItemEditorTest, VCardFormMakesTheContentOfAQRCode) {
     }
     EXPECT_EQ(work().Text, vcard);
     click("Command4");
-    EXPECT_EQ(slot(1).Text, vcard);
-    EXPECT_TRUE(slot(1).isQRCode());
+    EXPECT_EQ(made().Text, vcard);
+    EXPECT_TRUE(made().isQRCode());
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
 }
 
@@ -1051,8 +1054,9 @@ TEST_F(ItemEditorTest, VerticalCommandSwitchesBetweenALineAndAColumn) {
     // Three squares of 3.73 mm (10 pt and 0.2 mm) end at 52.0: inside the card, no message.
     click("Command4");
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
-    EXPECT_EQ(slot(1).Kind, Cell::integer(KindVerticalTateChuYoko));
-    EXPECT_NEAR(state.Layout->CharOffset[1][5], 3 * (10 * 25.4 / 72 + 0.2), 0.01);
+    EXPECT_EQ(made().Kind, Cell::integer(KindVerticalTateChuYoko));
+    // The canvas laid the working copy out as it drew it, in row 0.
+    EXPECT_NEAR(state.Layout->CharOffset[0][5], 3 * (10 * 25.4 / 72 + 0.2), 0.01);
 
     // Without the option the four squares run off the bottom: the column moves up.
     slot(1).Kind = Cell::integer(KindVertical);
@@ -1060,8 +1064,8 @@ TEST_F(ItemEditorTest, VerticalCommandSwitchesBetweenALineAndAColumn) {
     click("Command4");
     EXPECT_EQ(prompter.texts(),
               QStringList{QStringLiteral("Ｙ方向にはみだしたので位置を修正します。")});
-    EXPECT_EQ(slot(1).Y.value(), 40);
-    EXPECT_NEAR(state.Layout->CharOffset[1][5], 4 * (10 * 25.4 / 72 + 0.2), 0.01);
+    EXPECT_EQ(made().Y.value(), 40);
+    EXPECT_NEAR(state.Layout->CharOffset[0][5], 4 * (10 * 25.4 / 72 + 0.2), 0.01);
 }
 
 }  // namespace

@@ -188,6 +188,11 @@ void ItemEditor::buildMenus(QMenuBar* bar) {
     addEntry(picture, "mnuVCard", QStringLiteral("QRコード（連絡先）..."), &ItemEditor::makeVCard);
 }
 
+void ItemEditor::setItem(int slot, const CardItem& item) {
+    m_slot = slot;
+    m_item = item;
+}
+
 void ItemEditor::BeginEditorBusy() {
     setCursor(Qt::WaitCursor);
     m_state.DialogBusy = 1;
@@ -219,8 +224,8 @@ void ItemEditor::setVisible(bool visible) {
 void ItemEditor::loadWorkItem() {
     if (m_state.KeepWorkItem != 0) return;
     BeginEditorBusy();
-    const CardDocument& doc = m_state.Document;
-    m_state.WorkItem = doc.ItemTable[static_cast<std::size_t>(doc.EditPointer)];
+    m_state.WorkItem = m_item;
+    m_textTyped = false;
     // The bars show the place rounded; X and Y keep their exact values (the change handlers
     // do nothing while busy).
     showPlace(m_state.WorkItem.X.value(), m_state.WorkItem.Y.value());
@@ -242,7 +247,7 @@ void ItemEditor::showPlace(double xMm, double yMm) {
 void ItemEditor::RedrawEditorCard() {
     const SheetLayout& sheet = m_state.Sheet;
     m_canvas.resize(sheet.CellWidth * kTwipsPerMm, sheet.CellHeight * kTwipsPerMm);
-    if (m_state.Document.ItemCount > 0) {
+    if (m_state.Document.ItemCount > 0 || m_slot > 0) {
         // Pictures are looked for as the preview looks for them.
         const PictureFinder pictures(m_state.Document.DataDir, m_state.AppDirectory);
         CardPainter painter(m_state.Document, *m_state.Layout, m_canvas, m_prompter, pictures);
@@ -250,8 +255,9 @@ void ItemEditor::RedrawEditorCard() {
         job.order = CardPainter::Order::EditorCanvas;
         job.cardWidth = sheet.CellWidth;
         job.cardHeight = sheet.CellHeight;
-        job.workSlot = m_state.Document.EditPointer;
+        job.workSlot = m_slot;
         job.workItem = &m_state.WorkItem;
+        job.quietWorkPicture = m_textTyped;
         job.layoutWorkItem = [this] { LayoutWorkRow(); };
         job.pictureReports = &m_state.ReportedPictures;
         painter.paint(job);
@@ -267,8 +273,7 @@ void ItemEditor::LayoutWorkRow() {
     }
     m_canvas.setFontSize(work.FontSize.value());
     if (!m_canvas.setFontName(work.FontName)) {
-        m_prompter.notify(QStringLiteral("フォント名が不正です。(") +
-                          QString::number(m_state.Document.EditPointer) +
+        m_prompter.notify(QStringLiteral("フォント名が不正です。(") + QString::number(m_slot) +
                           QStringLiteral(")\rデフォルトフォントに置換します。"));
         work.FontName = m_state.Document.ItemDefaults.FontName;
         m_canvas.setFontName(work.FontName);  // refused too: the current font stays
@@ -329,21 +334,13 @@ void ItemEditor::ok() {
     if (work.isLineOfText()) FitTextToCard();
     if (work.isPicture() || work.isBackground() || work.isQRCode())
         work.FontName = m_state.Document.ItemDefaults.FontName;
-
-    const int slot = m_state.Document.EditPointer;
-    CardItem& stored = m_state.Document.ItemTable[static_cast<std::size_t>(slot)];
-    stored = work;
-    if (stored.isLineOfText()) {
-        if (TextCharacterCount(stored.Text, CharLayout::kMaxCharacters) >
-            CharLayout::kMaxCharacters) {
-            m_prompter.notify(QStringLiteral("string too long!"));
-        } else {
-            // LayoutWorkRow has already made the font name one the canvas takes.
-            m_canvas.setFontSize(stored.FontSize.value());
-            m_canvas.setFontName(stored.FontName);
-            LayoutLine(*m_state.Layout, slot, stored, m_canvas);
-        }
+    // The typed path is finished now: drawn once more, a picture that cannot be loaded is
+    // reported, and the preview that shows the stored item does not report it again.
+    if (m_textTyped && (work.isPicture() || work.isBackground())) {
+        m_textTyped = false;
+        RedrawEditorCard();
     }
+    // The caller stores WorkItem through the card model, which lays it out.
     m_state.EditorResult = 1;
     done(Accepted);
 }
@@ -393,6 +390,7 @@ void ItemEditor::textChanged() {
     if (m_state.DialogBusy == 1) return;
     BeginEditorBusy();
     m_state.WorkItem.Text = m_text->text();
+    m_textTyped = true;
     RedrawEditorCard();
     // A QR code's content decides the size of its modules, which the status line judges.
     if (m_state.WorkItem.isQRCode()) ShowEditorStatus();
@@ -504,6 +502,7 @@ void ItemEditor::choosePicture() {
         work.number(column) = Cell::integer(0);
     work.FontName = m_state.Document.ItemDefaults.FontName;
     m_text->setText(work.Text);
+    m_textTyped = false;  // a chosen file is reported at once
     RedrawEditorCard();
     ShowEditorStatus();
     EndEditorBusy();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CardItem.h"
 #include "ImageSurface.h"
 #include "WindowPlacement.h"
 
@@ -18,17 +19,20 @@ class QPushButton;
 class QScrollBar;
 class WindowPositions;
 struct AppState;
-struct CardItem;
 class Cell;
 
 // The item editor "editmoji": one item of the card (a line of text, a placed picture or a
 // background) composed and placed on the whole card at its real size.
 //
-// It works on AppState::WorkItem, a copy of slot EditPointer, drawn in place of the stored
-// item so that every change is seen among the other items. OK fits a text line onto the card,
-// writes the copy into the slot and lays out its characters (EditorResult 1); Cancel and the
-// close box leave the slot as it was (EditorResult 2). Both hide the editor and leave
-// DialogBusy set for the caller.
+// It works on AppState::WorkItem, a copy of the item the caller hands it (setItem), drawn in
+// place of that item's slot so that every change is seen among the other items. The editor
+// never writes the card: OK fits a text line onto the card and leaves the finished item in
+// WorkItem (EditorResult 1) for the caller to hand to the card model; Cancel and the close box
+// leave nothing (EditorResult 2). Both hide the editor and leave DialogBusy set for the caller.
+//
+// A picture path typed into the text box is half a path until OK: the canvas shows its place
+// as an empty frame while the file cannot be loaded, and OK reports it once, as the preview
+// reports a picture it cannot load.
 //
 // DialogBusy is shared with the main window: while it is set the guarded handlers return at
 // once, which is also what keeps the editor's own writes to its scroll bars and text box from
@@ -39,6 +43,10 @@ public:
     ItemEditor(AppState& state, Prompter& prompter, CommonDialogs& dialogs,
                WindowPositions& positions, QWidget* parent = nullptr);
     ~ItemEditor() override;
+
+    // What the next showings edit: `item`, standing in slot `slot` of the card (1 ... ItemCount,
+    // or ItemCount + 1 for a new item, drawn after the others).
+    void setItem(int slot, const CardItem& item);
 
     // Hourglass over the editor and DialogBusy set; the default pointer and DialogBusy clear.
     void BeginEditorBusy();
@@ -74,7 +82,7 @@ private:
     void buildMenus(QMenuBar* bar);
     QAction* addEntry(QMenu* menu, const char* name, const QString& caption,
                       void (ItemEditor::*run)());
-    // The editor's activation: WorkItem from the slot unless KeepWorkItem is set.
+    // The editor's activation: WorkItem from the item handed over unless KeepWorkItem is set.
     void loadWorkItem();
     void ok();
     void cancel();
@@ -129,6 +137,12 @@ private:
     QAction* m_tateChuYoko = nullptr;
     QString m_status;
     bool m_closedByBox = false;
+    // The item being edited and its slot, as setItem handed them over.
+    int m_slot = 0;
+    CardItem m_item;
+    // The working item's text has been typed since it was loaded or chosen: a picture of it
+    // that cannot be loaded is not reported before OK.
+    bool m_textTyped = false;
     // The side in mm of the square outline a QR code drag shows; 0 while none is shown.
     double m_qrOutlineSide = 0;
 };
