@@ -30,6 +30,7 @@ struct OpenEditor {
         state.Document.EditPointer = 50;
         state.DialogBusy = 1;
         editor = std::make_unique<ItemEditor>(state, prompter, dialogs, positions);
+        editor->setItem(50, state.Document.ItemTable[50]);
         editor->show();
         QApplication::processEvents();
     }

@@ -74,13 +74,15 @@ void MainWindow::OpenCardFile(const QString& path) {
 void MainWindow::fitCardAfterFileCommand() {
     BeginBusy();
     // Lines that stick out of the current sheet's card come back onto it; the status line
-    // follows the walk, and clicks while a line is cut find the command busy.
+    // follows the walk, and clicks while a line is cut find the command busy. A card that fits
+    // is no change: it is not laid out or drawn again.
     m_model.change(
         QStringLiteral("位置の修正"), CardModel::Marks::AsItLeftIt, [this](CardDocument& doc) {
+            const CardDocument read = doc;
             FitItemsToCard(
                 doc, m_state.Sheet.CellWidth, m_state.Sheet.CellHeight, m_previewSurface,
                 m_prompter, [this] { ShowStatus(); }, [] { QApplication::processEvents(); });
-            return true;
+            return !SameItems(read, doc);
         });
     EndBusy();
 }

@@ -53,6 +53,7 @@ TEST(CardModel, AChangeIsCheckedLaidOutMarkedRecordedAndSignalledOnce) {
         Card card;
         card.doc.Modified = c.modifiedBefore;
         const CardDocument before = card.doc;
+        card.surface.measured = 0;
         QString step = QStringLiteral("読み込み");
         const bool changed = card.model.change(step, c.marks, [&](CardDocument& doc) {
             doc.AppendItem();
@@ -72,6 +73,14 @@ TEST(CardModel, AChangeIsCheckedLaidOutMarkedRecordedAndSignalledOnce) {
             << c.name;
         EXPECT_EQ(slot(card.doc, 2).FontName, card.doc.ItemDefaults.FontName) << c.name;
         EXPECT_DOUBLE_EQ(card.layout->CharOffset[2][5], 4 * (2.0 + 0.5)) << c.name;
+        // Laid out once: as many characters measured as one layout of the card measures.
+        {
+            TableSurface once;
+            CharLayout rows;
+            ScriptedPrompter quiet;
+            LayoutCheckedItems(card.doc, rows, once, quiet);
+            EXPECT_EQ(card.surface.measured, once.measured) << c.name;
+        }
         EXPECT_EQ(card.doc.Modified, c.modifiedAfter) << c.name;
         EXPECT_EQ(card.changes, 1) << c.name;
         ASSERT_EQ(card.model.undoStack().count(), 1) << c.name;

@@ -791,6 +791,34 @@ TEST_F(ItemEditorTest, ABrokenPictureIsReportedOnceFramedAndKept) {
     EXPECT_EQ(slot(2), broken);
 }
 
+// A picture path typed into the text box is half a path until OK: nothing is said while it is
+// typed, one key at a time, and its place shows as an empty frame; OK reports the finished
+// path once, Cancel reports nothing and leaves the path to be reported when it is confirmed.
+TEST_F(ItemEditorTest, ATypedPicturePathIsReportedOnOkOnly) {
+    const QString logo = pictures.png(QStringLiteral("logo.png"), 20, 10);
+    AddTestItem(state.Document, KindPicture, 5, 5, logo);
+    const QString typed = logo + QStringLiteral("xyz");
+    for (const bool confirm : {false, true}) {
+        prompter.clear();
+        open(2);
+        TypeText(child<QLineEdit>("Text1"), QStringLiteral("xyz"));
+        EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
+        int frame = 0;
+        for (int y = 0; y < canvas().height(); ++y)
+            for (int x = 0; x < canvas().width(); ++x)
+                frame += canvas().pixel(x, y) == qRgb(128, 128, 128);
+        EXPECT_GT(frame, 100) << confirm;
+        click(confirm ? "Command4" : "Command1");
+        const QStringList said =
+            confirm
+                ? QStringList{QStringLiteral("画像ファイルが不正です。(2)\rスキップします。\r") +
+                              typed}
+                : QStringList{};
+        EXPECT_EQ(prompter.texts(), said) << confirm;
+    }
+    EXPECT_EQ(made().Text, typed);  // kept, as a broken picture is
+}
+
 TEST_F(ItemEditorTest, PickersKeepWhatWasTyped) {
     open(1);
     TypeText(child<QLineEdit>("Text1"), QStringLiteral("XY"));

@@ -7,6 +7,8 @@
 #include "GTestPrinters.h"
 #include "MainWindow.h"
 #include "ModalDialogs.h"
+#include "PictureFiles.h"
+#include "QtSurface.h"
 #include "RecordingOpener.h"
 #include "ScriptedCommonDialogs.h"
 #include "ScriptedPrompter.h"
@@ -17,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -221,6 +224,109 @@ TEST_F(Undo, TheEditPointerGoesToTheItemThatChanged) {
     state.Document.ItemDefaults.FontSize = Cell::integer(14);
     run("EditUndo");
     EXPECT_EQ(state.Document.ItemDefaults.FontSize, Cell::integer(14));
+}
+
+// The editor and the file dialog hand back what they made and the command hands it to the card
+// model: the card is not touched while they are open, the change is one step and one signal,
+// every row is laid out for its item, and each cause is said once, from the confirmation on.
+TEST_F(Undo, OneChangeIsOneStepOneSignalAndOneMessagePerCause) {
+    const QString tooLong(128, QLatin1Char('a'));
+    PictureFiles files;
+    const QString logo = files.png(QStringLiteral("logo.png"), 20, 10);
+    {
+        // Fits on the card in tiny characters, but no layout row holds it.
+        CardDocument other;
+        other.ResetAllItems();
+        AddTestItem(other, KindText, 5, 5, QStringLiteral("別の名刺"));
+        CardItem& line = AddTestItem(other, KindText, 0, 20, tooLong);
+        line.FontSize = Cell::integer(1);
+        line.Spacing = Cell::integer(0);
+        QFile f(cards() + "long.tvr");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(CardFileBytes(other));
+    }
+    struct Case {
+        const char* name;
+        const char* command;
+        const char* dialog;
+        std::function<void(Undo&, QDialog&)> use;  // ends with the confirming click
+        QStringList said;                          // from the confirming click on
+    };
+    const auto confirmEditor = [](QDialog& d) {
+        QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("Command4")), Qt::LeftButton);
+    };
+    const Case cases[] = {
+        {"a line modified",
+         "EditEdit",
+         "editmoji",
+         [&](Undo&, QDialog& d) {
+             TypeText(d.findChild<QLineEdit*>(QStringLiteral("Text1")), QStringLiteral("様"));
+             confirmEditor(d);
+         },
+         {}},
+        {"a line made too long for a row",
+         "EditEdit",
+         "editmoji",
+         [&](Undo& t, QDialog& d) {
+             d.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(tooLong);
+             t.prompter.clear();
+             confirmEditor(d);
+         },
+         {QStringLiteral("文字列が長すぎます！")}},
+        {"a picture added whose typed path names no file",
+         "EditAdd",
+         "editmoji",
+         [&](Undo& t, QDialog& d) {
+             t.dialogs.chooseOpenPath(logo);
+             d.findChild<QAction*>(QStringLiteral("mnuSelPic"))->trigger();
+             TypeText(d.findChild<QLineEdit*>(QStringLiteral("Text1")), QStringLiteral("xy"));
+             confirmEditor(d);
+         },
+         {QStringLiteral("画像ファイルが不正です。(8)\rスキップします。\r") + logo + "xy"}},
+        {"a card read with a line too long for a row",
+         "File_RW",
+         "file",
+         [](Undo&, QDialog& d) {
+             clickFile(d, QStringLiteral("long.tvr"));
+             click(d, "Command1");
+         },
+         {QStringLiteral("文字列が長すぎます！")}},
+    };
+    for (const Case& c : cases) {
+        start();
+        state.Document.EditPointer = 2;
+        state.Document.ItemTable[2].FontSize = Cell::integer(1);  // the too-long line fits
+        state.Document.ItemTable[2].Spacing = Cell::integer(0);
+        const CardDocument before = state.Document;
+        QSignalSpy changes(&window->model(), &CardModel::changed);
+        bool untouched = false;
+        {
+            const ModalAnswer answer = WhenShown<QDialog>(c.dialog, [&](QDialog& d) {
+                c.use(*this, d);
+                untouched = SameItems(state.Document, before) &&
+                            state.Document.DataFileName == before.DataFileName;
+            });
+            run(c.command);
+        }
+        EXPECT_TRUE(untouched) << c.name;
+        EXPECT_EQ(window->model().undoStack().count(), 1) << c.name;
+        EXPECT_EQ(changes.count(), 1) << c.name;
+        EXPECT_EQ(prompter.texts(), c.said) << c.name;
+        EXPECT_FALSE(SameItems(state.Document, before)) << c.name;
+        // Every row that can hold its text is the layout of its item.
+        CharLayout fresh;
+        QtSurface measure;
+        LayoutItemsQuietly(state.Document, fresh, measure);
+        for (int s = 1; s <= state.Document.ItemCount; ++s) {
+            const CardItem& item = slot(s);
+            if (!item.isLineOfText() || TooLongForARow(item)) continue;
+            const int n = static_cast<int>(TextCharacters(item.Text).size());
+            for (int k = 0; k <= n + 1; ++k) {
+                EXPECT_EQ(state.Layout->CharOffset[s][k], fresh.CharOffset[s][k])
+                    << c.name << ", row " << s << " column " << k;
+            }
+        }
+    }
 }
 
 }  // namespace
