@@ -51,7 +51,8 @@ public:
     // their notice), the rows are laid out, Modified follows `marks`, one step named
     // `description` is recorded and changed() is emitted. Returns what `edit` returned.
     // `description` is read once `edit` has run: an edit may name its change when it knows
-    // what it did (the file dialog: a read or an insert-read).
+    // what it did. The windows never write the card themselves: a dialog hands back what it
+    // made, and the command's `edit` puts it into the document.
     bool change(const QString& description, Marks marks,
                 const std::function<bool(CardDocument&)>& edit);
 
