@@ -75,8 +75,9 @@ void MainWindow::fitCardAfterFileCommand() {
     BeginBusy();
     // Lines that stick out of the current sheet's card come back onto it; the status line
     // follows the walk, and clicks while a line is cut find the command busy. A card that fits
-    // is no change: it is not laid out or drawn again.
-    m_model.change(
+    // is no change: it is not laid out or drawn again, but the status line comes back from the
+    // walk to the current item.
+    const bool corrected = m_model.change(
         QStringLiteral("位置の修正"), CardModel::Marks::AsItLeftIt, [this](CardDocument& doc) {
             const CardDocument read = doc;
             FitItemsToCard(
@@ -84,5 +85,6 @@ void MainWindow::fitCardAfterFileCommand() {
                 m_prompter, [this] { ShowStatus(); }, [] { QApplication::processEvents(); });
             return !SameItems(read, doc);
         });
+    if (!corrected) ShowStatus();
     EndBusy();
 }

@@ -8,6 +8,7 @@
 #include "MainWindow.h"
 #include "ModalDialogs.h"
 #include "PictureFiles.h"
+#include "Preview.h"
 #include "QtSurface.h"
 #include "RecordingOpener.h"
 #include "ScriptedCommonDialogs.h"
@@ -241,6 +242,7 @@ TEST_F(Undo, OneChangeIsOneStepOneSignalAndOneMessagePerCause) {
         CardItem& line = AddTestItem(other, KindText, 0, 20, tooLong);
         line.FontSize = Cell::integer(1);
         line.Spacing = Cell::integer(0);
+        other.EditPointer = 1;  // not the last line that the fit correction walks over
         QFile f(cards() + "long.tvr");
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(CardFileBytes(other));
@@ -313,6 +315,11 @@ TEST_F(Undo, OneChangeIsOneStepOneSignalAndOneMessagePerCause) {
         EXPECT_EQ(changes.count(), 1) << c.name;
         EXPECT_EQ(prompter.texts(), c.said) << c.name;
         EXPECT_FALSE(SameItems(state.Document, before)) << c.name;
+        StatusText status;
+        ShowStatus(state.Document, status);
+        for (int i = 0; i < status.lines().size(); ++i) {
+            EXPECT_EQ(window->statusText().lineText(i), status.lineText(i)) << c.name << i;
+        }
         // Every row that can hold its text is the layout of its item.
         CharLayout fresh;
         QtSurface measure;
