@@ -238,10 +238,10 @@ TEST(BatchTool, PrintsTheSampleCardIntoAPdf) {
     EXPECT_EQ(pages.pages, 1);
     // Ten cards of the sample card: its name line once per cell.
     EXPECT_EQ(countOf(pages, QStringLiteral("花")), 10);
-    // Offset 0.5, 1: the first cell lies at 13.5 -> 14 (half to even), 10 + 1 = 11.
+    // Offset 0.5, 1: the first cell lies at 13 + 0.5 = 13.5, 10 + 1 = 11.
     for (const PdfCharacter& c : pages.characters) {
         if (c.text != QStringLiteral("ベ")) continue;
-        EXPECT_NEAR(c.box.left(), 14 + 22, 0.1);
+        EXPECT_NEAR(c.box.left(), 13.5 + 22, 0.1);
         EXPECT_NEAR(c.box.top(), 11 + 10, 0.1);
         break;
     }
