@@ -90,7 +90,7 @@ private:
 
 // Lays out rows 1 ... ItemCount of `doc` without asking or changing anything: a text item whose
 // font the surface refuses is measured in the surface's current font, a text too long for a row
-// leaves its row as it was. For putting back a card whose names were checked when it was made.
+// gets what its row holds. For putting back a card whose names were checked when it was made.
 void LayoutItemsQuietly(const CardDocument& doc, CharLayout& layout, DrawingSurface& surface);
 
 // Whether the items of `a` and `b` are the same: count, slots 1 ... ItemCount and slot 0.

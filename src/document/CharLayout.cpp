@@ -5,6 +5,8 @@
 #include "DrawingSurface.h"
 #include "Prompter.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace {
@@ -146,8 +148,7 @@ void LayoutRow(CharLayout& layout, int row, const QString& text, double spacing,
 }
 
 bool TooLongForARow(const CardItem& item) {
-    // A QR code's content is drawn as modules, never from a row.
-    if (item.isQRCode()) return false;
+    if (!item.isLineOfText()) return false;
     return TextCharacterCount(item.Text, CharLayout::kMaxCharacters) > CharLayout::kMaxCharacters;
 }
 
@@ -156,8 +157,6 @@ bool ReplaceUnknownFonts(CardDocument& doc, DrawingSurface& surface, Prompter& p
     const int count = std::min<int>(doc.ItemCount, CardDocument::kLastSlot);
     for (int i = 1; i <= count; ++i) {
         CardItem& item = doc.ItemTable[static_cast<std::size_t>(i)];
-        // The layout stops at such an item: the fonts after it are not looked at either.
-        if (TooLongForARow(item)) break;
         if (item.isLineOfText() && !surface.setFontName(item.FontName)) {
             prompter.notify(QStringLiteral("フォント名が不正です。(") + QString::number(i) +
                             QStringLiteral(")\rデフォルトフォントに置換します。"));
@@ -168,23 +167,49 @@ bool ReplaceUnknownFonts(CardDocument& doc, DrawingSurface& surface, Prompter& p
     return replaced;
 }
 
-void LayoutCheckedItems(const CardDocument& doc, CharLayout& layout, DrawingSurface& surface,
-                        Prompter& prompter) {
+void LayoutCheckedItems(const CardDocument& doc, CharLayout& layout, DrawingSurface& surface) {
     const int count = std::min<int>(doc.ItemCount, CardDocument::kLastSlot);
     for (int i = 1; i <= count; ++i) {
         const CardItem& item = doc.ItemTable[static_cast<std::size_t>(i)];
-        // Picture paths count too: any text the row could not hold stops the run.
-        if (TooLongForARow(item)) {
-            prompter.notify(QStringLiteral("文字列が長すぎます！"));
-            return;
-        }
         if (item.isLineOfText()) {
             surface.setFontSize(item.FontSize.value());
             surface.setFontName(item.FontName);  // if refused, the current font stays
         }
-        // Another kind keeps the previous item's font; its row is never read.
+        // Another kind keeps the previous item's font; its row is never read. A line too long
+        // for its row gets what the row holds, so that every line after it has its own places.
         LayoutLine(layout, i, item, surface);
     }
+}
+
+namespace {
+QSet<QString> tooLongTexts(const CardDocument& doc) {
+    QSet<QString> texts;
+    const int count = std::clamp<int>(doc.ItemCount, 0, CardDocument::kLastSlot);
+    for (int i = 1; i <= count; ++i) {
+        const CardItem& item = doc.ItemTable[static_cast<std::size_t>(i)];
+        if (TooLongForARow(item)) texts.insert(item.Text);
+    }
+    return texts;
+}
+
+const QString kTooLong = QStringLiteral("文字列が長すぎます！");
+}  // namespace
+
+void LayoutCheckedItems(const CardDocument& doc, CharLayout& layout, DrawingSurface& surface,
+                        Prompter& prompter) {
+    LayoutCheckedItems(doc, layout, surface);
+    if (!tooLongTexts(doc).isEmpty()) prompter.notify(kTooLong);
+}
+
+bool ReportNewTooLongLines(const CardDocument& before, const CardDocument& after,
+                           Prompter& prompter) {
+    const QSet<QString> had = tooLongTexts(before);
+    for (const QString& text : tooLongTexts(after)) {
+        if (had.contains(text)) continue;
+        prompter.notify(kTooLong);
+        return true;
+    }
+    return false;
 }
 
 void LayoutItems(CardDocument& doc, CharLayout& layout, DrawingSurface& surface,

@@ -63,6 +63,23 @@ QString smallModuleNote(const CardItem& item) {
            QStringLiteral(" mm以上に");
 }
 
+// Why OK cannot store `work` as it stands: a line longer than a line may be, a QR code whose
+// content no code holds; each says by how much. Empty when it can be stored.
+QString refusalAtOk(const CardItem& work) {
+    if (TooLongForARow(work)) {
+        const qsizetype n = TextCharacterCount(work.Text);
+        return QStringLiteral("文字列が長すぎます！\r1行は%1文字までです。%2文字多すぎます。")
+            .arg(QString::number(CharLayout::kMaxCharacters),
+                 QString::number(n - CharLayout::kMaxCharacters));
+    }
+    if (work.isQRCode()) {
+        if (const int excess = QRCodeExcessBytes(work.Text); excess > 0)
+            return QStringLiteral("QRコードに入りきりません。\r内容が%1バイト多すぎます。")
+                .arg(excess);
+    }
+    return QString();
+}
+
 }  // namespace
 
 ItemEditor::ItemEditor(AppState& state, Prompter& prompter, CommonDialogs& dialogs,
@@ -260,11 +277,9 @@ void ItemEditor::RedrawEditorCard() {
 }
 
 void ItemEditor::LayoutWorkRow() {
+    // A line too long for its row is laid out as far as the row holds, without a word at every
+    // keystroke: OK says what is wrong, once.
     CardItem& work = m_state.WorkItem;
-    if (TextCharacterCount(work.Text, CharLayout::kMaxCharacters) > CharLayout::kMaxCharacters) {
-        m_prompter.notify(QStringLiteral("文字列が長すぎます！"));
-        return;
-    }
     m_canvas.setFontSize(work.FontSize.value());
     if (!m_canvas.setFontName(work.FontName)) {
         m_prompter.notify(QStringLiteral("フォント名が不正です。(") +
@@ -326,6 +341,12 @@ void ItemEditor::ok() {
     if (m_state.DialogBusy == 1) return;
     BeginEditorBusy();
     CardItem& work = m_state.WorkItem;
+    // Nothing is corrected or stored before the item can be: the editor stays open as it was.
+    if (const QString refusal = refusalAtOk(work); !refusal.isEmpty()) {
+        m_prompter.notify(refusal);
+        EndEditorBusy();
+        return;
+    }
     if (work.isLineOfText()) FitTextToCard();
     if (work.isPicture() || work.isBackground() || work.isQRCode())
         work.FontName = m_state.Document.ItemDefaults.FontName;
@@ -334,15 +355,10 @@ void ItemEditor::ok() {
     CardItem& stored = m_state.Document.ItemTable[static_cast<std::size_t>(slot)];
     stored = work;
     if (stored.isLineOfText()) {
-        if (TextCharacterCount(stored.Text, CharLayout::kMaxCharacters) >
-            CharLayout::kMaxCharacters) {
-            m_prompter.notify(QStringLiteral("string too long!"));
-        } else {
-            // LayoutWorkRow has already made the font name one the canvas takes.
-            m_canvas.setFontSize(stored.FontSize.value());
-            m_canvas.setFontName(stored.FontName);
-            LayoutLine(*m_state.Layout, slot, stored, m_canvas);
-        }
+        // LayoutWorkRow has already made the font name one the canvas takes.
+        m_canvas.setFontSize(stored.FontSize.value());
+        m_canvas.setFontName(stored.FontName);
+        LayoutLine(*m_state.Layout, slot, stored, m_canvas);
     }
     m_state.EditorResult = 1;
     done(Accepted);
