@@ -4,6 +4,7 @@
 #include "ColumnLayout.h"
 #include "DrawingSurface.h"
 #include "Prompter.h"
+#include "UnprintableItems.h"
 
 #include <QUndoCommand>
 
@@ -97,8 +98,8 @@ bool CardModel::change(const QString& description, Marks marks,
     if (m_prompter) {
         ReplaceUnknownFonts(m_doc, m_measure, *m_prompter);
         LayoutCheckedItems(m_doc, m_layout, m_measure);
-        // A line too long for its row is said once, by the change that brings it in.
-        ReportNewTooLongLines(before, m_doc, *m_prompter);
+        // What cannot be drawn whole is said once, by the change that brings it in.
+        ReportNewUnprintableItems(before, m_doc, *m_prompter);
     } else {
         LayoutItemsQuietly(m_doc, m_layout, m_measure);
     }

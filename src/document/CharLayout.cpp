@@ -5,8 +5,6 @@
 #include "DrawingSurface.h"
 #include "Prompter.h"
 
-#include <QSet>
-
 #include <algorithm>
 
 namespace {
@@ -181,35 +179,16 @@ void LayoutCheckedItems(const CardDocument& doc, CharLayout& layout, DrawingSurf
     }
 }
 
-namespace {
-QSet<QString> tooLongTexts(const CardDocument& doc) {
-    QSet<QString> texts;
-    const int count = std::clamp<int>(doc.ItemCount, 0, CardDocument::kLastSlot);
-    for (int i = 1; i <= count; ++i) {
-        const CardItem& item = doc.ItemTable[static_cast<std::size_t>(i)];
-        if (TooLongForARow(item)) texts.insert(item.Text);
-    }
-    return texts;
-}
-
-const QString kTooLong = QStringLiteral("文字列が長すぎます！");
-}  // namespace
-
 void LayoutCheckedItems(const CardDocument& doc, CharLayout& layout, DrawingSurface& surface,
                         Prompter& prompter) {
     LayoutCheckedItems(doc, layout, surface);
-    if (!tooLongTexts(doc).isEmpty()) prompter.notify(kTooLong);
-}
-
-bool ReportNewTooLongLines(const CardDocument& before, const CardDocument& after,
-                           Prompter& prompter) {
-    const QSet<QString> had = tooLongTexts(before);
-    for (const QString& text : tooLongTexts(after)) {
-        if (had.contains(text)) continue;
-        prompter.notify(kTooLong);
-        return true;
+    const int count = std::min<int>(doc.ItemCount, CardDocument::kLastSlot);
+    for (int i = 1; i <= count; ++i) {
+        if (TooLongForARow(doc.ItemTable[static_cast<std::size_t>(i)])) {
+            prompter.notify(QStringLiteral("文字列が長すぎます！"));
+            return;
+        }
     }
-    return false;
 }
 
 void LayoutItems(CardDocument& doc, CharLayout& layout, DrawingSurface& surface,

@@ -100,9 +100,3 @@ void LayoutCheckedItems(const CardDocument& doc, CharLayout& layout, DrawingSurf
 // LayoutCheckedItems, then "文字列が長すぎます！" once when a line of `doc` is too long for a row.
 void LayoutCheckedItems(const CardDocument& doc, CharLayout& layout, DrawingSurface& surface,
                         Prompter& prompter);
-
-// "文字列が長すぎます！", once, when `after` has a line too long for a row that `before` did not
-// have (by its text, wherever it stood): a change that brings such a line in says so, and one
-// that leaves it as it was does not say it again. Returns whether it was said.
-bool ReportNewTooLongLines(const CardDocument& before, const CardDocument& after,
-                           Prompter& prompter);

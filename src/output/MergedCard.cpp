@@ -4,8 +4,8 @@
 #include "DrawingSurface.h"
 #include "MergeData.h"
 #include "MergeFields.h"
-#include "QRCodeDrawing.h"
 #include "TextFit.h"
+#include "UnprintableItems.h"
 #include "VCard.h"
 
 #include <algorithm>

@@ -46,13 +46,6 @@ double QRCodeSide(const CardItem& item) {
     return width == 0 ? kQRCodeDefaultSide : width;
 }
 
-int QRCodeExcessBytes(const QString& content) {
-    const QByteArray bytes = content.toUtf8();
-    // The UTF-8 declaration takes 12 bits of the code's room, which leaves one byte less.
-    const qsizetype most = isAscii(bytes) ? kQRCodeMostBytes : kQRCodeMostBytes - 1;
-    return static_cast<int>(std::max<qsizetype>(0, bytes.size() - most));
-}
-
 int QRCodeModules(const QString& content) {
     const Code code = encode(content);
     return code ? code->width + 2 * kQuietModules : 0;

@@ -14,14 +14,6 @@ double QRCodeSide(const CardItem& item);
 // for any QR code. The code is the one QRCodeShape draws.
 int QRCodeModules(const QString& content);
 
-// The most bytes of content the largest QR code holds at error correction M: plain ASCII; content
-// beyond ASCII, which the code declares UTF-8, holds one byte less.
-inline constexpr int kQRCodeMostBytes = 2331;
-
-// How many UTF-8 bytes of `content` lie beyond what the largest QR code holds (such a code is not
-// drawn at all); 0 when it fits or is empty.
-int QRCodeExcessBytes(const QString& content);
-
 // The dark modules of `content` as one shape in mm with its top-left corner at (0, 0) and a
 // side of `side` mm: `content` in UTF-8 bytes, error correction M, the smallest version that
 // holds it, declared UTF-8 when it is not plain ASCII. The side includes the quiet zone, four

@@ -105,28 +105,34 @@ TEST(CardModel, AnEditThatDidNothingLeavesNoStepAndNoSignal) {
     EXPECT_TRUE(card.prompter.messages().empty());
 }
 
-// A line too long for its row is said once, by the change that brings it in (a read, then its
-// fit correction, is one cause); a later change that leaves it as it was says nothing more. The
-// rows after it are laid out every time.
-TEST(CardModel, ALineTooLongIsSaidOnceByTheChangeThatBringsItIn) {
+// What cannot be drawn whole is said once, by the change that brings it in (a read, then its fit
+// correction, is one cause): a line too long for its row, a QR code no code holds. A later change
+// that leaves it as it was says nothing more. The rows after a long line are laid out every time.
+TEST(CardModel, WhatCannotBeDrawnWholeIsSaidOnceByTheChangeThatBringsItIn) {
     Card card;
     const QString tooLong = QStringLiteral("{") + QString(127, QLatin1Char('l')) + "}";
-    const auto change = [&](const QString& text2, const QString& text3) {
+    const QString tooFull(2400, QLatin1Char('q'));
+    const auto change = [&](const QString& text2, const QString& text3, int kind3 = KindText) {
         card.prompter.clear();
         card.model.change(QStringLiteral("修正"), CardModel::Marks::Modified, [&](CardDocument& d) {
             while (d.ItemCount < 3) d.AppendItem();
             slot(d, 2).Text = text2;
             slot(d, 3).Text = text3;
+            slot(d, 3).Kind = Cell::integer(static_cast<std::int16_t>(kind3));
             return true;
         });
         return card.prompter.texts();
     };
-    const QStringList once{QStringLiteral("文字列が長すぎます！")};
-    EXPECT_EQ(change(tooLong, QStringLiteral("ab")), once);
+    const QStringList line{QStringLiteral("文字列が長すぎます！")};
+    const QStringList code{
+        QStringLiteral("QRコードに入りきりません。(3)\r内容が69バイト多すぎます。")};
+    EXPECT_EQ(change(tooLong, QStringLiteral("ab")), line);
     EXPECT_DOUBLE_EQ(card.layout->CharOffset[3][2], 2 + slot(card.doc, 3).Spacing.value());
     EXPECT_EQ(change(tooLong, QStringLiteral("abc")), QStringList());
     EXPECT_EQ(change(QStringLiteral("short"), QStringLiteral("abc")), QStringList());
-    EXPECT_EQ(change(QStringLiteral("short"), tooLong), once);  // back again, elsewhere: said
+    EXPECT_EQ(change(QStringLiteral("short"), tooLong), line);  // back again, elsewhere: said
+    EXPECT_EQ(change(tooLong, tooFull, KindQRCode), code);
+    EXPECT_EQ(change(QStringLiteral("short"), tooFull, KindQRCode), QStringList());
 }
 
 TEST(ReplaceUnknownFonts, ReportsAndReplacesEveryRefusedNameMeasuringNothing) {

@@ -1,4 +1,5 @@
 #include "QRCodeDrawing.h"
+#include "UnprintableItems.h"
 
 #include <gtest/gtest.h>
 

@@ -17,6 +17,7 @@
 #include "SpacingDialog.h"
 #include "TextFit.h"
 #include "Twips.h"
+#include "UnprintableItems.h"
 #include "WindowPositions.h"
 
 #include <QApplication>
