@@ -48,7 +48,8 @@ public:
 
     // One change of the card. `edit` makes it on the document and says whether it did (a
     // command the user cancelled did not). When it did: unknown font names are replaced (with
-    // their notice), the rows are laid out, Modified follows `marks`, one step named
+    // their notice), the rows are laid out, what cannot be drawn whole and was not so before is
+    // said (ReportNewUnprintableItems), Modified follows `marks`, one step named
     // `description` is recorded and changed() is emitted. Returns what `edit` returned.
     // `description` is read once `edit` has run: an edit may name its change when it knows
     // what it did (the file dialog: a read or an insert-read).
