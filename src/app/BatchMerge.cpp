@@ -51,7 +51,7 @@ int RunBatchMerge(const BatchOptions& options, const CardDocument& doc, const Ch
     for (const StickingOutLine& line : out)
         sayError(StickingOutDescription(line, data, sheet.CellWidth, sheet.CellHeight));
     if (!out.empty() && !options.force) {
-        sayError(QStringLiteral("%1 merged lines stick out of the card; nothing printed (--force "
+        sayError(QStringLiteral("%1 merged items do not fit the card; nothing printed (--force "
                                 "prints them as they are)")
                      .arg(out.size()));
         return 1;

@@ -21,7 +21,7 @@ struct Given {
     bool templ = false;
     bool calibration = false;
     bool dpiGiven = false;
-    bool mergeOnly = false;  // --rows, --per-person or --force given
+    bool mergeOnly = false;  // --rows or --per-person given
     QString format;          // lower case
     QStringList cards;       // the arguments that are no option, in their order
 };
@@ -159,10 +159,11 @@ const Option kOptions[] = {
          g.mergeOnly = true;
          return true;
      }},
-    {"force", "", "print even when a merged line sticks out of the card",
+    {"force", "",
+     "print even when a line or QR code cannot be printed whole, or a\n"
+     "merged line sticks out of the card",
      [](const QString&, Given& g, QString&) {
          g.o.force = true;
-         g.mergeOnly = true;
          return true;
      }},
     {"help", "", "print this text and end",
@@ -266,13 +267,19 @@ QString BatchOptions::usage() {
                "The printer's scale correction the program keeps is applied to every page.\n"
                "A file is replaced only when it was written whole; a file that cannot be written\n"
                "whole (a full disk) is left as it was.\n"
+               "A line of more than 127 characters (only its first characters can be printed)\n"
+               "and a QR code whose content no QR code holds (it cannot be printed at all) are\n"
+               "named on standard error; without --force nothing is printed or exported, with it\n"
+               "the rest of the card is.\n"
                "Before a merge prints, every merged line that sticks out of the card (or has more\n"
-               "characters than a card can show) is listed on standard error with its row's\n"
-               "values; nothing is cut to fit. Without --force such a merge prints nothing.\n"
+               "characters than a card can show) and every merged QR code too full to print is\n"
+               "listed on standard error with its row's values; nothing is cut to fit. Without\n"
+               "--force such a merge prints nothing.\n"
                "Exit status: 0 when the page or picture was made, 1 when the card or table could\n"
-               "not be read, the user's current sheet cannot be used (without --sheet), a merged\n"
-               "line sticks out without --force, or nothing could be printed or written, 2 for a\n"
-               "usage error (an --offset outside the sheet's range among them).\n");
+               "not be read, the user's current sheet cannot be used (without --sheet), an item\n"
+               "cannot be printed whole or a merged line sticks out without --force, or nothing\n"
+               "could be printed or written, 2 for a usage error (an --offset outside the\n"
+               "sheet's range among them).\n");
 }
 
 QString BatchOptions::versionText() { return QStringLiteral("tavrin-print " TAVRIN_VERSION "\n"); }
@@ -322,7 +329,11 @@ std::optional<BatchOptions> BatchOptions::parse(const QStringList& arguments, QS
         return std::nullopt;
     }
     if (given.mergeOnly && o.mergeFile.isEmpty()) {
-        error = QStringLiteral("--rows, --per-person and --force go with --merge");
+        error = QStringLiteral("--rows and --per-person go with --merge");
+        return std::nullopt;
+    }
+    if (o.force && (given.templ || given.calibration)) {
+        error = QStringLiteral("--force goes with printing or exporting the card");
         return std::nullopt;
     }
     if (!o.mergeFile.isEmpty() && (given.templ || given.calibration || exporting)) {

@@ -30,7 +30,7 @@ struct BatchOptions {
     int firstRow = 0;             // --rows A-B: rows of the table from 1; 0: from the first
     int lastRow = 0;              // 0: to the last
     bool sheetPerPerson = false;  // --per-person sheet: a whole sheet for every row
-    bool force = false;           // print even when merged lines stick out of the card
+    bool force = false;  // print even what cannot be printed whole, or merged lines that stick out
 
     bool help = false;
     bool version = false;

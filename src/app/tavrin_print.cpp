@@ -21,6 +21,7 @@
 #include "StatusText.h"
 #include "StderrPrompter.h"
 #include "TextFit.h"
+#include "UnprintableItems.h"
 #include "UserSheetFile.h"
 
 #include <QFile>
@@ -68,8 +69,43 @@ bool readCard(const QString& path, CardDocument& doc, CharLayout& layout, const 
     FileDialogState dialog;
     if (!ReadCardFileAt(QFileInfo(path).absoluteFilePath(), doc, dialog, prompter)) return false;
     FitItemsToCard(doc, sheet.CellWidth, sheet.CellHeight, measuring, prompter);
-    LayoutItems(doc, layout, measuring, prompter);
+    // A line too long for its row is named below, with what becomes of it.
+    ReplaceUnknownFonts(doc, measuring, prompter);
+    LayoutCheckedItems(doc, layout, measuring);
     return true;
+}
+
+// The start of `text` for naming its item: at most 20 characters, "…" where it was cut.
+QString opening(const QString& text) {
+    constexpr qsizetype kShown = 20;
+    const QStringList characters = TextCharacters(text, kShown + 1);
+    if (characters.size() <= kShown) return characters.join(QString());
+    return characters.mid(0, kShown).join(QString()) + QStringLiteral("…");
+}
+
+// Names on standard error every item of `doc` that cannot be printed whole. False, after
+// saying that nothing is printed, when there is one and `force` is not given.
+bool mayPrintWhatItCan(const CardDocument& doc, bool force) {
+    const std::vector<UnprintableItem> items = FindUnprintableItems(doc);
+    for (const UnprintableItem& item : items) {
+        const QString& text = doc.ItemTable[static_cast<std::size_t>(item.slot)].Text;
+        if (item.excessBytes > 0)
+            say(stderr, QStringLiteral("tavrin-print: item %1: the QR code \"%2\" holds %3 bytes "
+                                       "more than the largest QR code can; it is not printed\n")
+                            .arg(QString::number(item.slot), opening(text),
+                                 QString::number(item.excessBytes)));
+        else
+            say(stderr, QStringLiteral("tavrin-print: item %1: the line \"%2\" has %3 characters, "
+                                       "more than the %4 a line can have; only its first "
+                                       "characters are printed\n")
+                            .arg(QString::number(item.slot), opening(text),
+                                 QString::number(item.characters),
+                                 QString::number(CharLayout::kMaxCharacters)));
+    }
+    if (items.empty() || force) return true;
+    say(stderr, QStringLiteral("tavrin-print: nothing printed (--force prints the rest of the "
+                               "card)\n"));
+    return false;
 }
 
 }  // namespace
@@ -156,6 +192,9 @@ int main(int argc, char** argv) {
     if (!options.cardFile.isEmpty() &&
         !readCard(options.cardFile, doc, *layout, sheet, measuring, prompter))
         return kFailed;
+    const bool drawsTheCard =
+        options.task == BatchOptions::Task::PrintCard || options.task == BatchOptions::Task::Export;
+    if (drawsTheCard && !mayPrintWhatItCan(doc, options.force)) return kFailed;
     // A card from another machine names its pictures by paths of that machine.
     const PictureFinder pictures(doc.DataDir, AppDir());
 

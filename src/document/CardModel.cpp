@@ -4,6 +4,7 @@
 #include "ColumnLayout.h"
 #include "DrawingSurface.h"
 #include "Prompter.h"
+#include "UnprintableItems.h"
 
 #include <QUndoCommand>
 
@@ -22,9 +23,8 @@ bool SameItems(const CardDocument& a, const CardDocument& b) {
 namespace {
 
 // Row `row` laid out for `item` without asking anything: a refused font name leaves the
-// surface's current font; a text too long for a row leaves the row as it was.
+// surface's current font; a text too long for a row gets what the row holds.
 void LayoutRowQuietly(const CardItem& item, int row, CharLayout& layout, DrawingSurface& surface) {
-    if (TooLongForARow(item)) return;
     if (item.isLineOfText()) {
         surface.setFontSize(item.FontSize.value());
         surface.setFontName(item.FontName);
@@ -97,7 +97,9 @@ bool CardModel::change(const QString& description, Marks marks,
     if (!edit(m_doc)) return false;
     if (m_prompter) {
         ReplaceUnknownFonts(m_doc, m_measure, *m_prompter);
-        LayoutCheckedItems(m_doc, m_layout, m_measure, *m_prompter);
+        LayoutCheckedItems(m_doc, m_layout, m_measure);
+        // What cannot be drawn whole is said once, by the change that brings it in.
+        ReportNewUnprintableItems(before, m_doc, *m_prompter);
     } else {
         LayoutItemsQuietly(m_doc, m_layout, m_measure);
     }

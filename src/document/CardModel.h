@@ -48,7 +48,8 @@ public:
 
     // One change of the card. `edit` makes it on the document and says whether it did (a
     // command the user cancelled did not). When it did: unknown font names are replaced (with
-    // their notice), the rows are laid out, Modified follows `marks`, one step named
+    // their notice), the rows are laid out, what cannot be drawn whole and was not so before is
+    // said (ReportNewUnprintableItems), Modified follows `marks`, one step named
     // `description` is recorded and changed() is emitted. Returns what `edit` returned.
     // `description` is read once `edit` has run: an edit may name its change when it knows
     // what it did. The windows never write the card themselves: a dialog hands back what it
@@ -91,7 +92,7 @@ private:
 
 // Lays out rows 1 ... ItemCount of `doc` without asking or changing anything: a text item whose
 // font the surface refuses is measured in the surface's current font, a text too long for a row
-// leaves its row as it was. For putting back a card whose names were checked when it was made.
+// gets what its row holds. For putting back a card whose names were checked when it was made.
 void LayoutItemsQuietly(const CardDocument& doc, CharLayout& layout, DrawingSurface& surface);
 
 // Whether the items of `a` and `b` are the same: count, slots 1 ... ItemCount and slot 0.

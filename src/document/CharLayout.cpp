@@ -146,8 +146,7 @@ void LayoutRow(CharLayout& layout, int row, const QString& text, double spacing,
 }
 
 bool TooLongForARow(const CardItem& item) {
-    // A QR code's content is drawn as modules, never from a row.
-    if (item.isQRCode()) return false;
+    if (!item.isLineOfText()) return false;
     return TextCharacterCount(item.Text, CharLayout::kMaxCharacters) > CharLayout::kMaxCharacters;
 }
 
@@ -156,8 +155,6 @@ bool ReplaceUnknownFonts(CardDocument& doc, DrawingSurface& surface, Prompter& p
     const int count = std::min<int>(doc.ItemCount, CardDocument::kLastSlot);
     for (int i = 1; i <= count; ++i) {
         CardItem& item = doc.ItemTable[static_cast<std::size_t>(i)];
-        // The layout stops at such an item: the fonts after it are not looked at either.
-        if (TooLongForARow(item)) break;
         if (item.isLineOfText() && !surface.setFontName(item.FontName)) {
             prompter.notify(QStringLiteral("フォント名が不正です。(") + QString::number(i) +
                             QStringLiteral(")\rデフォルトフォントに置換します。"));
@@ -168,22 +165,29 @@ bool ReplaceUnknownFonts(CardDocument& doc, DrawingSurface& surface, Prompter& p
     return replaced;
 }
 
-void LayoutCheckedItems(const CardDocument& doc, CharLayout& layout, DrawingSurface& surface,
-                        Prompter& prompter) {
+void LayoutCheckedItems(const CardDocument& doc, CharLayout& layout, DrawingSurface& surface) {
     const int count = std::min<int>(doc.ItemCount, CardDocument::kLastSlot);
     for (int i = 1; i <= count; ++i) {
         const CardItem& item = doc.ItemTable[static_cast<std::size_t>(i)];
-        // Picture paths count too: any text the row could not hold stops the run.
-        if (TooLongForARow(item)) {
-            prompter.notify(QStringLiteral("文字列が長すぎます！"));
-            return;
-        }
         if (item.isLineOfText()) {
             surface.setFontSize(item.FontSize.value());
             surface.setFontName(item.FontName);  // if refused, the current font stays
         }
-        // Another kind keeps the previous item's font; its row is never read.
+        // Another kind keeps the previous item's font; its row is never read. A line too long
+        // for its row gets what the row holds, so that every line after it has its own places.
         LayoutLine(layout, i, item, surface);
+    }
+}
+
+void LayoutCheckedItems(const CardDocument& doc, CharLayout& layout, DrawingSurface& surface,
+                        Prompter& prompter) {
+    LayoutCheckedItems(doc, layout, surface);
+    const int count = std::min<int>(doc.ItemCount, CardDocument::kLastSlot);
+    for (int i = 1; i <= count; ++i) {
+        if (TooLongForARow(doc.ItemTable[static_cast<std::size_t>(i)])) {
+            prompter.notify(QStringLiteral("文字列が長すぎます！"));
+            return;
+        }
     }
 }
 

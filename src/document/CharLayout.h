@@ -75,27 +75,28 @@ double LayoutRun(
 void LayoutRow(CharLayout& layout, int row, const QString& text, double spacing,
                DrawingSurface& surface);
 
-// Lays out rows 1 ... ItemCount from the table, measuring on `surface` (the preview's).
-// Stops with "文字列が長すぎます！" at the first item of 128 or more characters, leaving its row
-// and the later rows as they were. A text item whose font the surface refuses is reported and
-// given the default font name in the table itself; Modified is not touched. The two steps
-// below, one after the other.
+// Lays out rows 1 ... ItemCount from the table, measuring on `surface` (the preview's). Every
+// row is laid out; a line of more than kMaxCharacters characters gets what its row holds, and
+// "文字列が長すぎます！" is said once for the run. A text item whose font the surface refuses is
+// reported and given the default font name in the table itself; Modified is not touched. The
+// steps below, one after the other.
 void LayoutItems(CardDocument& doc, CharLayout& layout, DrawingSurface& surface,
                  Prompter& prompter);
 
-// Whether `item`'s text is longer than a layout row holds, which stops a layout; counting stops
-// past the row. Picture paths count too; a QR code's content, drawn as modules and never from a
-// row, may be as long as the code holds.
+// Whether `item` is a line of text (either direction) of more characters than a line may have
+// (kMaxCharacters); counting stops past that. Such a line is laid out as far as its row holds and
+// drawn so. A picture path or a QR code's content is never laid out for drawing.
 bool TooLongForARow(const CardItem& item);
 
-// The font check of a layout: every text item before the first that is too long for a row
-// whose font name the surface refuses is reported, "フォント名が不正です。(n)" with its slot, and
-// given the default font name in the table. Returns whether a name was replaced. Measures
-// nothing.
+// The font check of a layout: every text item whose font name the surface refuses is reported,
+// "フォント名が不正です。(n)" with its slot, and given the default font name in the table.
+// Returns whether a name was replaced. Measures nothing.
 bool ReplaceUnknownFonts(CardDocument& doc, DrawingSurface& surface, Prompter& prompter);
 
-// The layout proper, of a table whose font names were checked: changes nothing in the table
-// and reports only a text too long for a row, where it stops. A font the surface still refuses
-// leaves the surface's current font.
+// The layout proper, of a table whose font names were checked: changes nothing in the table and
+// says nothing. A font the surface still refuses leaves the surface's current font.
+void LayoutCheckedItems(const CardDocument& doc, CharLayout& layout, DrawingSurface& surface);
+
+// LayoutCheckedItems, then "文字列が長すぎます！" once when a line of `doc` is too long for a row.
 void LayoutCheckedItems(const CardDocument& doc, CharLayout& layout, DrawingSurface& surface,
                         Prompter& prompter);

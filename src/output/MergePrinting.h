@@ -36,7 +36,7 @@ int MergePageCount(const MergeRun& run, const SheetLayout& sheet);
 
 // A merged line that leaves the card on the right (its right edge measured as the fit
 // correction measures it, compared strictly with the card's width), or that has more characters
-// than the card can show.
+// than the card can show; or a merged QR code whose content no code holds.
 struct StickingOutLine {
     int row = 0;  // of the table, from 0
     int slot = 0;
@@ -45,10 +45,12 @@ struct StickingOutLine {
     bool vertical = false;  // a column, which sticks out at the bottom
     double bottomEdge = 0;  // of a column, mm from the card's top edge
     QString text;           // the merged line
+    int excessBytes = 0;    // a QR code: bytes of content beyond what the largest code holds
 };
 
 // Every line of `run`'s rows that sticks out of a card `cardWidth` x `cardHeight` mm, by row and
-// then slot: a line past the right edge, a column (vertical line) past the bottom edge. `layout`
+// then slot: a line past the right edge, a column (vertical line) past the bottom edge, a QR code
+// too full to be drawn. `layout`
 // is `doc`'s; lines are measured on `measuring` (the preview's surface).
 std::vector<StickingOutLine> FindStickingOutLines(const CardDocument& doc, const CharLayout& layout,
                                                   const MergeData& data, const MergeRun& run,

@@ -5,6 +5,7 @@
 #include "MergeData.h"
 #include "MergeFields.h"
 #include "TextFit.h"
+#include "UnprintableItems.h"
 #include "VCard.h"
 
 #include <algorithm>
@@ -57,6 +58,14 @@ std::vector<MergedCard::Line> MergedCard::mergedLines() const {
     std::vector<Line> lines;
     for (const int slot : m_slots) {
         const CardItem& item = m_doc.ItemTable[static_cast<std::size_t>(slot)];
+        if (item.isQRCode()) {
+            if (const int excess = QRCodeExcessBytes(item.Text); excess > 0) {
+                Line code{slot};
+                code.excessBytes = excess;
+                lines.push_back(code);
+            }
+            continue;
+        }
         if (!item.isLineOfText()) continue;
         // What a layout row holds and the painter draws.
         constexpr qsizetype kRowCharacters = CharLayout::kColumns - 2;

@@ -28,6 +28,9 @@ public:
         bool tooLong = false;   // more characters than a layout row holds: the rest is not drawn
         bool vertical = false;  // a column: its bottom edge is what may stick out
         double bottomEdge = 0;  // of a column, mm from the card's top edge
+        // A QR code: bytes of its filled content beyond what the largest code holds (then it is
+        // not drawn at all).
+        int excessBytes = 0;
     };
 
     // `doc` laid out in `layout`; `data`'s columns hold every field the card names (see
@@ -40,7 +43,8 @@ public:
 
     const CardDocument& document() const { return m_doc; }
     const CharLayout& layout() const { return *m_layout; }
-    // The merged text lines of the row filled last, in slot order, with their right edges.
+    // The merged text lines of the row filled last, in slot order, with their right edges, and
+    // the merged QR codes whose content no code holds.
     std::vector<Line> mergedLines() const;
 
 private:

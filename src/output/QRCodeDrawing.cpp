@@ -16,6 +16,11 @@ constexpr unsigned kUtf8Eci = 26;
 
 using Code = std::unique_ptr<QRcode, decltype(&QRcode_free)>;
 
+bool isAscii(const QByteArray& bytes) {
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 // `content` in UTF-8 bytes, error correction M, the smallest version that holds it; null when
 // it is empty or too long for the largest version.
 Code encode(const QString& content) {
@@ -27,9 +32,7 @@ Code encode(const QString& content) {
     if (!input) return none;
     // Bytes beyond ASCII are declared UTF-8 (ECI 26): without it a reader guesses the character
     // set, and a short Japanese text in UTF-8 is read as Shift_JIS. Plain ASCII needs nothing.
-    const bool ascii = std::all_of(bytes.begin(), bytes.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (!ascii && QRinput_appendECIheader(input.get(), kUtf8Eci) != 0) return none;
+    if (!isAscii(bytes) && QRinput_appendECIheader(input.get(), kUtf8Eci) != 0) return none;
     if (QRinput_append(input.get(), QR_MODE_8, static_cast<int>(bytes.size()),
                        reinterpret_cast<const unsigned char*>(bytes.constData())) != 0)
         return none;

@@ -6,8 +6,6 @@
 #include <QString>
 
 #include <array>
-#include <cfenv>
-#include <cmath>
 
 namespace {
 
@@ -26,16 +24,6 @@ constexpr std::array<SheetRow, 7> kSheets{{
     {90, 55, 5, 0, 15, 7, 0},
     {91, 55, 5, 0, 14, 12, 0},
 }};
-
-std::int16_t roundHalfEven(double v) {
-    const int saved = std::fegetround();
-    std::fesetround(FE_TONEAREST);
-    double r = std::nearbyint(v);
-    std::fesetround(saved);
-    if (!(r >= -32768)) r = -32768;  // also NaN
-    if (r > 32767) r = 32767;
-    return static_cast<std::int16_t>(r);
-}
 
 }  // namespace
 
@@ -72,10 +60,10 @@ PrinterOffsetLimits PrinterOffsetLimitsOf(const SheetLayout& layout) {
     return {-double(layout.MarginLeft), 20, -2.0 * layout.MarginTop, 20};
 }
 
-std::int16_t CellOriginX(const SheetLayout& layout, int col, const PrinterOffset& offset) {
-    return roundHalfEven(col * (layout.CellWidth + layout.GapX) + layout.MarginLeft + offset.Px);
+double CellOriginX(const SheetLayout& layout, int col, const PrinterOffset& offset) {
+    return col * (layout.CellWidth + layout.GapX) + layout.MarginLeft + offset.Px;
 }
 
-std::int16_t CellOriginY(const SheetLayout& layout, int row, const PrinterOffset& offset) {
-    return roundHalfEven(row * (layout.CellHeight + layout.GapY) + layout.MarginTop + offset.Py);
+double CellOriginY(const SheetLayout& layout, int row, const PrinterOffset& offset) {
+    return row * (layout.CellHeight + layout.GapY) + layout.MarginTop + offset.Py;
 }

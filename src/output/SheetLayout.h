@@ -66,8 +66,8 @@ SheetLayout SheetLayoutOf(int sheetType);
 // corrected to 1.
 void ApplySheetLayout(std::int16_t& sheetType, SheetLayout& layout, Prompter& prompter);
 
-// The top-left corner of cell (row, col) on the printer page, in whole mm: the cell's place on
-// the page plus the printer offset, rounded to the nearest integer with halves to even
-// (8.5 -> 8, 9.5 -> 10, -0.5 -> 0). Item positions inside the cell keep their fractions.
-std::int16_t CellOriginX(const SheetLayout& layout, int col, const PrinterOffset& offset);
-std::int16_t CellOriginY(const SheetLayout& layout, int row, const PrinterOffset& offset);
+// The top-left corner of cell (row, col) on the printer page, in mm: the cell's place on the
+// page plus the printer offset, exactly. Every cell moves by the same offset, so a half
+// millimetre moves both columns alike and the pitch stays the sheet's.
+double CellOriginX(const SheetLayout& layout, int col, const PrinterOffset& offset);
+double CellOriginY(const SheetLayout& layout, int row, const PrinterOffset& offset);

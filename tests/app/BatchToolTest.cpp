@@ -98,7 +98,8 @@ TEST(BatchOptions, UsageErrorsSayWhatIsWrong) {
         {"--format", "png"},
         {"--pdf", "-", "--format", "png"},
         {"--rows", "1-2"},
-        {"--force"},
+        {"--force", "--template"},
+        {"--calibration", "--force"},
         {"--merge", "t.csv", "--rows", "3-2"},
         {"--merge", "t.csv", "--rows", "0-2"},
         {"--merge", "t.csv", "--rows", "2"},
@@ -238,10 +239,10 @@ TEST(BatchTool, PrintsTheSampleCardIntoAPdf) {
     EXPECT_EQ(pages.pages, 1);
     // Ten cards of the sample card: its name line once per cell.
     EXPECT_EQ(countOf(pages, QStringLiteral("花")), 10);
-    // Offset 0.5, 1: the first cell lies at 13.5 -> 14 (half to even), 10 + 1 = 11.
+    // Offset 0.5, 1: the first cell lies at 13 + 0.5 = 13.5, 10 + 1 = 11.
     for (const PdfCharacter& c : pages.characters) {
         if (c.text != QStringLiteral("ベ")) continue;
-        EXPECT_NEAR(c.box.left(), 14 + 22, 0.1);
+        EXPECT_NEAR(c.box.left(), 13.5 + 22, 0.1);
         EXPECT_NEAR(c.box.top(), 11 + 10, 0.1);
         break;
     }
@@ -517,6 +518,73 @@ TEST(BatchTool, PrintsAndExportsTheQRCodeOfACardFile) {
     EXPECT_EQ(*exported, QStringList{content});
 }
 
+// A line of more than 127 characters and a QR code too full for any code are named, with nothing
+// printed or exported; --force prints the rest of the card, every later line in its own places.
+TEST(BatchTool, NamesWhatCannotBePrintedWholeAndPrintsTheRestOnlyWithForce) {
+    CardDocument doc;
+    doc.ResetAllItems();
+    doc.AppendItem();
+    CardItem& line = doc.ItemTable[1];
+    line.Text = QString(130, QLatin1Char('i'));
+    line.FontSize = Cell::integer(2);
+    line.Spacing = Cell::integer(0);
+    doc.AppendItem();
+    CardItem& name = doc.ItemTable[2];
+    name.X = Cell::integer(10);
+    name.Y = Cell::integer(30);
+    name.Text = QStringLiteral("山田太郎");
+    doc.AppendItem();
+    CardItem& qr = doc.ItemTable[3];
+    qr.Kind = Cell::integer(KindQRCode);
+    qr.X = Cell::integer(60);
+    qr.Text = QString(2400, QLatin1Char('q'));
+    doc.EditPointer = 3;
+    PortableTool t;
+    t.writeFile("card.tvr", CardFileBytes(doc));
+    const QString named = QStringLiteral(
+        "tavrin-print: item 1: the line \"iiiiiiiiiiiiiiiiiiii…\" has 130 characters, more than "
+        "the 127 a line can have; only its first characters are printed\n"
+        "tavrin-print: item 3: the QR code \"qqqqqqqqqqqqqqqqqqqq…\" holds 69 bytes more than "
+        "the largest QR code can; it is not printed\n");
+    const QString refused =
+        QStringLiteral("tavrin-print: nothing printed (--force prints the rest of the card)\n");
+
+    struct Run {
+        const char* name;
+        QStringList args;
+        QString output;
+        int exitCode;
+        QString err;
+    };
+    const Run runs[] = {
+        {"print", {"--pdf", t.path("a.pdf")}, t.path("a.pdf"), 1, named + refused},
+        {"export", {"--export", t.path("a.png")}, t.path("a.png"), 1, named + refused},
+        {"print with --force", {"--force", "--pdf", t.path("b.pdf")}, t.path("b.pdf"), 0, named},
+        {"export with --force",
+         {"--force", "--export", t.path("b.png")},
+         t.path("b.png"),
+         0,
+         named},
+    };
+    for (const Run& c : runs) {
+        SCOPED_TRACE(c.name);
+        const ToolRun r =
+            t.run(QStringList{"--sheet", "3"} + c.args + QStringList{t.path("card.tvr")});
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(QFile::exists(c.output), c.exitCode == 0);
+    }
+    // The name after the long line stands character by character, not on one spot.
+    const PdfPages pages = PdfPages::read(t.path("b.pdf"));
+    std::vector<double> lefts;
+    for (const PdfCharacter& c : pages.characters)
+        if (QStringLiteral("山田太郎").contains(c.text) && lefts.size() < 4)
+            lefts.push_back(c.box.left());
+    ASSERT_EQ(lefts.size(), 4u);
+    EXPECT_NEAR(lefts[0], 13 + 10, 0.1);
+    for (std::size_t k = 1; k < lefts.size(); ++k) EXPECT_GT(lefts[k], lefts[k - 1] + 2) << k;
+}
+
 // A card with a merged name line and a merged QR code, and a table of people: the pages the
 // merge makes, what it says about a name too long for the card and when it prints that.
 TEST(BatchTool, MergesATableAndListsTheLinesThatStickOut) {
@@ -543,6 +611,7 @@ TEST(BatchTool, MergesATableAndListsTheLinesThatStickOut) {
     const QString longName =
         QStringLiteral("寿限無寿限無五劫の擦り切れ海砂利水魚の水行末雲来末風来末");
     t.writeFile("long.csv", ("氏名,電話\n山田,01\n" + longName + ",02\n").toUtf8());
+    t.writeFile("full.csv", "氏名,電話\nP1," + QByteArray(2400, '0') + "\n");
 
     struct Run {
         const char* name;
@@ -559,6 +628,8 @@ TEST(BatchTool, MergesATableAndListsTheLinesThatStickOut) {
          3},
         {"a long name without --force", {"--merge", t.path("long.csv")}, 1, 0},
         {"a long name with --force", {"--merge", t.path("long.csv"), "--force"}, 0, 1},
+        {"a QR code too full without --force", {"--merge", t.path("full.csv")}, 1, 0},
+        {"a QR code too full with --force", {"--merge", t.path("full.csv"), "--force"}, 0, 1},
         {"rows beyond the table", {"--merge", t.path("short.csv"), "--rows", "2-13"}, 1, 0},
         {"a table it cannot read", {"--merge", t.path("none.csv")}, 1, 0},
     };
@@ -584,7 +655,7 @@ TEST(BatchTool, MergesATableAndListsTheLinesThatStickOut) {
         << lines[0].toStdString();
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral("「%1様」 氏名=%1、電話=02").arg(longName)))
         << lines[0].toStdString();
-    EXPECT_EQ(lines[1], QStringLiteral("tavrin-print: 1 merged lines stick out of the card; "
+    EXPECT_EQ(lines[1], QStringLiteral("tavrin-print: 1 merged items do not fit the card; "
                                        "nothing printed (--force prints them as they are)"));
     r = t.run({"--sheet", "3", "--pdf", t.path("long.pdf"), "--merge", t.path("long.csv"),
                "--force", "--rows", "2-2", t.path("card.tvr")});

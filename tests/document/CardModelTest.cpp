@@ -114,20 +114,51 @@ TEST(CardModel, AnEditThatDidNothingLeavesNoStepAndNoSignal) {
     EXPECT_TRUE(card.prompter.messages().empty());
 }
 
-TEST(ReplaceUnknownFonts, ReportsAndReplacesUpToTheFirstTooLongTextMeasuringNothing) {
+// What cannot be drawn whole is said once, by the change that brings it in (a read, then its fit
+// correction, is one cause): a line too long for its row, a QR code no code holds. A later change
+// that leaves it as it was says nothing more. The rows after a long line are laid out every time.
+TEST(CardModel, WhatCannotBeDrawnWholeIsSaidOnceByTheChangeThatBringsItIn) {
+    Card card;
+    const QString tooLong = QStringLiteral("{") + QString(127, QLatin1Char('l')) + "}";
+    const QString tooFull(2400, QLatin1Char('q'));
+    const auto change = [&](const QString& text2, const QString& text3, int kind3 = KindText) {
+        card.prompter.clear();
+        card.model.change(QStringLiteral("修正"), CardModel::Marks::Modified, [&](CardDocument& d) {
+            while (d.ItemCount < 3) d.AppendItem();
+            slot(d, 2).Text = text2;
+            slot(d, 3).Text = text3;
+            slot(d, 3).Kind = Cell::integer(static_cast<std::int16_t>(kind3));
+            return true;
+        });
+        return card.prompter.texts();
+    };
+    const QStringList line{QStringLiteral("文字列が長すぎます！")};
+    const QStringList code{
+        QStringLiteral("QRコードに入りきりません。(3)\r内容が69バイト多すぎます。")};
+    EXPECT_EQ(change(tooLong, QStringLiteral("ab")), line);
+    EXPECT_DOUBLE_EQ(card.layout->CharOffset[3][2], 2 + slot(card.doc, 3).Spacing.value());
+    EXPECT_EQ(change(tooLong, QStringLiteral("abc")), QStringList());
+    EXPECT_EQ(change(QStringLiteral("short"), QStringLiteral("abc")), QStringList());
+    EXPECT_EQ(change(QStringLiteral("short"), tooLong), line);  // back again, elsewhere: said
+    EXPECT_EQ(change(tooLong, tooFull, KindQRCode), code);
+    EXPECT_EQ(change(QStringLiteral("short"), tooFull, KindQRCode), QStringList());
+}
+
+TEST(ReplaceUnknownFonts, ReportsAndReplacesEveryRefusedNameMeasuringNothing) {
     Card card;
     CardDocument& doc = card.doc;
     for (int s = 2; s <= 4; ++s) doc.AppendItem();
     slot(doc, 2).FontName = kUnknownFont;
     slot(doc, 3).Text = QString(128, QLatin1Char('x'));
-    slot(doc, 4).FontName = kUnknownFont;  // after the text the layout stops at
+    slot(doc, 4).FontName = kUnknownFont;  // after a line too long for its row, laid out too
     card.surface.measured = 0;
     EXPECT_TRUE(ReplaceUnknownFonts(doc, card.surface, card.prompter));
-    EXPECT_EQ(
-        card.prompter.texts(),
-        QStringList{QStringLiteral("フォント名が不正です。(2)\rデフォルトフォントに置換します。")});
+    EXPECT_EQ(card.prompter.texts(),
+              (QStringList{
+                  QStringLiteral("フォント名が不正です。(2)\rデフォルトフォントに置換します。"),
+                  QStringLiteral("フォント名が不正です。(4)\rデフォルトフォントに置換します。")}));
     EXPECT_EQ(slot(doc, 2).FontName, doc.ItemDefaults.FontName);
-    EXPECT_EQ(slot(doc, 4).FontName, kUnknownFont);
+    EXPECT_EQ(slot(doc, 4).FontName, doc.ItemDefaults.FontName);
     EXPECT_EQ(card.surface.measured, 0);
     card.prompter.clear();
     EXPECT_FALSE(ReplaceUnknownFonts(doc, card.surface, card.prompter));

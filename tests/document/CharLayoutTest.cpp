@@ -146,24 +146,35 @@ TEST(LayoutItems, LaysOutTextOfAtMost127Characters) {
     EXPECT_DOUBLE_EQ(layout.CharOffset[1][128], 127);
 }
 
-TEST(LayoutItems, StopsAtTheFirstTooLongTextPicturePathsIncluded) {
+// A line too long for its row gets what the row holds and stops nothing: every later line has
+// its own places. The run says so once; a long picture path is no line and says nothing.
+TEST(LayoutItems, LaysOutEveryLineAndSaysOnceThatOneIsTooLong) {
     TableSurface surface;
     surface.defaultWidth = 1;
     ScriptedPrompter prompter;
-    CardDocument doc = withTexts({"ab", QString(130, QLatin1Char('p')), "cd", "ef"});
-    slot(doc, 2).Kind = Cell::integer(KindPicture);
+    CardDocument doc =
+        withTexts({"ab", QString(130, QLatin1Char('l')), "cd", QString(130, QLatin1Char('p')), "ef",
+                   QString(200, QLatin1Char('m'))});
+    slot(doc, 4).Kind = Cell::integer(KindPicture);
     CharLayout layout;
-    layout.CharOffset[3][2] = 77;  // stale values that must survive
-    layout.CharOffset[4][2] = 88;
+    layout.CharOffset[3][2] = 77;  // stale values of an earlier card
+    layout.CharOffset[5][2] = 88;
 
     LayoutItems(doc, layout, surface, prompter);
 
     EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("文字列が長すぎます！")});
     EXPECT_EQ(prompter.messages()[0].title, QStringLiteral("タヴリン32"));
-    EXPECT_DOUBLE_EQ(layout.CharOffset[1][2], 1.2);
-    EXPECT_DOUBLE_EQ(layout.CharOffset[3][2], 77);
-    EXPECT_DOUBLE_EQ(layout.CharOffset[4][2], 88);
+    for (const int s : {1, 3, 5}) EXPECT_DOUBLE_EQ(layout.CharOffset[s][2], 1.2) << s;
+    // The long line's row holds its first 128 characters, one after the other.
+    EXPECT_NEAR(layout.CharOffset[2][128], 127 * 1.2, 1e-9);
+    EXPECT_NEAR(layout.CharOffset[2][129], 128 * 1.2, 1e-9);
     EXPECT_EQ(slot(doc, 2).Text.size(), 130);  // the long text stays
+
+    prompter.clear();
+    CardDocument path = withTexts({QString(130, QLatin1Char('p'))});
+    slot(path, 1).Kind = Cell::integer(KindPicture);
+    LayoutItems(path, layout, surface, prompter);
+    EXPECT_TRUE(prompter.messages().empty());
 
     // A 128-character text item is refused the same way.
     prompter.clear();

@@ -277,6 +277,27 @@ TEST_F(MergeTest, ListsEveryRowWhoseLineSticksOutWithTheRowsValues) {
     EXPECT_EQ(doc.ItemTable[1].Text, QStringLiteral("{氏名}（{会社}）"));
 }
 
+// A merged QR code whose content no code holds is listed with its row and by how much, as a line
+// that sticks out is.
+TEST_F(MergeTest, AQRCodeTooFullForAnyCodeIsListed) {
+    const QByteArray phone(2330, '0');
+    const auto r = MergeTableReader::readBytes(
+        "氏名,会社,電話\n山田,東亜,1\n鈴木,北辰," + phone + "\n", QStringLiteral("t.csv"));
+    ASSERT_TRUE(r.data);
+    const SheetLayout sheet = SheetLayoutOf(1);
+    const std::vector<StickingOutLine> out =
+        FindStickingOutLines(doc, *layout, *r.data, {MergeRun::PerPerson::Cell, 0, 1},
+                             sheet.CellWidth, sheet.CellHeight, measuring);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].row, 1);
+    EXPECT_EQ(out[0].slot, 2);
+    // "鈴木", the line break and the number: 6 + 1 + 2330 bytes, beyond ASCII, where 2330 fit.
+    EXPECT_EQ(out[0].excessBytes, 7);
+    EXPECT_TRUE(StickingOutDescription(out[0], *r.data, sheet.CellWidth, sheet.CellHeight)
+                    .startsWith(QStringLiteral(
+                        "2件目（3行目）[2]：QRコードに入りきりません（内容が7バイト多すぎます）")));
+}
+
 // A name set in a column sticks out at the bottom of the card, measured as the fit correction
 // measures the column.
 TEST_F(MergeTest, AColumnThatRunsOffTheBottomIsListed) {

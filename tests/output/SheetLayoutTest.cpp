@@ -1,4 +1,5 @@
 #include "SheetLayout.h"
+#include "UserSheetLayout.h"
 
 #include "ScriptedPrompter.h"
 
@@ -13,8 +14,8 @@ TEST(SheetLayout, TableOfSheetTypes) {
         int type, w, h, rows, gap, left, top, flags;
     };
     const Row table[] = {
-        {1, 92, 55, 4, 10, 8, 20, 16}, {2, 90, 53, 5, 0, 15, 8, 0},
-        {3, 92, 55, 5, 0, 13, 10, 64}, {4, 92, 55, 4, 10, 8, 20, 128},
+        {1, 92, 55, 4, 10, 8, 20, 16},  {2, 90, 53, 5, 0, 15, 8, 0},
+        {3, 92, 55, 5, 0, 13, 10, 64},  {4, 92, 55, 4, 10, 8, 20, 128},
         {5, 92, 55, 5, 0, 13, 10, 142}, {6, 90, 55, 5, 0, 15, 7, 0},
         {7, 91, 55, 5, 0, 14, 12, 0},
     };
@@ -25,9 +26,13 @@ TEST(SheetLayout, TableOfSheetTypes) {
         ApplySheetLayout(type, l, prompter);
         EXPECT_TRUE(prompter.messages().empty());
         EXPECT_EQ(type, r.type);
-        const SheetLayout expected{210, 297, static_cast<std::int16_t>(r.flags),
-                                   static_cast<std::int16_t>(r.w), static_cast<std::int16_t>(r.h),
-                                   2, static_cast<std::int16_t>(r.rows),
+        const SheetLayout expected{210,
+                                   297,
+                                   static_cast<std::int16_t>(r.flags),
+                                   static_cast<std::int16_t>(r.w),
+                                   static_cast<std::int16_t>(r.h),
+                                   2,
+                                   static_cast<std::int16_t>(r.rows),
                                    static_cast<std::int16_t>(r.gap),
                                    static_cast<std::int16_t>(r.gap),
                                    static_cast<std::int16_t>(r.left),
@@ -38,7 +43,7 @@ TEST(SheetLayout, TableOfSheetTypes) {
 
 TEST(SheetLayout, CellsStayOnThePageWithoutOverlapping) {
     const std::map<int, int> lowestFreeStrip{{1, 27}, {2, 24}, {3, 12}, {4, 27},
-                                            {5, 12}, {6, 15}, {7, 10}};
+                                             {5, 12}, {6, 15}, {7, 10}};
     for (int type = 1; type <= 7; ++type) {
         const SheetLayout l = SheetLayoutOf(type);
         const PrinterOffset none;
@@ -81,24 +86,33 @@ TEST(SheetLayout, UnknownTypeIsReportedAndBecomesTypeOne) {
     }
 }
 
-TEST(SheetLayout, CellOriginRoundsHalvesToEven) {
-    const SheetLayout l = SheetLayoutOf(1);  // margin left 8, top 20, cell 92 x 55, gap 10
+// Every cell moves by the printer offset exactly: a half millimetre moves both columns alike, so
+// the distance between them stays the sheet's pitch.
+TEST(SheetLayout, EveryCellMovesByTheOffsetExactly) {
+    UserSheet pitch91;
+    pitch91.Name = QStringLiteral("用紙");
+    pitch91.MarginLeft = 14;
+    pitch91.MarginTop = 11;
+    pitch91.PitchX = 91;
+    pitch91.PitchY = 55;
     struct Case {
-        double offset;
-        int left, right, top, second;
+        const char* name;
+        SheetLayout sheet;
+        PrinterOffset offset;
+        double left, right, top, second;  // columns 0 and 1, rows 0 and 1, in mm
     };
     const Case cases[] = {
-        {0, 8, 110, 20, 85},      {0.5, 8, 110, 20, 86},  // 8.5 -> 8, 110.5 -> 110, 85.5 -> 86
-        {1.5, 10, 112, 22, 86},   {-0.5, 8, 110, 20, 84},  // 7.5 -> 8, 84.5 -> 84
-        {1.0, 9, 111, 21, 86},    {-8.5, 0, 102, 12, 76},  // -0.5 -> 0
-        {2.5, 10, 112, 22, 88},
+        {"type 7, no offset", SheetLayoutOf(7), {}, 14, 105, 12, 67},
+        {"type 7, half a millimetre", SheetLayoutOf(7), {0.5, 0.5}, 14.5, 105.5, 12.5, 67.5},
+        {"type 1, halves either way", SheetLayoutOf(1), {-0.5, 2.5}, 7.5, 109.5, 22.5, 87.5},
+        {"type 1, to the paper's edge", SheetLayoutOf(1), {-8.5, -20}, -0.5, 101.5, 0, 65},
+        {"user sheet, pitch 91", SheetLayoutOf(pitch91), {1.5, -1.5}, 15.5, 106.5, 9.5, 64.5},
     };
     for (const Case& c : cases) {
-        const PrinterOffset off{c.offset, c.offset};
-        EXPECT_EQ(CellOriginX(l, 0, off), c.left) << c.offset;
-        EXPECT_EQ(CellOriginX(l, 1, off), c.right) << c.offset;
-        EXPECT_EQ(CellOriginY(l, 0, off), c.top) << c.offset;
-        EXPECT_EQ(CellOriginY(l, 1, off), c.second) << c.offset;
+        EXPECT_EQ(CellOriginX(c.sheet, 0, c.offset), c.left) << c.name;
+        EXPECT_EQ(CellOriginX(c.sheet, 1, c.offset), c.right) << c.name;
+        EXPECT_EQ(CellOriginY(c.sheet, 0, c.offset), c.top) << c.name;
+        EXPECT_EQ(CellOriginY(c.sheet, 1, c.offset), c.second) << c.name;
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -110,15 +111,15 @@ TEST_F(SheetPrintingTest, DecorationsLieUnderTheCardAndPlainSheetsGetNone) {
     EXPECT_EQ(printer.begun, printer.ended);
 }
 
-TEST_F(SheetPrintingTest, TheCellOriginTakesTheOffsetRoundedHalfToEven) {
+TEST_F(SheetPrintingTest, TheCellOriginTakesTheOffsetExactly) {
     add(KindText, 2.5, 3.25, QStringLiteral("字"));
     struct Case {
         double px, py;
         double cellX, cellY;
-        double secondRowY;  // each cell is rounded by itself: 65 + 20 + 0.5 = 85.5 -> 86
+        double secondRowY;
     };
-    for (const Case c :
-         {Case{0.5, 0.5, 8, 20, 86}, Case{1.5, -1.5, 10, 18, 84}, Case{-0.5, 0, 8, 20, 85}}) {
+    for (const Case c : {Case{0.5, 0.5, 8.5, 20.5, 85.5}, Case{1.5, -1.5, 9.5, 18.5, 83.5},
+                         Case{-0.5, 0, 7.5, 20, 85}}) {
         page.calls.clear();
         ASSERT_TRUE(printCard(4, PrinterOffset{c.px, c.py}));
         const auto lines = page.of(Op::Line);
@@ -226,7 +227,7 @@ TEST_F(SheetPrintingTest, TheTemplateOutlinesEveryCellWithCornersOnTypeOne) {
     };
     const Case cases[] = {
         {1, {0, 0}, 8, 8, 20, 2.0, true},
-        {1, {2.5, 0}, 8, 10, 20, 2.0, true},  // 10.5 rounds to 10; the marker stays
+        {1, {2.5, -0.5}, 8, 10.5, 19.5, 2.0, true},  // the marker stays
         {3, {0, 0}, 10, 13, 10, 1.0, false},
         {2, {0, 0}, 10, 15, 8, 0.8, false},
     };
@@ -260,6 +261,36 @@ TEST_F(SheetPrintingTest, TheTemplateOutlinesEveryCellWithCornersOnTypeOne) {
             EXPECT_EQ((std::array{lines[i].x1, lines[i].y1, lines[i].x2, lines[i].y2}),
                       (std::array{expected[i][0], expected[i][1], expected[i][2], expected[i][3]}))
                 << "corner " << i + 1;
+    }
+}
+
+// Half a millimetre of offset moves both columns of a sheet by half a millimetre, on the card
+// sheet and on the template alike: the columns stay the sheet's pitch apart.
+TEST_F(SheetPrintingTest, AHalfMillimetreOffsetMovesEveryColumnAlike) {
+    add(KindText, 0, 0, QStringLiteral("字"));
+    const PrinterOffset half{0.5, 0.5};
+    struct Case {
+        const char* name;
+        std::function<bool()> print;
+        Op op;
+    };
+    const Case cases[] = {
+        {"card sheet", [&] { return printCard(7, half); }, Op::Text},
+        {"template", [&] { return PrintTemplateSheet(SheetLayoutOf(7), half, printer, prompter); },
+         Op::Rect},
+    };
+    for (const Case& c : cases) {
+        page.calls.clear();
+        ASSERT_TRUE(c.print()) << c.name;
+        std::set<double> across, down;
+        for (const auto& call : page.of(c.op)) {
+            if (call.text == QLatin1String(" ") || call.text.startsWith(QStringLiteral("▲")))
+                continue;
+            across.insert(call.x1);
+            down.insert(call.y1);
+        }
+        EXPECT_EQ(across, (std::set<double>{14.5, 105.5})) << c.name;
+        EXPECT_EQ(down, (std::set<double>{12.5, 67.5, 122.5, 177.5, 232.5})) << c.name;
     }
 }
 

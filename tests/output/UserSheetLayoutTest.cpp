@@ -36,7 +36,8 @@ TEST(UserSheetLayout, CellOriginsFollowMarginsAndPitches) {
         UserSheet sheet;
         PrinterOffset offset;
         // Origins of the first and the last cell, and the page, in mm.
-        std::array<int, 2> first, last, page;
+        std::array<double, 2> first, last;
+        std::array<int, 2> page;
     };
     const Case cases[] = {
         {"91 x 55, ten to an A4 sheet",
@@ -51,12 +52,12 @@ TEST(UserSheetLayout, CellOriginsFollowMarginsAndPitches) {
          {15, 13},
          {109, 229},
          {210, 297}},
-        // 13.5 and 18.5 go to the even neighbour, 219.5 too.
+        // The offset's halves stay on every cell.
         {"eight with gaps, the offset added",
          sheetOf(91, 55, 2, 4, 11, 20, 97, 67),
          {2.5, -1.5},
-         {14, 18},
-         {110, 220},
+         {13.5, 18.5},
+         {110.5, 219.5},
          {210, 297}},
         {"three columns on B5",
          sheetOf(55, 50, 3, 4, 6, 30, 57, 52, UserSheet::Marks::None, UserSheet::Paper::B5),
@@ -79,11 +80,11 @@ TEST(UserSheetLayout, CellOriginsFollowMarginsAndPitches) {
         EXPECT_EQ(l.Columns, c.sheet.Columns) << c.name;
         EXPECT_EQ(l.Rows, c.sheet.Rows) << c.name;
         EXPECT_EQ((std::array<int, 2>{l.PageWidth, l.PageHeight}), c.page) << c.name;
-        EXPECT_EQ((std::array<int, 2>{CellOriginX(l, 0, c.offset), CellOriginY(l, 0, c.offset)}),
+        EXPECT_EQ((std::array<double, 2>{CellOriginX(l, 0, c.offset), CellOriginY(l, 0, c.offset)}),
                   c.first)
             << c.name;
-        EXPECT_EQ((std::array<int, 2>{CellOriginX(l, l.Columns - 1, c.offset),
-                                      CellOriginY(l, l.Rows - 1, c.offset)}),
+        EXPECT_EQ((std::array<double, 2>{CellOriginX(l, l.Columns - 1, c.offset),
+                                         CellOriginY(l, l.Rows - 1, c.offset)}),
                   c.last)
             << c.name;
     }

@@ -467,26 +467,52 @@ TEST_F(ItemEditorTest, OkHandsTheItemOverCancelAndCloseBoxHandNothingTheCardStay
     EXPECT_EQ(made().X, stored.X);  // the press placed nothing
 }
 
-TEST_F(ItemEditorTest, LongTextAndUnknownFontAreReported) {
-    // 128 characters are more than a layout row holds: every redraw says so; OK hands the item
-    // over all the same, and the card model that stores it says it once more. Tiny characters,
-    // so that the line fits.
-    slot(1).Text = QString(127, QLatin1Char('a'));
-    slot(1).FontSize = Cell::integer(1);
-    slot(1).Spacing = Cell::integer(0);
-    open(1);
-    EXPECT_TRUE(prompter.texts().isEmpty());
-    TypeText(child<QLineEdit>("Text1"), QStringLiteral("b"));
-    TypeText(child<QLineEdit>("Text1"), QStringLiteral("c"));
-    EXPECT_EQ(prompter.texts(), QStringList(2, QStringLiteral("文字列が長すぎます！")));
-    prompter.clear();
-    const CharLayout::Row row = state.Layout->CharOffset[1];
-    click("Command4");
-    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
-    EXPECT_EQ(made().Text.size(), 129);
-    EXPECT_EQ(state.Layout->CharOffset[1], row);
-    EXPECT_EQ(state.EditorResult, 1);
+// OK stores nothing that cannot be drawn whole: a line of more than 127 characters, a QR code
+// whose content no code holds. Nothing is said while typing; OK says by how much, once, and the
+// editor stays open with what was typed, the slot untouched. Tiny characters, so that the line
+// fits the card. The row being typed into is laid out as far as it holds.
+TEST_F(ItemEditorTest, OkRefusesWhatCannotBeDrawnWholeAndSaysByHowMuch) {
+    struct Case {
+        const char* name;
+        int kind;
+        QString text, typed, message;
+    };
+    const Case cases[] = {
+        {"line", KindText, QString(127, QLatin1Char('a')), QStringLiteral("bc"),
+         QStringLiteral("文字列が長すぎます！\r1行は127文字までです。2文字多すぎます。")},
+        {"column", KindVertical, QString(127, QLatin1Char('a')), QStringLiteral("b"),
+         QStringLiteral("文字列が長すぎます！\r1行は127文字までです。1文字多すぎます。")},
+        {"QR code", KindQRCode, QString(2330, QLatin1Char('a')), QStringLiteral("bcd"),
+         QStringLiteral("QRコードに入りきりません。\r内容が2バイト多すぎます。")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        slot(1).Kind = Cell::integer(static_cast<std::int16_t>(c.kind));
+        slot(1).Text = c.text;
+        slot(1).FontSize = Cell::integer(1);
+        slot(1).Spacing = Cell::integer(0);
+        open(1);
+        prompter.clear();
+        TypeText(child<QLineEdit>("Text1"), c.typed);
+        EXPECT_TRUE(prompter.texts().isEmpty());
+        if (c.kind == KindText) EXPECT_GT(state.Layout->CharOffset[0][128], 0);
+        click("Command4");
+        EXPECT_EQ(prompter.texts(), QStringList{c.message});
+        EXPECT_EQ(slot(1).Text, c.text);
+        EXPECT_EQ(state.EditorResult, 0);
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(state.DialogBusy, 0);
+        // Shortened again, it is stored.
+        prompter.clear();
+        child<QLineEdit>("Text1")->setText(c.text);
+        click("Command4");
+        EXPECT_TRUE(prompter.texts().isEmpty());
+        EXPECT_EQ(state.EditorResult, 1);
+        EXPECT_EQ(made().Text, c.text);
+    }
+}
 
+TEST_F(ItemEditorTest, AnUnknownFontIsReplacedOnce) {
     // A font the system lacks becomes the default font, in the working item and on OK.
     slot(1).Text = QStringLiteral("名刺");
     state.Document.ItemDefaults.FontName = QStringLiteral("ＭＳ ゴシック");

@@ -161,8 +161,9 @@ TEST_F(OutputCommands, PrintsTheTemplateWithTheOffset) {
     run("prtKata");
     const QImage page = RenderPdfPage(pdf(), 100, dir.path() + "/kata");
     ASSERT_FALSE(page.isNull());
-    // Type 1's first cell outline starts at 8 + 1.5 = 9.5, printed at 10 mm.
-    EXPECT_TRUE(InkNear(page, 10, 40, 100, 1));
+    // Type 1's first cell outline starts at 8 + 1.5 = 9.5 mm, and is printed there.
+    EXPECT_TRUE(InkNear(page, 9.5, 40, 100, 1));
+    EXPECT_FALSE(InkNear(page, 10.5, 40, 100, 1));
     EXPECT_FALSE(InkNear(page, 8, 40, 100, 1));
 }
 

@@ -230,6 +230,7 @@ TEST_F(Undo, TheEditPointerGoesToTheItemThatChanged) {
 // The editor and the file dialog hand back what they made and the command hands it to the card
 // model: the card is not touched while they are open, the change is one step and one signal,
 // every row is laid out for its item, and each cause is said once, from the confirmation on.
+// (A line too long for a row is refused by the editor's OK; the item editor's tests show it.)
 TEST_F(Undo, OneChangeIsOneStepOneSignalAndOneMessagePerCause) {
     const QString tooLong(128, QLatin1Char('a'));
     PictureFiles files;
@@ -266,15 +267,6 @@ TEST_F(Undo, OneChangeIsOneStepOneSignalAndOneMessagePerCause) {
              confirmEditor(d);
          },
          {}},
-        {"a line made too long for a row",
-         "EditEdit",
-         "editmoji",
-         [&](Undo& t, QDialog& d) {
-             d.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(tooLong);
-             t.prompter.clear();
-             confirmEditor(d);
-         },
-         {QStringLiteral("文字列が長すぎます！")}},
         {"a picture added whose typed path names no file",
          "EditAdd",
          "editmoji",

@@ -17,6 +17,7 @@
 #include "SpacingDialog.h"
 #include "TextFit.h"
 #include "Twips.h"
+#include "UnprintableItems.h"
 #include "WindowPositions.h"
 
 #include <QApplication>
@@ -61,6 +62,23 @@ QString smallModuleNote(const CardItem& item) {
     const double side = std::ceil(kReadableModuleMm * modules * 10) / 10;
     return QStringLiteral("\r読み取りにくい：") + QString::number(side, 'g', 7) +
            QStringLiteral(" mm以上に");
+}
+
+// Why OK cannot store `work` as it stands: a line longer than a line may be, a QR code whose
+// content no code holds; each says by how much. Empty when it can be stored.
+QString refusalAtOk(const CardItem& work) {
+    if (TooLongForARow(work)) {
+        const qsizetype n = TextCharacterCount(work.Text);
+        return QStringLiteral("文字列が長すぎます！\r1行は%1文字までです。%2文字多すぎます。")
+            .arg(QString::number(CharLayout::kMaxCharacters),
+                 QString::number(n - CharLayout::kMaxCharacters));
+    }
+    if (work.isQRCode()) {
+        if (const int excess = QRCodeExcessBytes(work.Text); excess > 0)
+            return QStringLiteral("QRコードに入りきりません。\r内容が%1バイト多すぎます。")
+                .arg(excess);
+    }
+    return QString();
 }
 
 }  // namespace
@@ -266,11 +284,9 @@ void ItemEditor::RedrawEditorCard() {
 }
 
 void ItemEditor::LayoutWorkRow() {
+    // A line too long for its row is laid out as far as the row holds, without a word at every
+    // keystroke: OK says what is wrong, once.
     CardItem& work = m_state.WorkItem;
-    if (TextCharacterCount(work.Text, CharLayout::kMaxCharacters) > CharLayout::kMaxCharacters) {
-        m_prompter.notify(QStringLiteral("文字列が長すぎます！"));
-        return;
-    }
     m_canvas.setFontSize(work.FontSize.value());
     if (!m_canvas.setFontName(work.FontName)) {
         m_prompter.notify(QStringLiteral("フォント名が不正です。(") + QString::number(m_slot) +
@@ -331,6 +347,12 @@ void ItemEditor::ok() {
     if (m_state.DialogBusy == 1) return;
     BeginEditorBusy();
     CardItem& work = m_state.WorkItem;
+    // Nothing is corrected or stored before the item can be: the editor stays open as it was.
+    if (const QString refusal = refusalAtOk(work); !refusal.isEmpty()) {
+        m_prompter.notify(refusal);
+        EndEditorBusy();
+        return;
+    }
     if (work.isLineOfText()) FitTextToCard();
     if (work.isPicture() || work.isBackground() || work.isQRCode())
         work.FontName = m_state.Document.ItemDefaults.FontName;
