@@ -1,5 +1,7 @@
 #include "ItemEditor.h"
 
+#include "DialogKeys.h"
+
 #include "AppState.h"
 #include "CardPainter.h"
 #include "ColumnLayout.h"
@@ -139,7 +141,7 @@ ItemEditor::ItemEditor(AppState& state, Prompter& prompter, CommonDialogs& dialo
     confirm->setObjectName(QStringLiteral("Command4"));
     confirm->setGeometry(TwipsRect(4320, 5160, 1692, 372));
     // Enter in the text box is no confirmation: no button is the default.
-    for (QPushButton* b : {font, cancel, confirm}) b->setAutoDefault(false);
+    UseEnterKey(*this, confirm);
     connect(font, &QPushButton::clicked, this, &ItemEditor::chooseFont);
     connect(cancel, &QPushButton::clicked, this, &ItemEditor::cancel);
     connect(confirm, &QPushButton::clicked, this, &ItemEditor::ok);
