@@ -83,6 +83,12 @@ public:
     void EditDef();
     void FileNew();
     void File_RW();
+    // 上書き保存: writes the card to its own file (CardFilePath) with the checks and messages of
+    // the card file dialog's write, whatever folder and name the dialog was last left at; the
+    // card file dialog when the card has no file yet.
+    void FileSave();
+    // 名前を付けて保存...: the card file dialog, open at the card's own file when it has one.
+    void FileSaveAs();
     // Reads the card data file `path` as the card file dialog's read does (the question about
     // unsaved changes, the same messages and refusals), then lays out, fits and draws the card
     // as the file command does after its dialog. A refused or failed read leaves the card, its
@@ -169,5 +175,8 @@ private:
     // Declared after m_positions: it leaves its place there when it goes.
     std::unique_ptr<ItemEditor> m_editor;
     QPointer<CardFileDialog> m_cardFileDialog;
+    // The card file the card file dialog opens at when next shown (a card read from outside
+    // it); empty: where the dialog was left.
+    QString m_cardFileDialogAt;
     QPointer<FilePicker> m_filePicker;
 };

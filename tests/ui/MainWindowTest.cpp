@@ -73,6 +73,8 @@ TEST_F(MainWindowTest, MenusCarryTheirNamesAndCaptions) {
          "ファイル(&F)",
          {{"File_RW", "ファイル(&F)"},
           {"FileNew", "新規作成(&N)"},
+          {"FileSave", "上書き保存"},
+          {"FileSaveAs", "名前を付けて保存..."},
           {"FileSpace", "-"},
           {"FileOut", "画像出力"},
           {"FileSepa", "-"},
@@ -122,6 +124,9 @@ TEST_F(MainWindowTest, MenusCarryTheirNamesAndCaptions) {
     }
     EXPECT_TRUE(window->command("EditMinas")->text().contains(QChar(0x30FC)));
     EXPECT_EQ(window->command("etcHelp")->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_EQ(window->command("FileSave")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_EQ(window->command("FileSaveAs")->shortcut(),
+              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("タヴリン"));
     EXPECT_EQ(window->objectName(), QStringLiteral("tavrin"));
 }
