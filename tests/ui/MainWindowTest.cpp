@@ -529,6 +529,34 @@ TEST_F(MainWindowTest, HelpAndNewestVersionOpenTheirPages) {
     EXPECT_TRUE(prompter.messages().empty());
 }
 
+// A desktop without a browser: each command says so and names what it could not open.
+TEST_F(MainWindowTest, HelpAndNewestVersionSayWhenNoBrowserOpensThem) {
+    state.UpdatePageBase = QStringLiteral("https://example.jp/tavrin/ver");
+    opener.noProgram = true;
+    struct Case {
+        const char* command;
+        QString appDirectory;
+        QString message;
+    };
+    const QString installed = AppDir();
+    const Case cases[] = {
+        {"etcHelp", installed,
+         QStringLiteral("ヘルプのページを開くブラウザが見つかりません。\r") + installed +
+             "help/index.html"},
+        {"etcHelp", QStringLiteral("/opt/tavrin/"),
+         QStringLiteral("ヘルプのページが見つかりません。\r/opt/tavrin/help/index.html")},
+        {"etcNewVer", installed,
+         QStringLiteral("最新バージョンのページを開くブラウザが見つかりません。\r"
+                        "https://example.jp/tavrin/ver150.html")},
+    };
+    for (const Case& c : cases) {
+        prompter.clear();
+        state.AppDirectory = c.appDirectory;
+        run(c.command);
+        EXPECT_EQ(prompter.texts(), QStringList{c.message}) << c.command;
+    }
+}
+
 TEST_F(MainWindowTest, PaletteButtonsRunTheMainWindowsCommands) {
     CommandPalette palette(*window);
     EXPECT_EQ(palette.objectName(), QStringLiteral("palet"));
