@@ -25,6 +25,7 @@ class QAction;
 class QMenu;
 class QToolButton;
 struct AppState;
+struct Preferences;
 
 // The program's central window "tavrin": the card at real size, the status area under it,
 // the menus and the row of ten picture buttons. Every command is one QAction, named after its
@@ -144,6 +145,10 @@ private:
     void runEditor();
     // Shows the spacing dialog on WorkItem, modally.
     void runSpacingDialog();
+    // The preferences file's values, read at the first call (a broken file is reported then);
+    // a change is written back at once.
+    const Preferences& preferences();
+    void setPreferences(const Preferences& changed);
     // Draws the status lines onto the status area.
     void paintStatus();
     // Outlines the item at EditPointer over the preview, on the screen only (what 修正 and 削除

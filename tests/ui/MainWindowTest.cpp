@@ -499,7 +499,7 @@ TEST_F(PreviewPickTest, TheCurrentItemIsOutlinedOnTheScreenOnly) {
     // The exported picture is the card alone.
     QTemporaryDir dir;
     const QString target = dir.path() + "/card.BMP";
-    dialogs.chooseSavePath(target);
+    dialogs.choosePictureSave(target, 300);
     run("FileOut");
     const QImage saved(target, "BMP");
     ASSERT_FALSE(saved.isNull());
