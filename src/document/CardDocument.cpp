@@ -57,4 +57,5 @@ void CardDocument::ClearForNew() {
     ItemCount = 0;
     EditPointer = 0;
     Modified = 0;
+    CardFilePath.clear();
 }

@@ -25,6 +25,10 @@ struct CardDocument {
     QString DataFileName = QStringLiteral("noname.tvr");  // without directory
     QString DataDir;                                      // ends in a separator, or empty
     std::int16_t Modified = 0;                            // 1: changes not saved
+    // The card data file the card was last read from or written to, its whole path; empty for
+    // a card made in the program. DataDir and DataFileName follow the card file dialog's
+    // browsing, this does not: it is where saving the card again writes.
+    QString CardFilePath;
 
     // The defaults a fresh program starts with: 10 pt upright black "ＭＳ 明朝", 0.2 mm spacing.
     static CardItem InitialItemDefaults();
@@ -49,7 +53,7 @@ struct CardDocument {
     bool RemoveItem(int slot);
 
     // The new command's clearing: slots 1 ... ItemCount reset, no items, nothing current,
-    // nothing unsaved. Slot 0 and the file name stay.
+    // nothing unsaved, no card file. Slot 0 and the file name stay.
     void ClearForNew();
 
     bool invariantHolds() const {

@@ -92,6 +92,7 @@ bool WriteCardFile(CardDocument& doc, const FileDialogState& dialog, Prompter& p
         return false;
     }
     doc.Modified = 0;
+    doc.CardFilePath = path;
     return true;
 }
 
@@ -108,7 +109,9 @@ bool ReadCardFile(CardDocument& doc, FileDialogState& dialog, Prompter& prompter
     }
     QByteArray bytes;
     if (!readPickedFile(doc, prompter, bytes)) return false;
-    return ReadCardBytes(bytes, doc, dialog, prompter);
+    if (!ReadCardBytes(bytes, doc, dialog, prompter)) return false;
+    doc.CardFilePath = pathOf(doc);
+    return true;
 }
 
 bool ReadCardFileAt(const QString& path, CardDocument& doc, FileDialogState& dialog,

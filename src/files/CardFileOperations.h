@@ -14,12 +14,13 @@ class Prompter;
 // Write (書き込み): saves the whole document. Refuses a FontName or Text that the file cannot
 // carry before anything is written; asks before replacing a file that exists or whose name was
 // picked from the list. The new contents go to a temporary file beside the target, which
-// replaces it only when everything was written. Modified becomes 0.
+// replaces it only when everything was written. Modified becomes 0, and the file is the card's
+// (CardFilePath).
 bool WriteCardFile(CardDocument& doc, const FileDialogState& dialog, Prompter& prompter);
 
 // Read (読み込み): replaces the document by a file picked from the list, after asking when
 // there are unsaved changes. The file's recorded folder and name go to SelFileDir and
-// SelFileName. Modified becomes 0.
+// SelFileName. Modified becomes 0, and the file is the card's (CardFilePath).
 bool ReadCardFile(CardDocument& doc, FileDialogState& dialog, Prompter& prompter);
 
 // Read of the card data file `path` named outside the dialog (on the command line, dropped on

@@ -28,6 +28,23 @@ public:
     // dialog asks before it names an existing file.
     virtual std::optional<QString> showSave(const SaveRequest& request) = 0;
 
+    // What the save dialog of a picture is preset with: its filter has one entry per format
+    // ("BMP|*.bmp;*.BMP|PNG|*.png;*.PNG", each entry's first pattern giving its extension), and
+    // a PNG file's resolution is chosen in the same dialog.
+    struct PictureSaveRequest {
+        SaveRequest save;      // defaultExt: the extension of the first entry
+        int dotsPerInch;       // the resolution offered first
+        int leastDotsPerInch;  // the range the user chooses in
+        int greatestDotsPerInch;
+    };
+    struct PictureSave {
+        QString path;     // complete; a name typed without extension gets the chosen entry's
+        int dotsPerInch;  // as chosen, within the range
+    };
+    // The save dialog of a picture: the path and the resolution chosen, or nothing when the
+    // user cancelled. The dialog asks before it names an existing file.
+    virtual std::optional<PictureSave> showPictureSave(const PictureSaveRequest& request) = 0;
+
     // What the open-file dialog is preset with.
     struct OpenRequest {
         QString title;

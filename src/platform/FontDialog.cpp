@@ -1,5 +1,7 @@
 #include "FontDialog.h"
 
+#include "DialogKeys.h"
+
 #include "FontStandIns.h"
 #include "SheetPalette.h"
 
@@ -161,7 +163,6 @@ FontDialog::FontDialog(QWidget* parent) : QDialog(parent) {
 
     m_ok = new QPushButton(QStringLiteral("OK"));
     m_ok->setObjectName(QStringLiteral("ok"));
-    m_ok->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("キャンセル"));
     cancel->setObjectName(QStringLiteral("cancel"));
 
@@ -238,6 +239,7 @@ FontDialog::FontDialog(QWidget* parent) : QDialog(parent) {
     connect(m_color, &QComboBox::currentIndexChanged, this, &FontDialog::colorPicked);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    UseEnterKey(*this, m_ok);
 
     setChoice(FontChoice{});
 }

@@ -1,5 +1,7 @@
 #include "PrinterSetupDialog.h"
 
+#include "DialogKeys.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -33,7 +35,6 @@ PrinterSetupDialog::PrinterSetupDialog(const QStringList& printers, const QStrin
     m_file->setObjectName(QStringLiteral("FileName"));
     m_browse = new QPushButton(QStringLiteral("参照..."), this);
     m_browse->setObjectName(QStringLiteral("Browse"));
-    m_browse->setAutoDefault(false);
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(m_file, 1);
     fileRow->addWidget(m_browse);
@@ -48,10 +49,8 @@ PrinterSetupDialog::PrinterSetupDialog(const QStringList& printers, const QStrin
 
     m_set = new QPushButton(QStringLiteral("設定"), this);
     m_set->setObjectName(QStringLiteral("Command1"));
-    m_set->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
     cancel->setObjectName(QStringLiteral("Command2"));
-    cancel->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(m_set);
@@ -68,6 +67,7 @@ PrinterSetupDialog::PrinterSetupDialog(const QStringList& printers, const QStrin
     connect(m_browse, &QPushButton::clicked, this, &PrinterSetupDialog::browse);
     connect(m_set, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    UseEnterKey(*this, m_set);
     update();
 }
 

@@ -6,7 +6,13 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+
 #include <QPrinterInfo>
+#include <algorithm>
 
 bool QtCommonDialogs::showFont(FontChoice& font) {
     FontDialog dialog(DialogParent(m_parent));
@@ -60,6 +66,73 @@ std::optional<QString> QtCommonDialogs::showSave(const SaveRequest& request) {
     dialog.selectFile(request.fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return withDefaultExtension(dialog.selectedFiles().constFirst(), request.defaultExt);
+}
+
+std::optional<CommonDialogs::PictureSave> QtCommonDialogs::showPictureSave(
+    const PictureSaveRequest& request) {
+    const SaveRequest& save = request.save;
+    QFileDialog dialog(DialogParent(m_parent), save.title);
+    dialog.setObjectName(QStringLiteral("PictureSave"));
+    // Qt's own dialog on every desktop: the resolution row goes into its layout.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    const QStringList filters = qtFilters(save.filter);
+    QStringList extensions;  // of each entry: its first pattern's, "*.BMP" giving "BMP"
+    const QStringList parts = save.filter.split(QLatin1Char('|'));
+    for (qsizetype i = 1; i < parts.size(); i += 2)
+        extensions << parts[i].section(QLatin1Char(';'), 0, 0).section(QLatin1Char('.'), 1);
+    dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix(save.defaultExt);
+    dialog.selectFile(save.fileName);
+
+    auto* resolution = new QSpinBox(&dialog);
+    resolution->setObjectName(QStringLiteral("Resolution"));
+    resolution->setRange(request.leastDotsPerInch, request.greatestDotsPerInch);
+    resolution->setValue(request.dotsPerInch);
+    resolution->setSuffix(QStringLiteral(" dpi"));
+    auto* label = new QLabel(QStringLiteral("PNGの解像度:"), &dialog);
+    label->setBuddy(resolution);
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+        const int row = grid->rowCount();
+        grid->addWidget(label, row, 0);
+        grid->addWidget(resolution, row, 1);
+    }
+
+    // The resolution counts for a PNG file only: by the name's extension as typed, else by
+    // the chosen entry. Choosing an entry changes the extension of the name to its own.
+    QLineEdit* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    const auto chosenExtension = [&] {
+        const qsizetype entry = filters.indexOf(dialog.selectedNameFilter());
+        return entry >= 0 && entry < extensions.size() ? extensions[entry] : save.defaultExt;
+    };
+    const auto follow = [&] {
+        QString ext = name ? QFileInfo(name->text()).suffix() : QString();
+        if (ext.isEmpty()) ext = chosenExtension();
+        const bool png = ext.compare(QLatin1String("png"), Qt::CaseInsensitive) == 0;
+        resolution->setEnabled(png);
+        label->setEnabled(png);
+    };
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&] {
+        const QString ext = chosenExtension();
+        dialog.setDefaultSuffix(ext);
+        if (name) {
+            const QFileInfo typed(name->text());
+            const bool known =
+                std::any_of(extensions.begin(), extensions.end(), [&](const QString& e) {
+                    return e.compare(typed.suffix(), Qt::CaseInsensitive) == 0;
+                });
+            if (known)
+                name->setText(name->text().left(name->text().size() - typed.suffix().size()) + ext);
+        }
+        follow();
+    });
+    if (name) QObject::connect(name, &QLineEdit::textChanged, &dialog, follow);
+    follow();
+
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return PictureSave{withDefaultExtension(dialog.selectedFiles().constFirst(), chosenExtension()),
+                       resolution->value()};
 }
 
 std::optional<QString> QtCommonDialogs::showOpen(const OpenRequest& request) {

@@ -14,6 +14,7 @@ public:
 
     bool showFont(FontChoice& font) override;
     std::optional<QString> showSave(const SaveRequest& request) override;
+    std::optional<PictureSave> showPictureSave(const PictureSaveRequest& request) override;
     std::optional<QString> showOpen(const OpenRequest& request) override;
     bool showPrinterSetup(PrinterChoice& choice) override;
 

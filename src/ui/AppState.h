@@ -6,6 +6,7 @@
 #include "FileDialogState.h"
 #include "MousePick.h"
 #include "PictureReports.h"
+#include "PreferencesFile.h"
 #include "PrinterChoice.h"
 #include "SheetLayout.h"
 #include "UserSheetFile.h"
@@ -58,6 +59,9 @@ struct AppState {
     // The address of the newest-version pages, up to the version digits.
     QString UpdatePageBase = QStringLiteral("https://tavrin.example.jp/update/tavrin");
     QString ConfigDirectory;  // where "tavrin.cfg" and "Tavrin.Pos" live, ending in "/"
+    // The preferences file's values, read when first needed (PreferencesRead).
+    Preferences Prefs;
+    bool PreferencesRead = false;
     // A failed write of the settings file has been reported; later failures stay silent.
     bool SettingsWriteFailureReported = false;
 };

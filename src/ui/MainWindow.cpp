@@ -106,6 +106,12 @@ void MainWindow::buildMenus() {
                &MainWindow::File_RW);
     addCommand(file, QStringLiteral("FileNew"), QStringLiteral("新規作成(&N)"),
                &MainWindow::FileNew);
+    addCommand(file, QStringLiteral("FileSave"), QStringLiteral("上書き保存"),
+               &MainWindow::FileSave)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    addCommand(file, QStringLiteral("FileSaveAs"), QStringLiteral("名前を付けて保存..."),
+               &MainWindow::FileSaveAs)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     addSeparator(file, QStringLiteral("FileSpace"));
     addCommand(file, QStringLiteral("FileOut"), QStringLiteral("画像出力"), &MainWindow::FileOut);
     addSeparator(file, QStringLiteral("FileSepa"));

@@ -26,6 +26,7 @@ class QAction;
 class QMenu;
 class QToolButton;
 struct AppState;
+struct Preferences;
 
 // The program's central window "tavrin": the card at real size, the status area under it,
 // the menus and the row of ten picture buttons. Every command is one QAction, named after its
@@ -84,6 +85,12 @@ public:
     void EditDef();
     void FileNew();
     void File_RW();
+    // 上書き保存: writes the card to its own file (CardFilePath) with the checks and messages of
+    // the card file dialog's write, whatever folder and name the dialog was last left at; the
+    // card file dialog when the card has no file yet.
+    void FileSave();
+    // 名前を付けて保存...: the card file dialog, open at the card's own file when it has one.
+    void FileSaveAs();
     // Reads the card data file `path` as the card file dialog's read does (the question about
     // unsaved changes, the same messages and refusals), then lays out, fits and draws the card
     // as the file command does after its dialog. A refused or failed read leaves the card, its
@@ -140,6 +147,10 @@ private:
     std::optional<CardItem> runEditor(int slot, const CardItem& item);
     // Shows the spacing dialog on WorkItem, modally.
     void runSpacingDialog();
+    // The preferences file's values, read at the first call (a broken file is reported then);
+    // a change is written back at once.
+    const Preferences& preferences();
+    void setPreferences(const Preferences& changed);
     // Draws the status lines onto the status area.
     void paintStatus();
     // Outlines the item at EditPointer over the preview, on the screen only (what 修正 and 削除
@@ -171,5 +182,8 @@ private:
     // Declared after m_positions: it leaves its place there when it goes.
     std::unique_ptr<ItemEditor> m_editor;
     QPointer<CardFileDialog> m_cardFileDialog;
+    // The card file the card file dialog opens at when next shown (a card read from outside
+    // it); empty: where the dialog was left.
+    QString m_cardFileDialogAt;
     QPointer<FilePicker> m_filePicker;
 };

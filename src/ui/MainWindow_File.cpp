@@ -7,7 +7,10 @@
 #include "FilePicker.h"
 #include "TextFit.h"
 
+#include "AppPaths.h"
+
 #include <QApplication>
+#include <QFileInfo>
 
 PictureFinder MainWindow::pictureFinder() const {
     return PictureFinder(m_state.Document.DataDir, m_state.AppDirectory);
@@ -47,6 +50,12 @@ void MainWindow::File_RW() {
     // folder and name browsed to. Whatever it did, the card is laid out, drawn and fitted.
     CardFileDialog& dialog = cardFileDialog();
     m_state.FileDialogCard = m_state.Document;
+    if (!m_cardFileDialogAt.isEmpty()) {
+        // After a card came from the command line, or for 名前を付けて保存: at the card's file.
+        const QFileInfo card(m_cardFileDialogAt);
+        dialog.showAt(card.absolutePath(), card.fileName());
+        m_cardFileDialogAt.clear();
+    }
     dialog.exec();
     const QString step = dialog.done() == CardFileDialog::Done::InsertRead
                              ? QStringLiteral("挿入読込")
@@ -65,10 +74,46 @@ void MainWindow::OpenCardFile(const QString& path) {
         QStringLiteral("読み込み"), CardModel::Marks::AsItLeftIt, [&](CardDocument& doc) {
             return ReadCardFileAt(path, doc, m_state.FileDialogs, m_prompter);
         });
-    if (read)
+    if (read) {
+        m_cardFileDialogAt = m_state.Document.CardFilePath;
         fitCardAfterFileCommand();
-    else
+    } else {
         EndBusy();
+    }
+}
+
+void MainWindow::FileSave() {
+    if (m_state.DialogBusy == 1) return;
+    const QString path = m_state.Document.CardFilePath;
+    if (path.isEmpty()) {
+        File_RW();
+        return;
+    }
+    BeginBusy();
+    m_model.change(QStringLiteral("上書き保存"), CardModel::Marks::AsItLeftIt,
+                   [&](CardDocument& doc) {
+                       // The write works on the dialog's folder and name: lent the card's own
+                       // for the write, then given back, so that the dialog is as it was left.
+                       const QString dir = doc.DataDir, name = doc.DataFileName;
+                       const QFileInfo file(path);
+                       doc.DataDir = WithTrailingSlash(file.absolutePath());
+                       doc.DataFileName = file.fileName();
+                       // As a typed name: the question comes when the file is there.
+                       FileDialogState typed = m_state.FileDialogs;
+                       typed.NameEdited = true;
+                       const bool written = WriteCardFile(doc, typed, m_prompter);
+                       doc.DataDir = dir;
+                       doc.DataFileName = name;
+                       return written;
+                   });
+    EndBusy();
+}
+
+void MainWindow::FileSaveAs() {
+    if (m_state.DialogBusy == 1) return;
+    if (!m_state.Document.CardFilePath.isEmpty())
+        m_cardFileDialogAt = m_state.Document.CardFilePath;
+    File_RW();
 }
 
 void MainWindow::fitCardAfterFileCommand() {

@@ -3,6 +3,10 @@
 
 #include "AppState.h"
 #include "DocumentOpener.h"
+#include "Prompter.h"
+
+#include <QFile>
+#include <QPointer>
 
 QString MainWindow::newestVersionAddress() const {
     // Version 1.50 names its page "...150.html".
@@ -11,7 +15,27 @@ QString MainWindow::newestVersionAddress() const {
 }
 
 void MainWindow::etcHelp() {
-    m_opener.open(m_state.AppDirectory + QStringLiteral("help/index.html"));
+    const QString page = m_state.AppDirectory + QStringLiteral("help/index.html");
+    // Said when the desktop could not open it (it may find that out only later, when the
+    // window may be gone): a page missing from the installation is told
+    // apart from a desktop without a browser.
+    const QPointer<MainWindow> window(this);
+    m_opener.open(page, [window, page] {
+        if (!window) return;
+        window->m_prompter.notify(
+            (QFile::exists(page) ? QStringLiteral("ヘルプのページを開くブラウザが見つかりません。")
+                                 : QStringLiteral("ヘルプのページが見つかりません。")) +
+            QChar(13) + page);
+    });
 }
 
-void MainWindow::etcNewVer() { m_opener.open(newestVersionAddress()); }
+void MainWindow::etcNewVer() {
+    const QString address = newestVersionAddress();
+    const QPointer<MainWindow> window(this);
+    m_opener.open(address, [window, address] {
+        if (window)
+            window->m_prompter.notify(
+                QStringLiteral("最新バージョンのページを開くブラウザが見つかりません。") +
+                QChar(13) + address);
+    });
+}

@@ -1,6 +1,7 @@
 #include "PrinterPositionDialog.h"
 
 #include "Cell.h"
+#include "DialogKeys.h"
 #include "ScrollBar.h"
 #include "SheetLayout.h"
 
@@ -94,7 +95,6 @@ PrinterPositionDialog::PrinterPositionDialog(PrinterOffset& offset, const SheetL
     auto* print = new QPushButton(QStringLiteral("位置合わせシート印刷"), this);
     print->setObjectName(QStringLiteral("Command3"));
     for (QPushButton* b : {set, cancel, print}) {
-        b->setAutoDefault(false);
         buttons->addWidget(b);
     }
     grid->addLayout(buttons, 2, 0, 1, 4);
@@ -107,6 +107,7 @@ PrinterPositionDialog::PrinterPositionDialog(PrinterOffset& offset, const SheetL
     setTabOrder(set, cancel);
     setTabOrder(cancel, print);
 
+    UseEnterKey(*this, set);
     connect(set, &QPushButton::clicked, this, &PrinterPositionDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(print, &QPushButton::clicked, this, [this] {

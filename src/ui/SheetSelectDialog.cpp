@@ -1,5 +1,6 @@
 #include "SheetSelectDialog.h"
 
+#include "DialogKeys.h"
 #include "Prompter.h"
 #include "UserSheetDialog.h"
 #include "UserSheetFile.h"
@@ -56,10 +57,11 @@ SheetSelectDialog::SheetSelectDialog(std::int16_t& sheetType, UserSheetBook& use
 
     auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
     cancel->setObjectName(QStringLiteral("Command1"));
-    cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     layout->addWidget(cancel, 0, Qt::AlignHCenter);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    // Enter on a sheet chooses it, as a click does.
+    UseEnterKey(*this, nullptr);
 }
 
 void SheetSelectDialog::showEvent(QShowEvent* event) {

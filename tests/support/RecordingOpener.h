@@ -4,12 +4,14 @@
 
 #include <QStringList>
 
-// Records what the program asked the desktop to open, and opens nothing.
+// Records what the program asked the desktop to open, and opens nothing. With `noProgram`, the
+// desktop has nothing to open it with.
 class RecordingOpener : public DocumentOpener {
 public:
     QStringList opened;
-    bool open(const QString& target) override {
+    bool noProgram = false;
+    void open(const QString& target, std::function<void()> failed) override {
         opened << target;
-        return true;
+        if (noProgram && failed) failed();
     }
 };

@@ -26,6 +26,19 @@ std::optional<QString> ScriptedCommonDialogs::showSave(const SaveRequest& reques
     return answer;
 }
 
+std::optional<CommonDialogs::PictureSave> ScriptedCommonDialogs::showPictureSave(
+    const PictureSaveRequest& request) {
+    m_pictureSaveRequests.push_back(request);
+    if (m_pictureSaves.empty()) {
+        ADD_FAILURE() << "unscripted picture save dialog for "
+                      << request.save.fileName.toStdString();
+        return std::nullopt;
+    }
+    const std::optional<PictureSave> answer = m_pictureSaves.front();
+    m_pictureSaves.pop_front();
+    return answer;
+}
+
 bool ScriptedCommonDialogs::showPrinterSetup(PrinterChoice& choice) {
     if (m_printers.empty()) {
         ADD_FAILURE() << "unscripted printer setup dialog";

@@ -12,6 +12,7 @@ class ScriptedCommonDialogs : public CommonDialogs {
 public:
     bool showFont(FontChoice& font) override;
     std::optional<QString> showSave(const SaveRequest& request) override;
+    std::optional<PictureSave> showPictureSave(const PictureSaveRequest& request) override;
     bool showPrinterSetup(PrinterChoice& choice) override;
     std::optional<QString> showOpen(const OpenRequest& request) override;
 
@@ -24,6 +25,14 @@ public:
     void chooseSavePath(const QString& path) { m_saves.push_back(path); }
     void cancelSave() { m_saves.push_back(std::nullopt); }
     const std::vector<SaveRequest>& saveRequests() const { return m_saveRequests; }
+    // The next picture save dialog names `path` at `dotsPerInch`, or is cancelled.
+    void choosePictureSave(const QString& path, int dotsPerInch) {
+        m_pictureSaves.push_back(PictureSave{path, dotsPerInch});
+    }
+    void cancelPictureSave() { m_pictureSaves.push_back(std::nullopt); }
+    const std::vector<PictureSaveRequest>& pictureSaveRequests() const {
+        return m_pictureSaveRequests;
+    }
     // The next printer setup dialog chooses `choice`, or is cancelled.
     void choosePrinter(const PrinterChoice& choice) { m_printers.push_back(choice); }
     void cancelPrinterSetup() { m_printers.push_back(std::nullopt); }
@@ -41,6 +50,8 @@ private:
     std::vector<FontChoice> m_fontPresets;
     std::deque<std::optional<QString>> m_saves;
     std::vector<SaveRequest> m_saveRequests;
+    std::deque<std::optional<PictureSave>> m_pictureSaves;
+    std::vector<PictureSaveRequest> m_pictureSaveRequests;
     std::deque<std::optional<PrinterChoice>> m_printers;
     std::deque<std::optional<QString>> m_opens;
     std::vector<OpenRequest> m_openRequests;

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -513,3 +514,119 @@ TEST_F(FileCommand, ADroppedPictureIsPlacedWhereItDrops) {
 }
 
 }  // namespace
+
+namespace {
+
+// A card of one line that fits every sheet: reading it asks and corrects nothing.
+QByteArray oneLineCard(const QString& text) {
+    CardDocument card;
+    card.ResetAllItems();
+    AddTestItem(card, KindText, 10, 10, text);
+    card.EditPointer = 1;
+    return CardFileBytes(card);
+}
+
+// What the card file dialog shows when it comes: its folder label and its name field.
+struct DialogShows {
+    QString folder, name;
+};
+ModalAnswer cancelNoting(DialogShows& shows) {
+    return WhenShown<QDialog>("file", [&shows](QDialog& d) {
+        shows = {child<QLabel>(d, "Label1")->text(), child<QLineEdit>(d, "Text1")->text()};
+        click(d, "Command4");
+    });
+}
+
+}  // namespace
+
+// 上書き保存 writes to the file the card came from, wherever the dialog was left, with the
+// write's question; a card without a file goes to the dialog.
+TEST_F(FileCommand, SavingWritesTheCardToTheFileItCameFrom) {
+    ASSERT_TRUE(QDir(cards()).mkdir("sub"));
+    const QString own = cards() + "sub/meishi.tvr";
+    put("sub/meishi.tvr", oneLineCard(QStringLiteral("山田")));
+    put("other.tvr", oneLineCard(QStringLiteral("別の名刺")));
+    const auto bytesOf = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray other = bytesOf(cards() + "other.tvr");
+
+    ProgramRun program(config());
+    CardDocument& doc = program.doc();
+    program.window->OpenCardFile(own);
+    ASSERT_EQ(doc.ItemCount, 1);
+    // The dialog was used meanwhile and left at another file.
+    doc.DataDir = cards();
+    doc.DataFileName = QStringLiteral("other.tvr");
+
+    const QString question = QStringLiteral("同名のファイルが存在します。") + QChar(13) +
+                             QStringLiteral("上書きしてもいいのですか？");
+    struct Case {
+        const char* text;
+        Answer answer;
+        bool written;
+    };
+    for (const Case& c : {Case{"鈴木", Answer::Yes, true}, Case{"佐藤", Answer::No, false}}) {
+        const QString text = QString::fromUtf8(c.text);
+        program.prompter.clear();
+        program.slot(1).Text = text;
+        doc.Modified = 1;
+        program.prompter.answer(c.answer);
+        program.run("FileSave");
+        ASSERT_EQ(program.prompter.texts(), QStringList{question}) << c.text;
+        EXPECT_EQ(program.prompter.messages()[0].title, QStringLiteral("書き込み"));
+        EXPECT_EQ(bytesOf(own).contains(Cp932Codec::encode(text)), c.written) << c.text;
+        EXPECT_EQ(doc.Modified, c.written ? 0 : 1) << c.text;
+        EXPECT_EQ(bytesOf(cards() + "other.tvr"), other) << c.text;
+        // The dialog keeps the folder and name it was left at.
+        EXPECT_EQ(doc.DataDir + doc.DataFileName, cards() + "other.tvr") << c.text;
+        EXPECT_EQ(program.state.DialogBusy, 0);
+    }
+
+    // A new card has no file yet: the dialog comes, as the file command opens it.
+    doc.Modified = 0;
+    program.run("FileNew");
+    DialogShows shows;
+    const ModalAnswer answer = cancelNoting(shows);
+    program.run("FileSave");
+    EXPECT_FALSE(shows.folder.isEmpty());
+    EXPECT_TRUE(bytesOf(own).contains(Cp932Codec::encode(QStringLiteral("鈴木"))));
+}
+
+// After a card is read from outside the dialog, and for 名前を付けて保存..., the dialog opens
+// in the card's folder with the card's name; without a card file it opens where it was left.
+TEST_F(FileCommand, TheDialogOpensAtTheCardsOwnFile) {
+    ASSERT_TRUE(QDir(cards()).mkdir("sub"));
+    put("sub/meishi.tvr", oneLineCard(QStringLiteral("山田")));
+    put("other.tvr", oneLineCard(QStringLiteral("別の名刺")));
+    ProgramRun program(config());
+    const auto expectShown = [&](const char* command, const QString& folder, const QString& name) {
+        DialogShows shows;
+        const ModalAnswer answer = cancelNoting(shows);
+        program.run(command);
+        EXPECT_EQ(shows.folder, folder) << command;
+        EXPECT_EQ(shows.name, name) << command;
+    };
+
+    program.window->OpenCardFile(cards() + "sub/meishi.tvr");
+    ASSERT_EQ(program.doc().ItemCount, 1);
+    expectShown("File_RW", cards() + "sub/", QStringLiteral("meishi.tvr"));
+
+    // Browsed back to the first folder, other.tvr picked, cancelled.
+    const auto browseBack = [&] {
+        const ModalAnswer answer = WhenShown<QDialog>("file", [this](QDialog& d) {
+            clickFolder(d, QDir(cards()).dirName());
+            clickFile(d, QStringLiteral("other.tvr"));
+            click(d, "Command4");
+        });
+        program.run("File_RW");
+    };
+    browseBack();
+    expectShown("FileSaveAs", cards() + "sub/", QStringLiteral("meishi.tvr"));
+
+    // A new card has no file: the dialog is where it was left.
+    browseBack();
+    program.run("FileNew");
+    expectShown("FileSaveAs", cards(), QStringLiteral("other.tvr"));
+}

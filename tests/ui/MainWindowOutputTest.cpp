@@ -7,6 +7,7 @@
 #include "ModalDialogs.h"
 #include "PdfPages.h"
 #include "PictureFinder.h"
+#include "PreferencesFile.h"
 #include "PrinterFile.h"
 #include "PrinterPositionDialog.h"
 #include "QtPrinter.h"
@@ -264,13 +265,16 @@ TEST_F(OutputCommands, PrinterPositionStoresTheOffsetAndPrintsTheCalibrationShee
 TEST_F(OutputCommands, ExportSavesThePreviewAsABitmap) {
     const QString target = dir.path() + "/card.BMP";
     // Cancelled: a notice, nothing written.
-    dialogs.cancelSave();
+    dialogs.cancelPictureSave();
     run("FileOut");
     EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Cancel")});
-    ASSERT_EQ(dialogs.saveRequests().size(), 1u);
-    EXPECT_EQ(dialogs.saveRequests()[0].fileName, QStringLiteral("Noname.BMP"));
-    EXPECT_EQ(dialogs.saveRequests()[0].filter, QStringLiteral("(*.BMP)|*.BMP"));
-    EXPECT_EQ(dialogs.saveRequests()[0].defaultExt, QStringLiteral("BMP"));
+    ASSERT_EQ(dialogs.pictureSaveRequests().size(), 1u);
+    const CommonDialogs::PictureSaveRequest& request = dialogs.pictureSaveRequests()[0];
+    EXPECT_EQ(request.save.fileName, QStringLiteral("Noname.BMP"));
+    EXPECT_EQ(request.save.filter, QStringLiteral("BMP|*.BMP;*.bmp|PNG|*.PNG;*.png"));
+    EXPECT_EQ(request.save.defaultExt, QStringLiteral("BMP"));
+    EXPECT_EQ(request.leastDotsPerInch, 96);
+    EXPECT_EQ(request.greatestDotsPerInch, 1200);
 
     struct Case {
         int type;
@@ -282,7 +286,7 @@ TEST_F(OutputCommands, ExportSavesThePreviewAsABitmap) {
         window->RedrawPreview();
         QFile::remove(target);
         prompter.clear();
-        dialogs.chooseSavePath(target);
+        dialogs.choosePictureSave(target, 300);
         run("FileOut");
         EXPECT_EQ(prompter.texts(), QStringList{target}) << c.type;
         const QImage saved(target, "BMP");
@@ -294,7 +298,7 @@ TEST_F(OutputCommands, ExportSavesThePreviewAsABitmap) {
     // An existing file: the question, and No leaves it untouched.
     QFile(target).resize(10);
     prompter.clear();
-    dialogs.chooseSavePath(target);
+    dialogs.choosePictureSave(target, 300);
     prompter.answer(Answer::No);
     run("FileOut");
     ASSERT_EQ(prompter.messages().size(), 2u);
@@ -308,6 +312,76 @@ TEST_F(OutputCommands, ExportSavesThePreviewAsABitmap) {
     prompter.clear();
     run("FileOut");
     EXPECT_TRUE(prompter.messages().empty());
+}
+
+// The format follows the name's extension: PNG at the resolution chosen, a bitmap at the
+// screen's otherwise; the resolution is kept for the next export and the next run.
+TEST_F(OutputCommands, ExportWritesTheFormatItsNameAsksFor) {
+    struct Case {
+        const char* name;
+        int dotsPerInch;  // chosen in the dialog
+        bool png;
+    };
+    const Case cases[] = {
+        {"card.png", 300, true}, {"card.PNG", 1200, true}, {"card.bmp", 600, false},
+        {"card.BMP", 96, false}, {"card.dat", 300, false},
+    };
+    const double widthMm = state.Sheet.CellWidth, heightMm = state.Sheet.CellHeight;
+    int remembered = 300;  // offered first, with no preferences file yet
+    window->RedrawPreview();  // as start-up draws it
+    for (const Case& c : cases) {
+        const QString target = dir.path() + "/" + QString::fromLatin1(c.name);
+        prompter.clear();
+        dialogs.choosePictureSave(target, c.dotsPerInch);
+        run("FileOut");
+        EXPECT_EQ(prompter.texts(), QStringList{target}) << c.name;
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.name;
+        const QByteArray head = file.read(8);
+        if (c.png)
+            EXPECT_EQ(head, QByteArray("\x89PNG\r\n\x1a\n", 8)) << c.name;
+        else
+            EXPECT_EQ(head.left(2), QByteArray("BM")) << c.name;
+        const QImage saved(target);
+        const double dpi = c.png ? c.dotsPerInch : 96;
+        EXPECT_NEAR(saved.width(), widthMm / 25.4 * dpi, 1) << c.name;
+        EXPECT_NEAR(saved.height(), heightMm / 25.4 * dpi, 1) << c.name;
+        EXPECT_EQ(dialogs.pictureSaveRequests().back().dotsPerInch, remembered) << c.name;
+        if (c.png) remembered = c.dotsPerInch;
+    }
+    // The next run offers the resolution last written.
+    AppState next;
+    next.AppDirectory = state.AppDirectory;
+    next.ConfigDirectory = state.ConfigDirectory;
+    next.Document.ResetAllItems();
+    MainWindow again(next, prompter, dialogs, opener);
+    dialogs.cancelPictureSave();
+    again.command("FileOut")->trigger();
+    EXPECT_EQ(dialogs.pictureSaveRequests().back().dotsPerInch, 1200);
+}
+
+// A preferences file that is not ours is said, kept aside and replaced at the next change.
+TEST_F(OutputCommands, ABrokenPreferencesFileIsReportedAndKept) {
+    const QString path = dir.path() + "/tavrin-preferences.json";
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{\"format\": \"tavrin-preferences\", \"pngExportDpi\": 5000}");
+    }
+    dialogs.choosePictureSave(dir.path() + "/card.png", 150);
+    run("FileOut");
+    ASSERT_FALSE(prompter.texts().isEmpty());
+    EXPECT_EQ(prompter.texts()[0],
+              QStringLiteral("tavrin-preferences.json が読めないので、既定の値を使います。\r"
+                             "元のファイルは ") +
+                  path + QStringLiteral(".broken に残しました。"));
+    EXPECT_EQ(dialogs.pictureSaveRequests().back().dotsPerInch, 300);
+    QFile kept(path + ".broken");
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(kept.readAll().contains("5000"));
+    Preferences read;
+    EXPECT_EQ(ReadPreferencesFile(path, read), PreferencesParse::Read);
+    EXPECT_EQ(read.PngExportDpi, 150);
 }
 
 }  // namespace

@@ -73,6 +73,8 @@ TEST_F(MainWindowTest, MenusCarryTheirNamesAndCaptions) {
          "ファイル(&F)",
          {{"File_RW", "ファイル(&F)"},
           {"FileNew", "新規作成(&N)"},
+          {"FileSave", "上書き保存"},
+          {"FileSaveAs", "名前を付けて保存..."},
           {"FileSpace", "-"},
           {"FileOut", "画像出力"},
           {"FileSepa", "-"},
@@ -122,6 +124,9 @@ TEST_F(MainWindowTest, MenusCarryTheirNamesAndCaptions) {
     }
     EXPECT_TRUE(window->command("EditMinas")->text().contains(QChar(0x30FC)));
     EXPECT_EQ(window->command("etcHelp")->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_EQ(window->command("FileSave")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_EQ(window->command("FileSaveAs")->shortcut(),
+              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("タヴリン"));
     EXPECT_EQ(window->objectName(), QStringLiteral("tavrin"));
 }
@@ -494,7 +499,7 @@ TEST_F(PreviewPickTest, TheCurrentItemIsOutlinedOnTheScreenOnly) {
     // The exported picture is the card alone.
     QTemporaryDir dir;
     const QString target = dir.path() + "/card.BMP";
-    dialogs.chooseSavePath(target);
+    dialogs.choosePictureSave(target, 300);
     run("FileOut");
     const QImage saved(target, "BMP");
     ASSERT_FALSE(saved.isNull());
@@ -522,6 +527,34 @@ TEST_F(MainWindowTest, HelpAndNewestVersionOpenTheirPages) {
     EXPECT_EQ(state.Document.Modified, 1);
     EXPECT_EQ(state.Document.ItemCount, 7);
     EXPECT_TRUE(prompter.messages().empty());
+}
+
+// A desktop without a browser: each command says so and names what it could not open.
+TEST_F(MainWindowTest, HelpAndNewestVersionSayWhenNoBrowserOpensThem) {
+    state.UpdatePageBase = QStringLiteral("https://example.jp/tavrin/ver");
+    opener.noProgram = true;
+    struct Case {
+        const char* command;
+        QString appDirectory;
+        QString message;
+    };
+    const QString installed = AppDir();
+    const Case cases[] = {
+        {"etcHelp", installed,
+         QStringLiteral("ヘルプのページを開くブラウザが見つかりません。\r") + installed +
+             "help/index.html"},
+        {"etcHelp", QStringLiteral("/opt/tavrin/"),
+         QStringLiteral("ヘルプのページが見つかりません。\r/opt/tavrin/help/index.html")},
+        {"etcNewVer", installed,
+         QStringLiteral("最新バージョンのページを開くブラウザが見つかりません。\r"
+                        "https://example.jp/tavrin/ver150.html")},
+    };
+    for (const Case& c : cases) {
+        prompter.clear();
+        state.AppDirectory = c.appDirectory;
+        run(c.command);
+        EXPECT_EQ(prompter.texts(), QStringList{c.message}) << c.command;
+    }
 }
 
 TEST_F(MainWindowTest, PaletteButtonsRunTheMainWindowsCommands) {

@@ -4,6 +4,7 @@
 #include "CardPainter.h"
 #include "ColumnLayout.h"
 #include "CommonDialogs.h"
+#include "DialogKeys.h"
 #include "ItemFontChoice.h"
 #include "ItemKind.h"
 #include "OneBytePicker.h"
@@ -156,8 +157,8 @@ ItemEditor::ItemEditor(AppState& state, Prompter& prompter, CommonDialogs& dialo
     auto* confirm = new QPushButton(QStringLiteral("OK"), client);
     confirm->setObjectName(QStringLiteral("Command4"));
     confirm->setGeometry(TwipsRect(4320, 5160, 1692, 372));
-    // Enter in the text box is no confirmation: no button is the default.
-    for (QPushButton* b : {font, cancel, confirm}) b->setAutoDefault(false);
+    // OK is the default: Enter in the text box or on a scroll bar confirms the item.
+    UseEnterKey(*this, confirm);
     connect(font, &QPushButton::clicked, this, &ItemEditor::chooseFont);
     connect(cancel, &QPushButton::clicked, this, &ItemEditor::cancel);
     connect(confirm, &QPushButton::clicked, this, &ItemEditor::ok);

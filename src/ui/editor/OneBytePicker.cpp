@@ -2,6 +2,7 @@
 
 #include "CardItem.h"
 #include "Cp932Codec.h"
+#include "DialogKeys.h"
 #include "PictureBox.h"
 #include "QtPrompter.h"
 #include "ScrollBar.h"
@@ -56,7 +57,7 @@ OneBytePicker::OneBytePicker(const CardItem& workItem, std::int16_t& keepWorkIte
     auto* insert = new QPushButton(QStringLiteral("決定"), this);
     insert->setObjectName(QStringLiteral("Command2"));
     insert->setGeometry(TwipsRect(1440, 1320, 1212, 492));
-    for (QPushButton* b : {cancel, insert}) b->setAutoDefault(false);
+    UseEnterKey(*this, insert);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(insert, &QPushButton::clicked, this, &OneBytePicker::accept);
 

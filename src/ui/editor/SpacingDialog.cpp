@@ -3,6 +3,7 @@
 #include "CardItem.h"
 #include "Cell.h"
 #include "CharLayout.h"
+#include "DialogKeys.h"
 #include "PictureBox.h"
 #include "ScrollBar.h"
 #include "Twips.h"
@@ -67,7 +68,7 @@ SpacingDialog::SpacingDialog(CardItem& workItem, std::int16_t& keepWorkItem, QWi
     auto* store = new QPushButton(QStringLiteral("決定"), this);
     store->setObjectName(QStringLiteral("Command2"));
     store->setGeometry(TwipsRect(1440, 2400, 1212, 492));
-    for (QPushButton* b : {cancel, store}) b->setAutoDefault(false);
+    UseEnterKey(*this, store);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(store, &QPushButton::clicked, this, &SpacingDialog::accept);
     setTabOrder(m_scroll, store);

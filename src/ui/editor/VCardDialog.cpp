@@ -1,5 +1,7 @@
 #include "VCardDialog.h"
 
+#include "DialogKeys.h"
+
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,11 +46,9 @@ VCardDialog::VCardDialog(const VCard& card, QWidget* parent)
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("Command1"));
-    ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
     cancel->setObjectName(QStringLiteral("Command2"));
-    cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -60,6 +60,7 @@ VCardDialog::VCardDialog(const VCard& card, QWidget* parent)
     layout->addWidget(hint);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    UseEnterKey(*this, ok);
 }
 
 VCard VCardDialog::card() const {

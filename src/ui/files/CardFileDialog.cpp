@@ -2,6 +2,7 @@
 
 #include "CardDocument.h"
 #include "CardFileOperations.h"
+#include "DialogKeys.h"
 #include "FileDialogState.h"
 #include "FontStandIns.h"
 #include "Twips.h"
@@ -42,13 +43,14 @@ CardFileDialog::CardFileDialog(CardDocument& doc, FileDialogState& state, Prompt
         button->setObjectName(QString::fromLatin1(b.control));
         button->setFont(font);
         button->setGeometry(TwipsRect(b.left, 2520, 1212, 612));
-        // Enter in the name field presses no button.
-        button->setAutoDefault(false);
         if (b.run)
             connect(button, &QPushButton::clicked, this, b.run);
         else
             connect(button, &QPushButton::clicked, this, &QDialog::reject);
     }
+    // Read, insert-read and write are three different things: Enter in the name field or a
+    // list presses none of them.
+    UseEnterKey(*this, nullptr);
 }
 
 void CardFileDialog::showEvent(QShowEvent* event) {

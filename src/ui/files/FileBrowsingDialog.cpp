@@ -168,6 +168,17 @@ void FileBrowsingDialog::refreshFiles(const QString& name) {
     m_file1->setCurrentItem(found.front());
 }
 
+void FileBrowsingDialog::showAt(const QString& folder, const QString& name) {
+    const QString target = absoluteFolder(folder);
+    if (target != m_openFolder) {
+        const int drive = m_drives.driveOf(target);
+        const QString root = drive >= 0 ? m_drives.drives()[static_cast<std::size_t>(drive)].Root
+                                        : QStringLiteral("/");
+        if (!openFolder(target, root)) return;
+    }
+    refreshFiles(name);
+}
+
 void FileBrowsingDialog::Dir1Click() { DirectoryStep(); }
 
 void FileBrowsingDialog::File1Click() {

@@ -39,6 +39,12 @@ public:
     // True once the close box has closed the dialog.
     bool isDiscarded() const { return m_discarded; }
 
+    // Opens `folder` in the directory list and picks `name` in the file list when it is there,
+    // so that the next showing starts there with that name: a card read from outside the
+    // dialog is found again where it lies. A folder that cannot be read is reported and the
+    // open folder stays.
+    void showAt(const QString& folder, const QString& name);
+
     // The message for a folder that cannot be read.
     static QString unreadableFolderMessage(const QString& folder);
 

@@ -1,5 +1,6 @@
 #include "FilePicker.h"
 
+#include "DialogKeys.h"
 #include "FileDialogState.h"
 #include "FontStandIns.h"
 #include "Prompter.h"
@@ -30,8 +31,8 @@ FilePicker::FilePicker(FileDialogState& state, Prompter& prompter, QWidget* pare
     connect(cancel, &QPushButton::clicked, this, &FilePicker::Command4Click);
     for (QPushButton* b : {confirm, cancel}) {
         b->setFont(system);
-        b->setAutoDefault(false);
     }
+    UseEnterKey(*this, confirm);
 }
 
 void FilePicker::Command1Click() {

@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "CommonDialogs.h"
+#include "DialogKeys.h"
 #include "MergeFields.h"
 #include "MergePrinting.h"
 #include "MergeTableReader.h"
@@ -142,6 +143,7 @@ MergeDialog::MergeDialog(AppState& state, Prompter& prompter, CommonDialogs& dia
     buttons->addWidget(close);
     grid->addLayout(buttons, 5, 0, 1, 2);
     grid->setSizeConstraint(QLayout::SetFixedSize);
+    UseEnterKey(*this, nullptr);
 
     rangeChanged();
     redraw();

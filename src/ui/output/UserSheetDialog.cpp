@@ -1,5 +1,6 @@
 #include "UserSheetDialog.h"
 
+#include "DialogKeys.h"
 #include "UserSheetDrawing.h"
 #include "UserSheetFile.h"
 #include "UserSheetLayout.h"
@@ -120,7 +121,6 @@ UserSheetDialog::UserSheetDialog(UserSheetBook& book, std::function<void()> save
     m_use->setObjectName(QStringLiteral("UseSheet"));
     auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
     cancel->setObjectName(QStringLiteral("Cancel"));
-    for (QPushButton* b : {newButton, m_delete, m_save, m_use, cancel}) b->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_save);
@@ -151,6 +151,7 @@ UserSheetDialog::UserSheetDialog(UserSheetBook& book, std::function<void()> save
     connect(m_save, &QPushButton::clicked, this, &UserSheetDialog::store);
     connect(m_use, &QPushButton::clicked, this, &UserSheetDialog::useSheet);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    UseEnterKey(*this, m_use);
 }
 
 void UserSheetDialog::showEvent(QShowEvent* event) {

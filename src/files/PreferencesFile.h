@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+// The preferences file "tavrin-preferences.json" beside the settings file: the user's choices
+// that the settings file, kept at its seventeen lines for the older program, has no place for.
+//
+//   { "format": "tavrin-preferences", "version": 1, "pngExportDpi": 300 }
+//
+// UTF-8, written whole or not at all.
+inline constexpr char kPreferencesFileName[] = "tavrin-preferences.json";
+
+// The resolutions a PNG export is offered at, in dots per inch.
+inline constexpr int kLeastPngExportDpi = 96;
+inline constexpr int kGreatestPngExportDpi = 1200;
+
+struct Preferences {
+    int PngExportDpi = 300;  // the resolution a PNG export was last written at
+    bool operator==(const Preferences&) const = default;
+};
+
+// How a read went: Read, Missing (no file: the defaults, nothing to say) or Broken (not this
+// file's form, or a value outside its range: the defaults for what could not be used).
+enum class PreferencesParse { Read, Missing, Broken };
+
+PreferencesParse ParsePreferences(QByteArrayView bytes, Preferences& preferences);
+QByteArray PreferencesBytes(const Preferences& preferences);
+
+// Reads `path` into `preferences`. A broken file is copied to `path` + ".broken" (replacing an
+// older copy), so that the next write does not lose what the user may mend by hand.
+PreferencesParse ReadPreferencesFile(const QString& path, Preferences& preferences);
+
+// Replaces `path` through a temporary file beside it. True when written.
+bool WritePreferencesFile(const QString& path, const Preferences& preferences);

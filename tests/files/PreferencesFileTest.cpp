@@ -1,0 +1,39 @@
+#include "PreferencesFile.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(PreferencesFile, ReadsOnlyWholeResolutionsWithinTheRange) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        PreferencesParse parse;
+        int dpi;
+    };
+    const Case cases[] = {
+        {"as written", PreferencesBytes(Preferences{1200}), PreferencesParse::Read, 1200},
+        {"least", R"({"format": "tavrin-preferences", "pngExportDpi": 96})", PreferencesParse::Read,
+         96},
+        {"no resolution yet", R"({"format": "tavrin-preferences", "version": 1})",
+         PreferencesParse::Read, 300},
+        {"below the range", R"({"format": "tavrin-preferences", "pngExportDpi": 95})",
+         PreferencesParse::Broken, 300},
+        {"above the range", R"({"format": "tavrin-preferences", "pngExportDpi": 1201})",
+         PreferencesParse::Broken, 300},
+        {"a fraction", R"({"format": "tavrin-preferences", "pngExportDpi": 300.5})",
+         PreferencesParse::Broken, 300},
+        {"a text", R"({"format": "tavrin-preferences", "pngExportDpi": "600"})",
+         PreferencesParse::Broken, 300},
+        {"another file", R"({"format": "tavrin-sheets", "pngExportDpi": 600})",
+         PreferencesParse::Broken, 300},
+        {"no JSON", "pngExportDpi=600", PreferencesParse::Broken, 300},
+    };
+    for (const Case& c : cases) {
+        Preferences read{150};
+        EXPECT_EQ(ParsePreferences(c.bytes, read), c.parse) << c.name;
+        EXPECT_EQ(read.PngExportDpi, c.dpi) << c.name;
+    }
+}
+
+}  // namespace

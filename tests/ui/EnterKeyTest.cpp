@@ -1,0 +1,180 @@
+// Enter in every dialog: it presses the focused button, elsewhere the one confirming button.
+#include "AppState.h"
+#include "CardFileDialog.h"
+#include "FilePicker.h"
+#include "FontDialog.h"
+#include "ItemEditor.h"
+#include "OneBytePicker.h"
+#include "PrinterPositionDialog.h"
+#include "PrinterSetupDialog.h"
+#include "ScriptedCommonDialogs.h"
+#include "ScriptedPrompter.h"
+#include "ScrollBar.h"
+#include "SheetSelectDialog.h"
+#include "SpacingDialog.h"
+#include "TestCards.h"
+#include "UserSheetDialog.h"
+#include "VCard.h"
+#include "VCardDialog.h"
+#include "WindowPositions.h"
+
+#include <QAbstractButton>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// What the dialogs work on.
+struct Program {
+    Program() {
+        state.Document.ResetAllItems();
+        AddTestItem(state.Document, KindText, 10, 10, QStringLiteral("名刺"));
+        state.WorkItem = state.Document.ItemTable[1];
+    }
+    AppState state;
+    ScriptedPrompter prompter;
+    ScriptedCommonDialogs dialogs;
+    WindowPositions positions;
+    QLineEdit typed;  // the editor's text box, for the one-byte picker
+    std::int16_t keep = 0;
+    std::int16_t sheetType = 1;
+    UserSheetBook sheets;
+};
+
+struct Case {
+    const char* dialog;
+    std::function<std::unique_ptr<QDialog>(Program&)> make;
+    const char* otherButton;   // a button that is not the confirming one
+    const char* field;         // a control that is no push button
+    const char* fieldPresses;  // what Enter there presses; empty: nothing
+};
+
+const Case kCases[] = {
+    {"文字編集",
+     [](Program& p) {
+         p.state.Document.EditPointer = 1;
+         p.state.DialogBusy = 1;  // the caller's; loading clears it
+         return std::make_unique<ItemEditor>(p.state, p.prompter, p.dialogs, p.positions);
+     },
+     "Command1", "Text1", "Command4"},
+    {"文字間隔設定",
+     [](Program& p) { return std::make_unique<SpacingDialog>(p.state.WorkItem, p.keep); },
+     "Command1", "HScroll1", "Command2"},
+    {"1Byte文字入力",
+     [](Program& p) { return std::make_unique<OneBytePicker>(p.state.WorkItem, p.keep, p.typed); },
+     "Command1", "HScroll1", "Command2"},
+    // Read, insert-read and write: no button is the one that confirms.
+    {"ファイル",
+     [](Program& p) {
+         return std::make_unique<CardFileDialog>(p.state.Document, p.state.FileDialogs, p.prompter);
+     },
+     "Command4", "Text1", ""},
+    {"ファイル選択",
+     [](Program& p) { return std::make_unique<FilePicker>(p.state.FileDialogs, p.prompter); },
+     "Command4", "File1", "Command1"},
+    {"印字位置合わせ",
+     [](Program& p) {
+         return std::make_unique<PrinterPositionDialog>(p.state.Offset, p.state.Sheet, nullptr);
+     },
+     "Command2", "HScroll1", "Command1"},
+    {"ユーザ設定", [](Program& p) { return std::make_unique<UserSheetDialog>(p.sheets, nullptr); },
+     "Cancel", "Name", "UseSheet"},
+    // A sheet is chosen with Enter as with a click.
+    {"シート選択",
+     [](Program& p) {
+         return std::make_unique<SheetSelectDialog>(p.sheetType, p.sheets, nullptr, p.prompter);
+     },
+     "Command1", "Option2", "Option2"},
+    {"vCard", [](Program&) { return std::make_unique<VCardDialog>(VCard{}); }, "Command2", "Text1",
+     "Command1"},
+    {"プリンターの設定",
+     [](Program&) {
+         return std::make_unique<PrinterSetupDialog>(QStringList{QStringLiteral("office")},
+                                                     QStringLiteral("office"));
+     },
+     "Command2", "FileName", "Command1"},
+    {"フォント", [](Program&) { return std::make_unique<FontDialog>(); }, "cancel", "fontName",
+     "ok"},
+};
+
+// The dialog shown and active, with every button's clicks written down by name.
+struct Shown {
+    Shown(const Case& c, Program& program) : dialog(c.make(program)) {
+        for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+            QObject::connect(b, &QAbstractButton::clicked,
+                             [this, b] { pressed << b->objectName(); });
+        dialog->show();
+        dialog->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get())) << c.dialog;
+    }
+    QWidget* child(const char* name) const {
+        QWidget* w = dialog->findChild<QWidget*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    void enterOn(QWidget* w) {
+        w->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w, Qt::Key_Return);
+    }
+    std::unique_ptr<QDialog> dialog;
+    QStringList pressed;
+};
+
+TEST(EnterKey, PressesTheFocusedButtonElseTheConfirmingOne) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.dialog);
+        const QString confirm = QString::fromLatin1(c.fieldPresses);
+        {
+            Program program;
+            Shown shown(c, program);
+            QWidget* other = shown.child(c.otherButton);
+            other->setFocus(Qt::TabFocusReason);
+            // The focused button shows as the default: it is the one Enter presses.
+            EXPECT_TRUE(qobject_cast<QPushButton*>(other)->isDefault());
+            shown.enterOn(other);
+            EXPECT_EQ(shown.pressed, QStringList{QString::fromLatin1(c.otherButton)});
+        }
+        {
+            Program program;
+            Shown shown(c, program);
+            QWidget* field = shown.child(c.field);
+            field->setFocus(Qt::TabFocusReason);
+            for (QPushButton* b : shown.dialog->findChildren<QPushButton*>())
+                EXPECT_EQ(b->isDefault(), b->objectName() == confirm)
+                    << b->objectName().toStdString();
+            shown.enterOn(field);
+            EXPECT_EQ(shown.pressed, confirm.isEmpty() ? QStringList{} : QStringList{confirm});
+        }
+    }
+}
+
+// A focused scroll bar is framed; the same bar without the focus is not.
+TEST(EnterKey, AFocusedScrollBarShowsItsFocus) {
+    QWidget window;
+    auto* bar = new ScrollBar(Qt::Horizontal, &window);
+    bar->setGeometry(10, 10, 200, 18);
+    auto* other = new QLineEdit(&window);
+    other->setGeometry(10, 40, 100, 20);
+    window.resize(220, 70);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const QColor highlight = bar->palette().color(QPalette::Active, QPalette::Highlight);
+    // The middle of the bar's top edge, between the arrows, where only a frame draws.
+    const auto topEdge = [&] { return bar->grab().toImage().pixelColor(100, 0); };
+    other->setFocus();
+    QTest::qWait(20);
+    EXPECT_NE(topEdge(), highlight);
+    bar->setFocus();
+    QTest::qWait(20);
+    EXPECT_EQ(topEdge(), highlight);
+}
+
+}  // namespace
