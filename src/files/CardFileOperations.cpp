@@ -53,7 +53,8 @@ bool pickedName(const CardDocument& doc, const FileDialogState& dialog, Prompter
 
 }  // namespace
 
-bool WriteCardFile(CardDocument& doc, const FileDialogState& dialog, Prompter& prompter) {
+bool WriteCardFile(CardDocument& doc, const FileDialogState& dialog, Prompter& prompter,
+                   Replacing replacing) {
     if (doc.DataFileName.isEmpty()) {
         prompter.notify(QStringLiteral("ファイル名を入力してください。"));
         return false;
@@ -63,7 +64,7 @@ bool WriteCardFile(CardDocument& doc, const FileDialogState& dialog, Prompter& p
         return false;
     }
     const QString path = pathOf(doc);
-    {
+    if (replacing == Replacing::Ask) {
         // A name picked from the list always asks, even if the file has gone meanwhile.
         QFile existing(path);
         const bool exists = OpenRegularFile(existing);

@@ -15,8 +15,11 @@ class Prompter;
 // carry before anything is written; asks before replacing a file that exists or whose name was
 // picked from the list. The new contents go to a temporary file beside the target, which
 // replaces it only when everything was written. Modified becomes 0, and the file is the card's
-// (CardFilePath).
-bool WriteCardFile(CardDocument& doc, const FileDialogState& dialog, Prompter& prompter);
+// (CardFilePath). For 上書き保存, which writes the card back to the file it came from
+// (`Replacing::OwnFile`), replacing that file is what the user asked for: no question.
+enum class Replacing { Ask, OwnFile };
+bool WriteCardFile(CardDocument& doc, const FileDialogState& dialog, Prompter& prompter,
+                   Replacing replacing = Replacing::Ask);
 
 // Read (読み込み): replaces the document by a file picked from the list, after asking when
 // there are unsaved changes. The file's recorded folder and name go to SelFileDir and

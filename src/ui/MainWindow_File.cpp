@@ -98,10 +98,9 @@ void MainWindow::FileSave() {
                        const QFileInfo file(path);
                        doc.DataDir = WithTrailingSlash(file.absolutePath());
                        doc.DataFileName = file.fileName();
-                       // As a typed name: the question comes when the file is there.
-                       FileDialogState typed = m_state.FileDialogs;
-                       typed.NameEdited = true;
-                       const bool written = WriteCardFile(doc, typed, m_prompter);
+                       // The card's own file is replaced without a question.
+                       const bool written = WriteCardFile(doc, m_state.FileDialogs, m_prompter,
+                                                          Replacing::OwnFile);
                        doc.DataDir = dir;
                        doc.DataFileName = name;
                        return written;

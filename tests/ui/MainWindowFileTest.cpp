@@ -539,8 +539,8 @@ ModalAnswer cancelNoting(DialogShows& shows) {
 
 }  // namespace
 
-// 上書き保存 writes to the file the card came from, wherever the dialog was left, with the
-// write's question; a card without a file goes to the dialog.
+// 上書き保存 writes to the file the card came from, wherever the dialog was left, through the
+// write's checks; a card without a file goes to the dialog.
 TEST_F(FileCommand, SavingWritesTheCardToTheFileItCameFrom) {
     ASSERT_TRUE(QDir(cards()).mkdir("sub"));
     const QString own = cards() + "sub/meishi.tvr";
@@ -560,29 +560,34 @@ TEST_F(FileCommand, SavingWritesTheCardToTheFileItCameFrom) {
     doc.DataDir = cards();
     doc.DataFileName = QStringLiteral("other.tvr");
 
-    const QString question = QStringLiteral("同名のファイルが存在します。") + QChar(13) +
-                             QStringLiteral("上書きしてもいいのですか？");
-    struct Case {
-        const char* text;
-        Answer answer;
-        bool written;
-    };
-    for (const Case& c : {Case{"鈴木", Answer::Yes, true}, Case{"佐藤", Answer::No, false}}) {
-        const QString text = QString::fromUtf8(c.text);
+    // Written without a question each time (the file is the card's own), the dialog's file
+    // untouched.
+    for (const char* name : {"鈴木", "佐藤"}) {
+        const QString text = QString::fromUtf8(name);
         program.prompter.clear();
         program.slot(1).Text = text;
         doc.Modified = 1;
-        program.prompter.answer(c.answer);
         program.run("FileSave");
-        ASSERT_EQ(program.prompter.texts(), QStringList{question}) << c.text;
-        EXPECT_EQ(program.prompter.messages()[0].title, QStringLiteral("書き込み"));
-        EXPECT_EQ(bytesOf(own).contains(Cp932Codec::encode(text)), c.written) << c.text;
-        EXPECT_EQ(doc.Modified, c.written ? 0 : 1) << c.text;
-        EXPECT_EQ(bytesOf(cards() + "other.tvr"), other) << c.text;
+        EXPECT_TRUE(program.prompter.texts().isEmpty()) << name;
+        EXPECT_TRUE(bytesOf(own).contains(Cp932Codec::encode(text))) << name;
+        EXPECT_EQ(doc.Modified, 0) << name;
+        EXPECT_EQ(bytesOf(cards() + "other.tvr"), other) << name;
         // The dialog keeps the folder and name it was left at.
-        EXPECT_EQ(doc.DataDir + doc.DataFileName, cards() + "other.tvr") << c.text;
+        EXPECT_EQ(doc.DataDir + doc.DataFileName, cards() + "other.tvr") << name;
         EXPECT_EQ(program.state.DialogBusy, 0);
     }
+    // A card the file cannot carry is refused with the write's own message, and nothing is
+    // written.
+    const QByteArray saved = bytesOf(own);
+    program.prompter.clear();
+    program.slot(1).Text = QString::fromUcs4(U"\U0001F600");
+    doc.Modified = 1;
+    const QString refusal = UnstorableTextMessage(*FindUnstorableText(doc));
+    program.run("FileSave");
+    EXPECT_EQ(program.prompter.texts(), QStringList{refusal});
+    EXPECT_EQ(bytesOf(own), saved);
+    EXPECT_EQ(doc.Modified, 1);
+    program.slot(1).Text = QStringLiteral("佐藤");
 
     // A new card has no file yet: the dialog comes, as the file command opens it.
     doc.Modified = 0;
@@ -591,7 +596,7 @@ TEST_F(FileCommand, SavingWritesTheCardToTheFileItCameFrom) {
     const ModalAnswer answer = cancelNoting(shows);
     program.run("FileSave");
     EXPECT_FALSE(shows.folder.isEmpty());
-    EXPECT_TRUE(bytesOf(own).contains(Cp932Codec::encode(QStringLiteral("鈴木"))));
+    EXPECT_TRUE(bytesOf(own).contains(Cp932Codec::encode(QStringLiteral("佐藤"))));
 }
 
 // After a card is read from outside the dialog, and for 名前を付けて保存..., the dialog opens
