@@ -16,6 +16,8 @@ ctest --test-dir build --output-on-failure --parallel "$(nproc)"
 
 # Each benchmark once: the shortest run Google Benchmark allows, one repetition. A benchmark
 # that stops with an error (SkipWithError) prints "ERROR OCCURRED" and is counted as failed.
+# TAVRIN_BENCH_QUICK asks the benchmarks of large inputs for small ones.
+export TAVRIN_BENCH_QUICK=1
 failed=0
 for bench in build/bin/*_bench; do
   echo "== ${bench##*/}"
