@@ -6,6 +6,7 @@
 #include "PositionFile.h"
 #include "PrinterFile.h"
 #include "ProgramStartup.h"
+#include "Prompter.h"
 #include "SettingsFile.h"
 
 namespace {
@@ -16,13 +17,17 @@ SettingsValues settingsOf(AppState& s) {
 
 }  // namespace
 
-void MainWindow::writeSettings() {
-    WriteSettings(m_state.ConfigDirectory + QString::fromLatin1(kSettingsFileName),
-                  settingsOf(m_state), m_prompter, m_state.SettingsWriteFailureReported);
+void MainWindow::writeSettings(unsigned changed) {
+    if (changed == 0) return;
+    UpdateSettings(m_state.ConfigDirectory + QString::fromLatin1(kSettingsFileName),
+                   settingsOf(m_state), changed, m_prompter, m_state.SettingsWriteFailureReported);
 }
 
 void MainWindow::writePositions() {
-    WritePositions(m_state.ConfigDirectory + QString::fromLatin1(kPositionFileName), m_positions);
+    const QString path = m_state.ConfigDirectory + QString::fromLatin1(kPositionFileName);
+    if (WritePositions(path, m_positions) || m_positionsFailureReported) return;
+    m_positionsFailureReported = true;
+    m_prompter.notify(PositionFileNotWrittenMessage(path));
 }
 
 void MainWindow::StartUp(QWidget& palette) {

@@ -232,15 +232,20 @@ TEST_F(OutputCommands, SheetSelectionAppliesStoresAndRedraws) {
     EXPECT_EQ(window->previewSurface().image().height(), qRound(53 * 56.7 / 15));
     ASSERT_TRUE(QFile::exists(settingsFile()));
 
-    // Cancelled: the type stays, and the settings file is written all the same.
-    QFile::remove(settingsFile());
+    // Cancelled: the type stays, and the settings file is left as another copy of the program
+    // wrote it meanwhile.
+    QFile file(settingsFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("other");
+    file.close();
     const ModalAnswer answer2 =
         WhenShown<SheetSelectDialog>("SeetSelect", [](SheetSelectDialog& d) {
             QTest::mouseClick(d.findChild<QPushButton*>("Command1"), Qt::LeftButton);
         });
     run("prtSeet");
     EXPECT_EQ(state.SheetType, 2);
-    EXPECT_TRUE(QFile::exists(settingsFile()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("other"));
 }
 
 TEST_F(OutputCommands, PrinterPositionStoresTheOffsetAndPrintsTheCalibrationSheet) {

@@ -13,6 +13,7 @@
 #include "SampleCard.h"
 #include "ScriptedCommonDialogs.h"
 #include "ScriptedPrompter.h"
+#include "SettingsFile.h"
 #include "SheetSelectDialog.h"
 #include "UserSheetDialog.h"
 #include "UserSheetFile.h"
@@ -289,8 +290,8 @@ TEST_F(UserSheets, ATypeTheOlderProgramChoseOrABrokenFileLeavesTheBuiltInType) {
     state.UserSheets.Sheets = {own};
     state.UserSheets.Current = own.Name;
     state.UserSheets.CurrentSheetType = 1;
-    window->writeSettings();
-    window->writeUserSheets();
+    window->writeSettings(kAllSettingsKeys);
+    window->writeUserSheets(kAllUserSheetKeys);
     EXPECT_EQ(restart()->state.Sheet.CellWidth, 86);
 
     // The older program chose type 3 meanwhile: it is the sheet.
@@ -347,6 +348,7 @@ TEST_F(UserSheets, DeletingTheCurrentSheetLeavesTheBuiltInType) {
 }
 
 TEST_F(UserSheets, ThePrinterScaleIsKeptBesideTheSheetsNotInTheSettingsFile) {
+    window->writeSettings(kAllSettingsKeys);  // as start-up left it
     const ModalAnswer answer =
         WhenShown<PrinterPositionDialog>("PrinterPos", [](PrinterPositionDialog& d) {
             EXPECT_EQ(d.findChild<QDoubleSpinBox*>("Scale1")->value(), 100.0);
