@@ -7,6 +7,7 @@
 #include "CardModel.h"
 #include "ImageSurface.h"
 #include "PictureFinder.h"
+#include "PrinterList.h"
 #include "StatusText.h"
 #include "WindowPositions.h"
 
@@ -63,6 +64,8 @@ public:
     void setPrinterFactory(std::function<std::unique_ptr<Printer>()> factory) {
         m_printerFactory = std::move(factory);
     }
+    // The printers the print commands may use: by default the system's (tests give their own).
+    void setPrinterList(std::unique_ptr<PrinterList> printers) { m_printers = std::move(printers); }
     // How the program ends once quit is confirmed (tests replace it).
     void setEndProgram(std::function<void()> hook) { m_endProgram = std::move(hook); }
 
@@ -168,6 +171,7 @@ private:
     bool m_positionsFailureReported = false;
     std::function<void()> m_endProgram;
     std::function<std::unique_ptr<Printer>()> m_printerFactory;
+    std::unique_ptr<PrinterList> m_printers;
     bool m_ending = false;
     ActivationWatch m_activations;
     bool m_activationRedraw = false;  // the activation's redraw is running

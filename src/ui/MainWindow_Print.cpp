@@ -26,11 +26,10 @@ std::unique_ptr<Printer> MainWindow::makePrinter() {
     std::unique_ptr<QtPrinter> printer;
     if (chosen.ToFile && !chosen.FileName.isEmpty())
         printer = std::make_unique<QtPrinter>(QtPrinter::Destination::PdfFile, chosen.FileName);
-    else if (!chosen.PrinterName.isEmpty() &&
-             !QPrinterInfo::printerInfo(chosen.PrinterName).isNull())
+    else if (m_printers->hasPrinter(chosen.PrinterName))
         printer =
             std::make_unique<QtPrinter>(QtPrinter::Destination::NamedPrinter, chosen.PrinterName);
-    else if (!QPrinterInfo::defaultPrinter().isNull())  // also when the chosen one has gone
+    else if (!m_printers->defaultPrinterName().isEmpty())  // also when the chosen one has gone
         printer = std::make_unique<QtPrinter>(QtPrinter::Destination::DefaultPrinter);
     if (printer) {
         printer->setGrayscale(chosen.Grayscale);
@@ -62,8 +61,10 @@ void MainWindow::prtPreview() {
     const PrinterChoice& chosen = m_state.Printer;
     QPrinterInfo info;
     if (!chosen.ToFile) {
-        info = QPrinterInfo::printerInfo(chosen.PrinterName);
-        if (chosen.PrinterName.isEmpty() || info.isNull()) info = QPrinterInfo::defaultPrinter();
+        const QString name = m_printers->hasPrinter(chosen.PrinterName)
+                                 ? chosen.PrinterName
+                                 : m_printers->defaultPrinterName();
+        if (!name.isEmpty()) info = QPrinterInfo::printerInfo(name);
     }
     QPrinter device(info, QPrinter::HighResolution);
     device.setFullPage(info.isNull());

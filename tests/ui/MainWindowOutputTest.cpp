@@ -2,6 +2,7 @@
 #include "AppPaths.h"
 #include "AppState.h"
 #include "DevicePrinter.h"
+#include "FixedPrinterList.h"
 #include "GTestPrinters.h"
 #include "MainWindow.h"
 #include "ModalDialogs.h"
@@ -170,9 +171,8 @@ TEST_F(OutputCommands, PrintsTheTemplateWithTheOffset) {
 }
 
 TEST_F(OutputCommands, WithoutAnyPrinterThePageCanGoToAPdfFile) {
-    // A print server that is not there: the system offers no printer at all.
-    const QByteArray saved = qgetenv("CUPS_SERVER");
-    qputenv("CUPS_SERVER", QFile::encodeName(dir.path() + "/no-cups.sock"));
+    // The system offers no printer at all.
+    window->setPrinterList(std::make_unique<FixedPrinterList>());
     window->setPrinterFactory({});
     const QString chosen = dir.path() + "/card.pdf";
     prompter.answer(Answer::Yes);
@@ -180,10 +180,6 @@ TEST_F(OutputCommands, WithoutAnyPrinterThePageCanGoToAPdfFile) {
     run("prtTavrin");
     prompter.answer(Answer::No);
     run("prtKata");
-    if (saved.isNull())
-        qunsetenv("CUPS_SERVER");
-    else
-        qputenv("CUPS_SERVER", saved);
 
     ASSERT_EQ(prompter.messages().size(), 2u);
     for (const auto& m : prompter.messages()) {

@@ -2,6 +2,7 @@
 // card's real-size preview, chooses the range and the cells per row, and prints.
 #include "AppPaths.h"
 #include "AppState.h"
+#include "FixedPrinterList.h"
 #include "MainWindow.h"
 #include "MergeDialog.h"
 #include "ModalDialogs.h"
@@ -219,8 +220,7 @@ TEST_F(MergeCommand, ATableItCannotUseIsReportedAndLeavesTheDialogAsItWas) {
 
 // Without any printer the merge asks the print command's question and can go to a PDF file.
 TEST_F(MergeCommand, WithoutAnyPrinterTheMergeCanGoToAPdfFile) {
-    const QByteArray saved = qgetenv("CUPS_SERVER");
-    qputenv("CUPS_SERVER", QFile::encodeName(dir.path() + "/no-cups.sock"));
+    window->setPrinterList(std::make_unique<FixedPrinterList>());
     window->setPrinterFactory({});
     const QString chosen = dir.path() + "/team.pdf";
     dialogs.chooseOpenPath(tablePath());
@@ -235,10 +235,6 @@ TEST_F(MergeCommand, WithoutAnyPrinterTheMergeCanGoToAPdfFile) {
         });
         window->command(QStringLiteral("prtMerge"))->trigger();
     }
-    if (saved.isNull())
-        qunsetenv("CUPS_SERVER");
-    else
-        qputenv("CUPS_SERVER", saved);
     EXPECT_EQ(prompter.texts(),
               QStringList{QStringLiteral(
                   "使用できるプリンターがありません。\rPDFファイルに印刷しますか？")});
