@@ -8,6 +8,7 @@
 #include "ProgramStartup.h"
 #include "Prompter.h"
 #include "SettingsFile.h"
+#include "StaleTemporaries.h"
 
 namespace {
 
@@ -31,6 +32,9 @@ void MainWindow::writePositions() {
 }
 
 void MainWindow::StartUp(QWidget& palette) {
+    // What a killed run of the program left half-written beside the settings.
+    RemoveStaleTemporaries(m_state.ConfigDirectory, ConfigFileNames(),
+                           QDateTime::currentDateTime());
     m_positions.attach(PlacedWindow::palet, &palette);
     // Both file dialogs exist from the start, so that the position file places real windows.
     cardFileDialog();

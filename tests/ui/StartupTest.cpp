@@ -110,8 +110,15 @@ TEST_F(Startup, ReadsTheProgramFoldersSettingsWhenTheUsersFolderHasNone) {
     shipped.write(settings);
     shipped.close();
     state.AppDirectory = program.path() + "/";
+    // What a run killed in the middle of a write left in the user's folder is cleared.
+    QFile left(dir.filePath("tavrin.cfg.k1lled"));
+    ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(left.setFileTime(QDateTime::currentDateTime().addDays(-2),
+                                 QFileDevice::FileModificationTime));
+    left.close();
 
     window->StartUp(*palette);
+    EXPECT_FALSE(left.exists());
     EXPECT_TRUE(prompter.messages().empty()) << prompter.texts().join("|").toStdString();
     EXPECT_EQ(state.SheetType, 3);
     EXPECT_EQ(state.Offset.Px, -4.5);
