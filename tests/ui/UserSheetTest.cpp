@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QKeyEvent>
@@ -307,12 +308,24 @@ TEST_F(UserSheets, ATypeTheOlderProgramChoseOrABrokenFileLeavesTheBuiltInType) {
     }
 
     write("tavrin-sheets.json", "{ not json");
+    const QString unreadable = QStringLiteral(
+        "tavrin-sheets.json が読めません。\rユーザ設定のシートは"
+        "使えません。組み込みのシートと倍率 100 % で続けます。");
+    {
+        const auto again = restart();
+        EXPECT_EQ(again->state.Sheet, SheetLayoutOf(3));
+        EXPECT_EQ(read("tavrin-sheets.json.broken"), QByteArray("{ not json"));
+        EXPECT_EQ(again->prompter.texts(), QStringList{unreadable});
+    }
+
+    // A copy that cannot be made (a folder in its place) is told, naming both files.
+    ASSERT_TRUE(QFile::remove(file("tavrin-sheets.json.broken")));
+    ASSERT_TRUE(QDir().mkdir(file("tavrin-sheets.json.broken")));
     const auto again = restart();
     EXPECT_EQ(again->state.Sheet, SheetLayoutOf(3));
-    EXPECT_EQ(read("tavrin-sheets.json.broken"), QByteArray("{ not json"));
-    EXPECT_EQ(again->prompter.texts(),
-              QStringList{QStringLiteral("tavrin-sheets.json が読めません。\rユーザ設定のシートは"
-                                         "使えません。組み込みのシートと倍率 100 % で続けます。")});
+    EXPECT_EQ(
+        again->prompter.texts(),
+        (QStringList{unreadable, UnreadUserSheetFileNotKeptMessage(file("tavrin-sheets.json"))}));
 }
 
 TEST_F(UserSheets, DeletingTheCurrentSheetLeavesTheBuiltInType) {
