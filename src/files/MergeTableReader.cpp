@@ -151,7 +151,10 @@ private:
     // is one to fill). False, with `error`, for a quote never closed or bytes of neither encoding.
     bool field(QString* value, int column, QString& error) {
         const int line = m_line;
-        QByteArray unquoted;  // the bytes of a field in quotes, quotes and line ends resolved
+        // The bytes of a field in quotes, quotes and line ends resolved; one buffer for every
+        // field, which keeps its room from one to the next.
+        QByteArray& unquoted = m_unquoted;
+        unquoted.resize(0);
         bool quoted = false;
         if (m_i < m_n && m_bytes[m_i] == '"') {
             quoted = true;
@@ -274,6 +277,7 @@ private:
     char m_separator;
     qsizetype m_i = 0;
     int m_line = 1;
+    QByteArray m_unquoted;
     int m_headerLine = 1;
 };
 
