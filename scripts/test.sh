@@ -14,9 +14,21 @@ bash scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure --parallel "$(nproc)"
 
+failed=0
+# Each test binary once more as one process, its tests one after another: a test that passes
+# alone but not after the others (something an earlier one left behind) fails here.
+for tests in build/bin/*_tests; do
+  echo "== ${tests##*/}, all its tests in one process"
+  if ! "$tests" --gtest_brief=1; then
+    echo "${tests##*/} failed when run whole"
+    failed=1
+  fi
+done
+
 # Each benchmark once: the shortest run Google Benchmark allows, one repetition. A benchmark
 # that stops with an error (SkipWithError) prints "ERROR OCCURRED" and is counted as failed.
-failed=0
+# TAVRIN_BENCH_QUICK asks the benchmarks of large inputs for small ones.
+export TAVRIN_BENCH_QUICK=1
 for bench in build/bin/*_bench; do
   echo "== ${bench##*/}"
   if ! out=$("$bench" --benchmark_min_time=0.000001 --benchmark_repetitions=1 2>&1); then

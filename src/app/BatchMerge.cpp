@@ -39,10 +39,8 @@ int RunBatchMerge(const BatchOptions& options, const CardDocument& doc, const Ch
     run.lastRow = options.lastRow > 0 ? options.lastRow - 1 : data.rowCount() - 1;
     if (run.lastRow >= data.rowCount()) {
         sayError(QStringLiteral("--rows %1-%2: %3 has %4 rows")
-                     .arg(options.firstRow)
-                     .arg(options.lastRow)
-                     .arg(options.mergeFile)
-                     .arg(data.rowCount()));
+                     .arg(QString::number(options.firstRow), QString::number(options.lastRow),
+                          options.mergeFile, QString::number(data.rowCount())));
         return 1;
     }
 

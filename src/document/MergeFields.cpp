@@ -2,6 +2,7 @@
 
 #include "CardDocument.h"
 #include "MergeData.h"
+#include "MessageValue.h"
 
 #include <algorithm>
 
@@ -66,9 +67,7 @@ std::optional<QString> MissingMergeFieldMessage(const CardDocument& doc, const M
         for (const QString& name : MergeFieldNames(item.Text)) {
             if (data.columnIndex(name) >= 0) continue;
             return QStringLiteral("差し込みデータに列「%1」がありません。(%2)\r%3：1行目")
-                .arg(name)
-                .arg(slot)
-                .arg(data.FileName);
+                .arg(MessageValue(name), QString::number(slot), data.FileName);
         }
     }
     return std::nullopt;

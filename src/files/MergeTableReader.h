@@ -14,12 +14,17 @@
 // inside a quoted value comes out as LF.
 //
 // The encoding is told from the bytes: a file that begins with the UTF-8 byte order mark, or
-// whose bytes are valid UTF-8 as a whole, is UTF-8; any other is code page 932. The separator
+// whose bytes are valid UTF-8 as a whole (strictly: no overlong form, no surrogate), is UTF-8;
+// any other is code page 932. A byte order mark in the column names (one written twice) is
+// dropped. The separator
 // is a tab for a file ending in .tsv or .tab, and for any other when the first line holds more
 // tabs than commas; else a comma.
 //
 // A file that cannot be taken as a table is refused with one message that names the file and,
-// where there is one, the line and the column at fault (lines counted in the file from 1).
+// where there is one, the line and the column at fault (lines counted in the file from 1). The
+// table is checked while it is read, so that it is refused at the first row that breaks a limit
+// (kMostColumns, kMostRows, kMostValues) or a rule, and the memory it takes stays within a few
+// times the file's size.
 class MergeTableReader {
 public:
     enum class Encoding { Utf8, Cp932 };
@@ -32,6 +37,12 @@ public:
 
     // The largest table file read, in bytes.
     static constexpr qint64 kReadLimit = 64 * 1024 * 1024;
+    // The most columns a table has.
+    static constexpr int kMostColumns = 256;
+    // The most rows (people) after the column names.
+    static constexpr int kMostRows = 99'999;
+    // The most values of all rows together (columns times rows).
+    static constexpr int kMostValues = 1'000'000;
 
     // Reads the regular file `path`; `path` names it in the messages.
     static Result readFile(const QString& path);

@@ -93,10 +93,19 @@ QByteArray PositionBytes(WindowPlacement& windows) {
     return Cp932Codec::encode(out);
 }
 
-void WritePositions(const QString& path, WindowPlacement& windows) {
+bool WritePositions(const QString& path, WindowPlacement& windows) {
     QSaveFile file(path);
     if (!MayReplaceWithFile(path) || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return;
+        return false;
     const QByteArray bytes = PositionBytes(windows);
-    if (file.write(bytes) == bytes.size()) file.commit();
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+QString PositionFileNotWrittenMessage(const QString& path) {
+    return QStringLiteral("%1 に書き込めませんでした。\rウィンドウの位置は次の起動には残りません。")
+        .arg(path);
 }

@@ -30,5 +30,8 @@ void ReadPositions(const QString& path, WindowPlacement& windows, CardItem& work
 // The thirteen lines for the windows' present positions (asking creates a window not yet made).
 QByteArray PositionBytes(WindowPlacement& windows);
 
-// Replaces the position file `path`; any failure is ignored and leaves the old file, or none.
-void WritePositions(const QString& path, WindowPlacement& windows);
+// Replaces the position file `path`; a failure leaves the old file, or none. True when written.
+[[nodiscard]] bool WritePositions(const QString& path, WindowPlacement& windows);
+
+// What the user is told when the position file `path` could not be written.
+QString PositionFileNotWrittenMessage(const QString& path);

@@ -1,6 +1,7 @@
 #include "PrinterFile.h"
 
 #include "Cp932Codec.h"
+#include "RegularFile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -24,5 +25,17 @@ bool WritePrinterFile(const QString& path, const PrinterChoice& choice) {
                            (choice.Grayscale ? QStringLiteral("Gray") : QStringLiteral("Color")) +
                            QStringLiteral("\r\n"));
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    // Unbuffered, so that a short write (a full disk) shows in write()'s count.
+    if (!MayReplaceWithFile(path) || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+QString PrinterFileNotWrittenMessage(const QString& path) {
+    return QStringLiteral("%1 に書き込めませんでした。\rプリンタの選択はこの実行の間だけ使えます。")
+        .arg(path);
 }

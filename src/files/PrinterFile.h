@@ -14,4 +14,7 @@ inline constexpr char kPrinterFileName[] = "tavrin.prn";
 PrinterChoice ReadPrinterFile(const QString& path);
 
 // Replaces `path` with `choice`'s printer and colour. True when written.
-bool WritePrinterFile(const QString& path, const PrinterChoice& choice);
+[[nodiscard]] bool WritePrinterFile(const QString& path, const PrinterChoice& choice);
+
+// What the user is told when the printer file `path` could not be written.
+QString PrinterFileNotWrittenMessage(const QString& path);

@@ -132,3 +132,32 @@ bool WriteSettings(const QString& path, const SettingsValues& values, Prompter& 
     }
     return written;
 }
+
+bool UpdateSettings(const QString& path, const SettingsValues& values, unsigned changed,
+                    Prompter& prompter, bool& writeFailureReported) {
+    double px = values.Px, py = values.Py;
+    std::int16_t sheetType = values.SheetType;
+    CardItem defaults = values.ItemDefaults;
+    const SettingsValues written{px, py, sheetType, defaults};
+    QFile file(path);
+    if (OpenRegularFile(file)) {
+        const QByteArray bytes = file.read(1024 * 1024);
+        file.close();
+        double diskPx = 0, diskPy = 0;
+        std::int16_t diskSheetType = 0;
+        CardItem diskDefaults = defaults;
+        if (ParseSettings(bytes, {diskPx, diskPy, diskSheetType, diskDefaults}) ==
+            SettingsParse::Complete) {
+            const auto keeps = [changed](SettingsKey key) {
+                return (changed & static_cast<unsigned>(key)) == 0;
+            };
+            if (keeps(SettingsKey::Offset)) {
+                px = diskPx;
+                py = diskPy;
+            }
+            if (keeps(SettingsKey::SheetType)) sheetType = diskSheetType;
+            if (keeps(SettingsKey::ItemDefaults)) defaults = diskDefaults;
+        }
+    }
+    return WriteSettings(path, written, prompter, writeFailureReported);
+}

@@ -55,6 +55,21 @@ void ReadSettings(const QString& path, const QString& writePath, const SettingsV
                   Prompter& prompter, const std::function<void()>& runDefaultsCommand,
                   bool& writeFailureReported);
 
+// The values of the settings file one change of the user's touches.
+enum class SettingsKey : unsigned {
+    Offset = 1,  // Px and Py
+    SheetType = 2,
+    ItemDefaults = 4,  // lines 5 ... 16
+};
+inline constexpr unsigned kAllSettingsKeys = 7;
+
+// Writes the values `changed` names (SettingsKey bits) from `values` over the settings file as
+// it is at `path` now, which keeps every other value it holds: another copy of the program may
+// have written them meanwhile. A file that is missing or cannot be read whole gets all of
+// `values`. As WriteSettings otherwise; `values` are not changed.
+bool UpdateSettings(const QString& path, const SettingsValues& values, unsigned changed,
+                    Prompter& prompter, bool& writeFailureReported);
+
 // Replaces the settings file `path` from `values` (through a temporary file beside it). When
 // that fails the values stay in memory for the rest of the run, and the user is told the first
 // time only (`writeFailureReported` remembers it). True when written.

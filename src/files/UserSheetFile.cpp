@@ -187,13 +187,43 @@ UserSheetParse ReadUserSheetFile(const QString& path, UserSheetBook& book, doubl
     return parse;
 }
 
-void KeepUnreadUserSheetFile(const QString& path) {
+bool KeepUnreadUserSheetFile(const QString& path) {
     QFile file(path);
-    if (!OpenRegularFile(file)) return;
+    if (!OpenRegularFile(file)) return true;
+    const QByteArray bytes = file.readAll();
+    const bool readWhole = file.error() == QFileDevice::NoError;
     file.close();
     const QString kept = path + QStringLiteral(".broken");
-    QFile::remove(kept);
-    QFile::copy(path, kept);
+    QSaveFile copy(kept);
+    // Unbuffered, so that a short write (a full disk) shows in write()'s count.
+    if (!readWhole || !MayReplaceWithFile(kept) ||
+        !copy.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    if (copy.write(bytes) != bytes.size() || !copy.commit()) {
+        copy.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+bool UpdateUserSheetFile(const QString& path, const UserSheetBook& book, double scaleX,
+                         double scaleY, unsigned changed) {
+    UserSheetBook written = book;
+    QFile file(path);
+    if (OpenRegularFile(file) && file.size() <= kLargestFile) {
+        UserSheetBook disk;
+        double diskX = 100, diskY = 100;
+        if (ParseUserSheets(file.read(kLargestFile + 1), disk, diskX, diskY) ==
+            UserSheetParse::Read) {
+            if ((changed & static_cast<unsigned>(UserSheetKey::Book)) == 0) written = disk;
+            if ((changed & static_cast<unsigned>(UserSheetKey::Scale)) == 0) {
+                scaleX = diskX;
+                scaleY = diskY;
+            }
+        }
+    }
+    file.close();
+    return WriteUserSheetFile(path, written, scaleX, scaleY);
 }
 
 bool WriteUserSheetFile(const QString& path, const UserSheetBook& book, double scaleX,
@@ -208,4 +238,11 @@ bool WriteUserSheetFile(const QString& path, const UserSheetBook& book, double s
         return false;
     }
     return true;
+}
+
+QString UnreadUserSheetFileNotKeptMessage(const QString& path) {
+    return QStringLiteral(
+               "読めなかった %1 の写しを %2 に書き込めませんでした。\r"
+               "ユーザ設定のシートを保存すると、読めなかった内容は残りません。")
+        .arg(path, path + QStringLiteral(".broken"));
 }

@@ -67,10 +67,26 @@ UserSheetParse ReadUserSheetFile(const QString& path, UserSheetBook& book, doubl
                                  double& scaleY, Prompter& prompter);
 
 // Copies the file `path` that could not be read whole to `path` + ".broken" (replacing an older
-// copy), so that the program's next write of it does not lose what the user may mend by hand.
-void KeepUnreadUserSheetFile(const QString& path);
+// copy only when the new one was written whole), so that the program's next write of it does
+// not lose what the user may mend by hand. True when copied, or when there is no file to copy.
+[[nodiscard]] bool KeepUnreadUserSheetFile(const QString& path);
+// What the user is told when that copy of `path` could not be made.
+QString UnreadUserSheetFileNotKeptMessage(const QString& path);
 
 // Replaces `path` with `book` and the printer's scale through a temporary file beside it. True
 // when written.
-bool WriteUserSheetFile(const QString& path, const UserSheetBook& book, double scaleX,
-                        double scaleY);
+[[nodiscard]] bool WriteUserSheetFile(const QString& path, const UserSheetBook& book, double scaleX,
+                                      double scaleY);
+
+// The parts of the user sheet file one change of the user's touches.
+enum class UserSheetKey : unsigned {
+    Book = 1,   // the sheets and which of them is current
+    Scale = 2,  // the printer's scale correction
+};
+inline constexpr unsigned kAllUserSheetKeys = 3;
+
+// Writes the parts `changed` names (UserSheetKey bits) over the file as it is at `path` now,
+// which keeps the other part as another copy of the program may have written it. A file that
+// is missing or cannot be read whole gets all of `book` and the scale. True when written.
+[[nodiscard]] bool UpdateUserSheetFile(const QString& path, const UserSheetBook& book,
+                                       double scaleX, double scaleY, unsigned changed);

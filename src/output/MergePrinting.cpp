@@ -5,6 +5,7 @@
 #include "DrawingSurface.h"
 #include "MergeData.h"
 #include "MergedCard.h"
+#include "MessageValue.h"
 #include "Printer.h"
 #include "Prompter.h"
 #include "SheetLayout.h"
@@ -65,14 +66,12 @@ QString StickingOutDescription(const StickingOutLine& line, const MergeData& dat
         text += QStringLiteral("右端%1mmが名刺の幅%2mmを超えます")
                     .arg(line.rightEdge, 0, 'f', 1)
                     .arg(cardWidth);
-    text += QStringLiteral("「%1」").arg(line.text);
+    // The user's values are cut short: a cell may hold megabytes.
+    text += QStringLiteral("「%1」").arg(MessageValue(line.text));
     const QStringList& values = data.Rows[static_cast<std::size_t>(line.row)];
     QStringList pairs;
-    for (int c = 0; c < data.Columns.size() && c < values.size(); ++c) {
-        QString value = values[c];
-        value.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        pairs.append(data.Columns[c] + QLatin1Char('=') + value);
-    }
+    for (int c = 0; c < data.Columns.size() && c < values.size(); ++c)
+        pairs.append(MessageValue(data.Columns[c]) + QLatin1Char('=') + MessageValue(values[c]));
     return text + QLatin1Char(' ') + pairs.join(QStringLiteral("、"));
 }
 

@@ -69,8 +69,9 @@ StartupOutcome StartProgram(const StartupValues& v, const StartupSteps& steps,
     const QString userSheets = toRead(kUserSheetFileName);
     const UserSheetParse parse =
         ReadUserSheetFile(userSheets, v.UserSheets, v.Offset.ScaleX, v.Offset.ScaleY, prompter);
-    if (mend && (parse == UserSheetParse::Broken || parse == UserSheetParse::Partly))
-        KeepUnreadUserSheetFile(userSheets);
+    if (mend && (parse == UserSheetParse::Broken || parse == UserSheetParse::Partly) &&
+        !KeepUnreadUserSheetFile(userSheets))
+        prompter.notify(UnreadUserSheetFileNotKeptMessage(userSheets));
     StartupOutcome outcome;
     if (!steps.useCurrentUserSheet)
         v.UserSheets.Current.clear();

@@ -5,6 +5,7 @@
 #include "PictureBox.h"
 #include "Preview.h"
 #include "Prompter.h"
+#include "QtPrinterList.h"
 #include "Twips.h"
 
 #include <QApplication>
@@ -41,7 +42,8 @@ MainWindow::MainWindow(AppState& state, Prompter& prompter, CommonDialogs& dialo
       m_prompter(prompter),
       m_opener(opener),
       m_model(state.Document, *state.Layout, m_previewSurface, prompter),
-      m_dialogs(dialogs) {
+      m_dialogs(dialogs),
+      m_printers(std::make_unique<QtPrinterList>()) {
     setObjectName(QStringLiteral("tavrin"));
     setWindowTitle(QStringLiteral("タヴリン"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

@@ -7,6 +7,7 @@
 #include "CardModel.h"
 #include "ImageSurface.h"
 #include "PictureFinder.h"
+#include "PrinterList.h"
 #include "StatusText.h"
 #include "WindowPositions.h"
 
@@ -49,18 +50,24 @@ public:
     // the preview, then the palette.
     void StartUp(QWidget& palette);
 
-    // Replaces the settings file and the position file from the present values.
-    void writeSettings();
+    // Writes the settings the user changed (SettingsKey bits) over the settings file as it is
+    // now, so that what another copy of the program wrote meanwhile stays; nothing changed,
+    // nothing written.
+    void writeSettings(unsigned changed);
+    // Replaces the position file from the windows' present places; a failure is told once.
     void writePositions();
-    // Replaces the user sheet file beside the settings file: its sheets, the current one and the
-    // printer's scale (MainWindow_UserSheet.cpp).
-    void writeUserSheets();
+    // Writes the parts of the user sheet file the user changed (UserSheetKey bits: the sheets
+    // and the current one, the printer's scale) over the file as it is now
+    // (MainWindow_UserSheet.cpp).
+    void writeUserSheets(unsigned changed);
     WindowPositions& positions() { return m_positions; }
     // Where the print commands print (tests give a PDF file); by default the printer chosen in
     // the printer setup, else the system's default, else a PDF file the user names.
     void setPrinterFactory(std::function<std::unique_ptr<Printer>()> factory) {
         m_printerFactory = std::move(factory);
     }
+    // The printers the print commands may use: by default the system's (tests give their own).
+    void setPrinterList(std::unique_ptr<PrinterList> printers) { m_printers = std::move(printers); }
     // How the program ends once quit is confirmed (tests replace it).
     void setEndProgram(std::function<void()> hook) { m_endProgram = std::move(hook); }
 
@@ -173,8 +180,11 @@ private:
     PictureBox* m_status = nullptr;
     CommonDialogs& m_dialogs;
     WindowPositions m_positions;
+    // The position file could not be written, and the user was told.
+    bool m_positionsFailureReported = false;
     std::function<void()> m_endProgram;
     std::function<std::unique_ptr<Printer>()> m_printerFactory;
+    std::unique_ptr<PrinterList> m_printers;
     bool m_ending = false;
     ActivationWatch m_activations;
     bool m_activationRedraw = false;  // the activation's redraw is running

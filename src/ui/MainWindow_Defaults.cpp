@@ -4,6 +4,7 @@
 #include "AppState.h"
 #include "CommonDialogs.h"
 #include "ItemFontChoice.h"
+#include "SettingsFile.h"
 #include "SpacingDialog.h"
 
 void MainWindow::EditDef() {
@@ -11,6 +12,7 @@ void MainWindow::EditDef() {
     BeginBusy();
     CardDocument& doc = m_state.Document;
     CardItem& work = m_state.WorkItem;
+    const CardItem before = doc.ItemDefaults;
     for (int c = 0; c < CardItem::kNumberColumns; ++c) work.number(c) = doc.ItemDefaults.number(c);
     work.FontName = doc.ItemDefaults.FontName;
     work.Text = QStringLiteral("文字間隔ABC");  // the sample the spacing dialog shows
@@ -24,7 +26,8 @@ void MainWindow::EditDef() {
     runSpacingDialog();
     BeginBusy();
     doc.ItemDefaults.Spacing = work.Spacing;
-    writeSettings();
+    writeSettings(doc.ItemDefaults == before ? 0u
+                                             : static_cast<unsigned>(SettingsKey::ItemDefaults));
     EndBusy();
 }
 

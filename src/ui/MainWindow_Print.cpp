@@ -9,6 +9,7 @@
 #include "PrinterPositionDialog.h"
 #include "Prompter.h"
 #include "QtPrinter.h"
+#include "SettingsFile.h"
 #include "SheetPreviewDialog.h"
 #include "SheetPrinting.h"
 #include "SheetSelectDialog.h"
@@ -25,11 +26,10 @@ std::unique_ptr<Printer> MainWindow::makePrinter() {
     std::unique_ptr<QtPrinter> printer;
     if (chosen.ToFile && !chosen.FileName.isEmpty())
         printer = std::make_unique<QtPrinter>(QtPrinter::Destination::PdfFile, chosen.FileName);
-    else if (!chosen.PrinterName.isEmpty() &&
-             !QPrinterInfo::printerInfo(chosen.PrinterName).isNull())
+    else if (m_printers->hasPrinter(chosen.PrinterName))
         printer =
             std::make_unique<QtPrinter>(QtPrinter::Destination::NamedPrinter, chosen.PrinterName);
-    else if (!QPrinterInfo::defaultPrinter().isNull())  // also when the chosen one has gone
+    else if (!m_printers->defaultPrinterName().isEmpty())  // also when the chosen one has gone
         printer = std::make_unique<QtPrinter>(QtPrinter::Destination::DefaultPrinter);
     if (printer) {
         printer->setGrayscale(chosen.Grayscale);
@@ -61,8 +61,10 @@ void MainWindow::prtPreview() {
     const PrinterChoice& chosen = m_state.Printer;
     QPrinterInfo info;
     if (!chosen.ToFile) {
-        info = QPrinterInfo::printerInfo(chosen.PrinterName);
-        if (chosen.PrinterName.isEmpty() || info.isNull()) info = QPrinterInfo::defaultPrinter();
+        const QString name = m_printers->hasPrinter(chosen.PrinterName)
+                                 ? chosen.PrinterName
+                                 : m_printers->defaultPrinterName();
+        if (!name.isEmpty()) info = QPrinterInfo::printerInfo(name);
     }
     QPrinter device(info, QPrinter::HighResolution);
     device.setFullPage(info.isNull());
@@ -94,8 +96,9 @@ void MainWindow::prtKata() {
 
 void MainWindow::prtSet() {
     if (!m_dialogs.showPrinterSetup(m_state.Printer)) return;
-    WritePrinterFile(m_state.ConfigDirectory + QString::fromLatin1(kPrinterFileName),
-                     m_state.Printer);
+    const QString path = m_state.ConfigDirectory + QString::fromLatin1(kPrinterFileName);
+    if (!WritePrinterFile(path, m_state.Printer))
+        m_prompter.notify(PrinterFileNotWrittenMessage(path));
 }
 
 void MainWindow::prtPos() {
@@ -110,22 +113,28 @@ void MainWindow::prtPos() {
     m_positions.attach(PlacedWindow::PrinterPos, &dialog);
     dialog.exec();
     m_positions.detach(PlacedWindow::PrinterPos);
-    writeSettings();  // after every use, changed or not
+    // Only what the user changed: another copy of the program may have calibrated meanwhile.
+    if (m_state.Offset.Px != before.Px || m_state.Offset.Py != before.Py)
+        writeSettings(static_cast<unsigned>(SettingsKey::Offset));
     if (m_state.Offset.ScaleX != before.ScaleX || m_state.Offset.ScaleY != before.ScaleY)
-        writeUserSheets();
+        writeUserSheets(static_cast<unsigned>(UserSheetKey::Scale));
 }
 
 void MainWindow::prtSeet() {
     const UserSheetBook userSheets = m_state.UserSheets;
+    const std::int16_t sheetType = m_state.SheetType;
+    constexpr auto book = static_cast<unsigned>(UserSheetKey::Book);
     SheetSelectDialog dialog(
-        m_state.SheetType, m_state.UserSheets, [this] { writeUserSheets(); }, m_prompter, this);
+        m_state.SheetType, m_state.UserSheets, [this] { writeUserSheets(book); }, m_prompter, this);
     m_positions.attach(PlacedWindow::SeetSelect, &dialog);
     dialog.exec();
     m_positions.detach(PlacedWindow::SeetSelect);
     // Cancelled or not: the layout, the settings file and the preview follow the type.
     ApplySheetLayout(m_state.SheetType, m_state.Sheet, m_prompter);
     ApplyCurrentUserSheet(m_state.UserSheets, m_state.SheetType, m_state.Sheet, m_prompter);
-    writeSettings();
-    if (!(m_state.UserSheets == userSheets)) writeUserSheets();
+    // The type goes with the current user sheet, which names the type it was chosen on.
+    if (m_state.SheetType != sheetType || m_state.UserSheets.Current != userSheets.Current)
+        writeSettings(static_cast<unsigned>(SettingsKey::SheetType));
+    if (!(m_state.UserSheets == userSheets)) writeUserSheets(book);
     RedrawPreview();
 }

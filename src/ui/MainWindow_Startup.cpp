@@ -6,7 +6,9 @@
 #include "PositionFile.h"
 #include "PrinterFile.h"
 #include "ProgramStartup.h"
+#include "Prompter.h"
 #include "SettingsFile.h"
+#include "StaleTemporaries.h"
 
 namespace {
 
@@ -16,16 +18,23 @@ SettingsValues settingsOf(AppState& s) {
 
 }  // namespace
 
-void MainWindow::writeSettings() {
-    WriteSettings(m_state.ConfigDirectory + QString::fromLatin1(kSettingsFileName),
-                  settingsOf(m_state), m_prompter, m_state.SettingsWriteFailureReported);
+void MainWindow::writeSettings(unsigned changed) {
+    if (changed == 0) return;
+    UpdateSettings(m_state.ConfigDirectory + QString::fromLatin1(kSettingsFileName),
+                   settingsOf(m_state), changed, m_prompter, m_state.SettingsWriteFailureReported);
 }
 
 void MainWindow::writePositions() {
-    WritePositions(m_state.ConfigDirectory + QString::fromLatin1(kPositionFileName), m_positions);
+    const QString path = m_state.ConfigDirectory + QString::fromLatin1(kPositionFileName);
+    if (WritePositions(path, m_positions) || m_positionsFailureReported) return;
+    m_positionsFailureReported = true;
+    m_prompter.notify(PositionFileNotWrittenMessage(path));
 }
 
 void MainWindow::StartUp(QWidget& palette) {
+    // What a killed run of the program left half-written beside the settings.
+    RemoveStaleTemporaries(m_state.ConfigDirectory, ConfigFileNames(),
+                           QDateTime::currentDateTime());
     m_positions.attach(PlacedWindow::palet, &palette);
     // Both file dialogs exist from the start, so that the position file places real windows.
     cardFileDialog();

@@ -5,9 +5,11 @@
 #include "Prompter.h"
 #include "UserSheetFile.h"
 
-void MainWindow::writeUserSheets() {
+void MainWindow::writeUserSheets(unsigned changed) {
+    if (changed == 0) return;
     const QString path = m_state.ConfigDirectory + QString::fromLatin1(kUserSheetFileName);
-    if (!WriteUserSheetFile(path, m_state.UserSheets, m_state.Offset.ScaleX, m_state.Offset.ScaleY))
+    if (!UpdateUserSheetFile(path, m_state.UserSheets, m_state.Offset.ScaleX, m_state.Offset.ScaleY,
+                             changed))
         m_prompter.notify(QString::fromLatin1(kUserSheetFileName) +
                           QStringLiteral(" に書き込めませんでした。") + QChar(13) +
                           QStringLiteral("ユーザ設定のシートと倍率はこの実行の間だけ使えます。"));

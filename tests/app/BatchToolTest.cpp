@@ -678,6 +678,37 @@ TEST(BatchTool, MergesATableAndListsTheLinesThatStickOut) {
     EXPECT_FALSE(QFile::exists(t.path("x.pdf")));
 }
 
+// A cell of megabytes is quoted cut short in the list of lines that stick out, and a picture
+// that is missing is reported once for the whole merge, not once per cell.
+TEST(BatchTool, AMergeSaysEachThingOnceAndCutsLongValues) {
+    CardDocument doc;
+    doc.ResetAllItems();
+    doc.AppendItem();
+    doc.ItemTable[1].X = Cell::integer(5);
+    doc.ItemTable[1].Y = Cell::integer(10);
+    doc.ItemTable[1].Text = QStringLiteral("{氏名}様");
+    doc.AppendItem();
+    CardItem& picture = doc.ItemTable[2];
+    picture.Kind = Cell::integer(KindPicture);
+    picture.X = Cell::integer(60);
+    picture.Y = Cell::integer(5);
+    picture.Text = QStringLiteral("gone.bmp");
+    doc.EditPointer = 2;
+    PortableTool t;
+    t.writeFile("card.tvr", CardFileBytes(doc));
+    const QByteArray huge(10 * 1024 * 1024, 'x');
+    t.writeFile("huge.csv", "氏名,電話\nA,01\n" + huge + ",02\nC,03\n");
+    const ToolRun r = t.run({"--sheet", "3", "--pdf", t.path("huge.pdf"), "--force", "--merge",
+                             t.path("huge.csv"), t.path("card.tvr")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.left(2000).toStdString();
+    EXPECT_EQ(r.err.count(QStringLiteral("画像ファイルが不正です")), 1)
+        << r.err.left(2000).toStdString();
+    const QString cut = QString(40, 'x') + QStringLiteral("…");
+    EXPECT_TRUE(r.err.contains(QStringLiteral("「%1」 氏名=%1、電話=02\n").arg(cut)))
+        << r.err.left(2000).toStdString();
+    EXPECT_LT(r.err.size(), 2000) << r.err.left(2000).toStdString();
+}
+
 TEST(BatchTool, FindsTheWindowsPathsPictureBesideTheCardFile) {
     PortableTool t;
     QTemporaryDir cards;

@@ -129,13 +129,13 @@ TEST(PositionFile, MissingFileIsSilentAndAWrittenFileReadsBack) {
     EXPECT_TRUE(prompter.messages().empty());
 
     windows.m_at[PlacedWindow::palet] = {12.5, -40};
-    WritePositions(path, windows);
+    ASSERT_TRUE(WritePositions(path, windows));
     RecordingWindows fresh(work);
     ReadPositions(path, fresh, work, "font", prompter);
     EXPECT_TRUE(prompter.messages().empty());
     EXPECT_EQ(fresh.m_at, windows.m_at);
 
-    WritePositions(dir.filePath("no/folder/Tavrin.Pos"), windows);  // ignored
+    EXPECT_FALSE(WritePositions(dir.filePath("no/folder/Tavrin.Pos"), windows));
 }
 
 TEST(PositionFile, AFifoIsReadAsNoFileWithoutWaiting) {

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -297,6 +299,59 @@ TEST_F(SettingsFile, AFailedWriteKeepsTheValuesAndTellsOnce) {
                            "設定は終了するまで有効ですが、次の起動には残りません。",
                            "tavrin.cfg ファイルを作成します。"}));
     EXPECT_EQ(m_values.SheetType, 4);
+}
+
+// Only the values a change touched are written; the others are what the file holds now, as
+// another copy of the program may have written them. A file that cannot be read whole gets all.
+TEST_F(SettingsFile, AnUpdateWritesOnlyTheChangedValuesOverTheFile) {
+    Values other;
+    other.Px = 3;
+    other.Py = -2;
+    other.SheetType = 5;
+    other.ItemDefaults.FontSize = Cell::integer(24);
+    const QByteArray otherFile = SettingsBytes(other.refs());
+    Values mine;
+    mine.Px = -4.5;
+    mine.Py = 1;
+    mine.SheetType = 2;
+    mine.ItemDefaults.FontName = QStringLiteral("IPA明朝");
+
+    struct Case {
+        const char* name;
+        std::optional<QByteArray> file;  // none: no file
+        unsigned changed;
+        double px, py;
+        int sheetType;
+        const Values* defaults;
+    };
+    const Case cases[] = {
+        {"the offset", otherFile, static_cast<unsigned>(SettingsKey::Offset), -4.5, 1, 5, &other},
+        {"the sheet type", otherFile, static_cast<unsigned>(SettingsKey::SheetType), 3, -2, 2,
+         &other},
+        {"the defaults", otherFile, static_cast<unsigned>(SettingsKey::ItemDefaults), 3, -2, 5,
+         &mine},
+        {"all of them", otherFile, kAllSettingsKeys, -4.5, 1, 2, &mine},
+        {"no file", std::nullopt, static_cast<unsigned>(SettingsKey::SheetType), -4.5, 1, 2, &mine},
+        {"a short file", QByteArray("\r\n 3  0 \r\n"),
+         static_cast<unsigned>(SettingsKey::SheetType), -4.5, 1, 2, &mine},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path());
+        if (c.file) put(Cp932Codec::decode(*c.file));
+        const Values before = mine;
+        ASSERT_TRUE(UpdateSettings(path(), mine.refs(), c.changed, m_prompter, m_reported));
+        Values back;
+        ASSERT_EQ(ParseSettings(contents(), back.refs()), SettingsParse::Complete);
+        EXPECT_EQ(back.Px, c.px);
+        EXPECT_EQ(back.Py, c.py);
+        EXPECT_EQ(back.SheetType, c.sheetType);
+        EXPECT_EQ(back.ItemDefaults.FontSize, c.defaults->ItemDefaults.FontSize);
+        EXPECT_EQ(back.ItemDefaults.FontName, c.defaults->ItemDefaults.FontName);
+        EXPECT_EQ(mine.Px, before.Px);  // the program's values stay its own
+        EXPECT_EQ(mine.SheetType, before.SheetType);
+    }
+    EXPECT_TRUE(m_prompter.messages().empty());
 }
 
 }  // namespace

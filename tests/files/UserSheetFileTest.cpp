@@ -115,7 +115,7 @@ TEST(UserSheetFile, ABrokenFileLeavesTheBuiltInTypesWithAMessage) {
             << c.name;
         // Reading leaves the file alone; the program keeps a copy before it writes anew.
         EXPECT_FALSE(QFile::exists(path + QStringLiteral(".broken"))) << c.name;
-        KeepUnreadUserSheetFile(path);
+        EXPECT_TRUE(KeepUnreadUserSheetFile(path)) << c.name;
         QFile kept(path + QStringLiteral(".broken"));
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << c.name;
         EXPECT_EQ(kept.readAll(), c.bytes) << c.name;
@@ -211,6 +211,83 @@ TEST(UserSheetFile, AFailedWriteLeavesTheOldFile) {
     QFile after(path);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), old);
+}
+
+// An update writes the part the user changed over the file as another copy of the program left
+// it: the sheets with the scale it holds, or the scale with its sheets.
+TEST(UserSheetFile, AnUpdateKeepsThePartThatWasNotChanged) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QString::fromLatin1(kUserSheetFileName));
+    UserSheetBook theirs;
+    theirs.Sheets = {cardPaper("向こうの", 91)};
+    theirs.Current = theirs.Sheets[0].Name;
+    theirs.CurrentSheetType = 1;
+    UserSheetBook mine;
+    mine.Sheets = {cardPaper("こちらの", 86)};
+    struct Case {
+        const char* name;
+        bool fileThere;
+        unsigned changed;
+        const UserSheetBook* book;
+        double scale;
+    };
+    const Case cases[] = {
+        {"the scale", true, static_cast<unsigned>(UserSheetKey::Scale), &theirs, 101},
+        {"the sheets", true, static_cast<unsigned>(UserSheetKey::Book), &mine, 98},
+        {"both", true, kAllUserSheetKeys, &mine, 101},
+        {"no file", false, static_cast<unsigned>(UserSheetKey::Scale), &mine, 101},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        if (c.fileThere) {
+            ASSERT_TRUE(WriteUserSheetFile(path, theirs, 98, 98));
+        }
+        ASSERT_TRUE(UpdateUserSheetFile(path, mine, 101, 101, c.changed));
+        UserSheetBook read;
+        double scaleX = 0, scaleY = 0;
+        ScriptedPrompter prompter;
+        EXPECT_EQ(ReadUserSheetFile(path, read, scaleX, scaleY, prompter), UserSheetParse::Read);
+        EXPECT_EQ(read, *c.book);
+        EXPECT_EQ(scaleX, c.scale);
+        EXPECT_EQ(scaleY, c.scale);
+    }
+}
+
+// The copy of a file that could not be read fails like a write: a folder in the copy's place,
+// a full disk. An older copy stays until a new one is whole.
+TEST(UserSheetFile, ACopyOfAnUnreadFileThatCannotBeWrittenIsAFailure) {
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QString::fromLatin1(kUserSheetFileName));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{broken");
+        f.close();
+        ASSERT_TRUE(QDir().mkdir(path + QStringLiteral(".broken")));
+        EXPECT_FALSE(KeepUnreadUserSheetFile(path));
+        EXPECT_EQ(UnreadUserSheetFileNotKeptMessage(path),
+                  QStringLiteral("読めなかった %1 の写しを %1.broken に書き込めませんでした。\r"
+                                 "ユーザ設定のシートを保存すると、読めなかった内容は残りません。")
+                      .arg(path));
+        EXPECT_TRUE(KeepUnreadUserSheetFile(dir.filePath("none.json")));  // nothing to keep
+    }
+    SmallDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << disk.reason();
+    const QString path = disk.path(QString::fromLatin1(kUserSheetFileName));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(8192, '{'));
+    f.close();
+    ASSERT_TRUE(KeepUnreadUserSheetFile(path));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(20000, '['));
+    f.close();
+    disk.fillLeaving(4096);
+    EXPECT_FALSE(KeepUnreadUserSheetFile(path));
+    QFile kept(path + QStringLiteral(".broken"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray(8192, '{'));
 }
 
 }  // namespace

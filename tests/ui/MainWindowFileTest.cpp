@@ -15,6 +15,7 @@
 #include "RecordingOpener.h"
 #include "ScriptedCommonDialogs.h"
 #include "ScriptedPrompter.h"
+#include "SettingsFile.h"
 #include "TestCards.h"
 #include "TextFit.h"
 #include "Twips.h"
@@ -47,7 +48,7 @@ struct ProgramRun {
         window->setEndProgram([this] { ++ends; });
         palette = std::make_unique<CommandPalette>(*window);
         // A settings file as a previous run left it: start-up asks nothing.
-        if (!QFile::exists(config + "tavrin.cfg")) window->writeSettings();
+        if (!QFile::exists(config + "tavrin.cfg")) window->writeSettings(kAllSettingsKeys);
         window->StartUp(*palette);
         prompter.clear();
     }

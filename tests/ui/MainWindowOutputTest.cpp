@@ -2,6 +2,7 @@
 #include "AppPaths.h"
 #include "AppState.h"
 #include "DevicePrinter.h"
+#include "FixedPrinterList.h"
 #include "GTestPrinters.h"
 #include "MainWindow.h"
 #include "ModalDialogs.h"
@@ -16,6 +17,7 @@
 #include "SampleCard.h"
 #include "ScriptedCommonDialogs.h"
 #include "ScriptedPrompter.h"
+#include "SettingsFile.h"
 #include "SheetPreviewDialog.h"
 #include "SheetPrinting.h"
 #include "SheetSelectDialog.h"
@@ -32,6 +34,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace {
 
@@ -169,9 +173,8 @@ TEST_F(OutputCommands, PrintsTheTemplateWithTheOffset) {
 }
 
 TEST_F(OutputCommands, WithoutAnyPrinterThePageCanGoToAPdfFile) {
-    // A print server that is not there: the system offers no printer at all.
-    const QByteArray saved = qgetenv("CUPS_SERVER");
-    qputenv("CUPS_SERVER", QFile::encodeName(dir.path() + "/no-cups.sock"));
+    // The system offers no printer at all.
+    window->setPrinterList(std::make_unique<FixedPrinterList>());
     window->setPrinterFactory({});
     const QString chosen = dir.path() + "/card.pdf";
     prompter.answer(Answer::Yes);
@@ -179,10 +182,6 @@ TEST_F(OutputCommands, WithoutAnyPrinterThePageCanGoToAPdfFile) {
     run("prtTavrin");
     prompter.answer(Answer::No);
     run("prtKata");
-    if (saved.isNull())
-        qunsetenv("CUPS_SERVER");
-    else
-        qputenv("CUPS_SERVER", saved);
 
     ASSERT_EQ(prompter.messages().size(), 2u);
     for (const auto& m : prompter.messages()) {
@@ -234,15 +233,20 @@ TEST_F(OutputCommands, SheetSelectionAppliesStoresAndRedraws) {
     EXPECT_EQ(window->previewSurface().image().height(), qRound(53 * 56.7 / 15));
     ASSERT_TRUE(QFile::exists(settingsFile()));
 
-    // Cancelled: the type stays, and the settings file is written all the same.
-    QFile::remove(settingsFile());
+    // Cancelled: the type stays, and the settings file is left as another copy of the program
+    // wrote it meanwhile.
+    QFile file(settingsFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("other");
+    file.close();
     const ModalAnswer answer2 =
         WhenShown<SheetSelectDialog>("SeetSelect", [](SheetSelectDialog& d) {
             QTest::mouseClick(d.findChild<QPushButton*>("Command1"), Qt::LeftButton);
         });
     run("prtSeet");
     EXPECT_EQ(state.SheetType, 2);
-    EXPECT_TRUE(QFile::exists(settingsFile()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("other"));
 }
 
 TEST_F(OutputCommands, PrinterPositionStoresTheOffsetAndPrintsTheCalibrationSheet) {
@@ -260,6 +264,71 @@ TEST_F(OutputCommands, PrinterPositionStoresTheOffsetAndPrintsTheCalibrationShee
                            QStringLiteral("Ｐｘ，Ｐｙを測定し入力してください")}));
     EXPECT_EQ(PdfPages::read(pdf()).pages, 1);
     EXPECT_TRUE(QFile::exists(settingsFile()));
+}
+
+// Two copies of the program on the same settings: closing the printer position dialog with
+// 設定 and nothing changed leaves the file as the other copy wrote it; a change writes the
+// offset alone over it.
+TEST_F(OutputCommands, ThePrinterPositionWritesOnlyAChangedOffsetOverTheFileAsItIs) {
+    double px = 2, py = 1.5;
+    std::int16_t sheetType = 5;
+    CardItem defaults = state.Document.ItemDefaults;
+    const QByteArray theirs = SettingsBytes({px, py, sheetType, defaults});
+    QFile file(settingsFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(theirs);
+    file.close();
+    const auto readBack = [&] {
+        double x = 0, y = 0;
+        std::int16_t type = 0;
+        CardItem d;
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        file.close();
+        EXPECT_EQ(ParseSettings(bytes, {x, y, type, d}), SettingsParse::Complete);
+        return std::tuple{x, y, int{type}, bytes};
+    };
+    {
+        const ModalAnswer unchanged =
+            WhenShown<PrinterPositionDialog>("PrinterPos", [](PrinterPositionDialog& d) {
+                QTest::mouseClick(d.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+            });
+        run("prtPos");
+    }
+    EXPECT_EQ(std::get<3>(readBack()), theirs);
+    {
+        const ModalAnswer changed =
+            WhenShown<PrinterPositionDialog>("PrinterPos", [](PrinterPositionDialog& d) {
+                d.findChild<QScrollBar*>("HScroll1")->setValue(209);
+                QTest::mouseClick(d.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+            });
+        run("prtPos");
+    }
+    const auto [x, y, type, bytes] = readBack();
+    EXPECT_EQ(x, -4.5);
+    EXPECT_EQ(y, 0);
+    EXPECT_EQ(type, 5);  // the other copy's sheet type stays
+    EXPECT_TRUE(prompter.messages().empty());
+}
+
+// A printer file or a position file that cannot be written is told, naming it; the position
+// file, written at every question to quit, once a run.
+TEST_F(OutputCommands, AFileThatCannotBeWrittenIsTold) {
+    state.ConfigDirectory = dir.path() + "/gone/";
+    PrinterChoice office;
+    office.PrinterName = QStringLiteral("Office");
+    dialogs.choosePrinter(office);
+    run("prtSet");
+    EXPECT_EQ(state.Printer, office);  // kept for the run
+    window->writePositions();
+    window->writePositions();
+    EXPECT_EQ(prompter.texts(),
+              (QStringList{QStringLiteral("%1tavrin.prn に書き込めませんでした。\r"
+                                          "プリンタの選択はこの実行の間だけ使えます。")
+                               .arg(state.ConfigDirectory),
+                           QStringLiteral("%1Tavrin.Pos に書き込めませんでした。\r"
+                                          "ウィンドウの位置は次の起動には残りません。")
+                               .arg(state.ConfigDirectory)}));
 }
 
 TEST_F(OutputCommands, ExportSavesThePreviewAsABitmap) {

@@ -2,6 +2,7 @@
 // card's real-size preview, chooses the range and the cells per row, and prints.
 #include "AppPaths.h"
 #include "AppState.h"
+#include "FixedPrinterList.h"
 #include "MainWindow.h"
 #include "MergeDialog.h"
 #include "ModalDialogs.h"
@@ -167,38 +168,59 @@ TEST_F(MergeCommand, ChoosesTheTableStepsThroughItsRowsAndPrintsTheRange) {
     EXPECT_EQ(state.Document.Modified, 0);
 }
 
-TEST_F(MergeCommand, ATableItCannotUseIsReportedAndNothingPrints) {
+// A table that cannot be read, or lacks a column the card names, is reported and leaves the
+// dialog as it was: without a table and nothing to print, or with the table it had. Closing
+// lets go of the table.
+TEST_F(MergeCommand, ATableItCannotUseIsReportedAndLeavesTheDialogAsItWas) {
     QFile broken(dir.path() + "/broken.csv");
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("氏名,部署\r\n山田,営業\r\n");
     broken.close();
     dialogs.chooseOpenPath(dir.path() + "/none.csv");
     dialogs.chooseOpenPath(broken.fileName());
+    dialogs.chooseOpenPath(tablePath());
+    dialogs.chooseOpenPath(broken.fileName());
     {
         const ModalAnswer answer = WhenShown<QDialog>("Sashikomi", [&](QDialog& d) {
+            auto& merge = static_cast<MergeDialog&>(d);
+            const QImage empty = merge.previewSurface().image();
+            for (int refused = 0; refused < 2; ++refused) {
+                QTest::mouseClick(control<QPushButton>(d, "Command1"), Qt::LeftButton);
+                EXPECT_FALSE(merge.table().has_value());
+                EXPECT_FALSE(control<QPushButton>(d, "Command4")->isEnabled());
+                EXPECT_EQ(control<QLabel>(d, "Label1")->text(),
+                          QStringLiteral("（差し込みデータがありません）"));
+                EXPECT_EQ(control<QListWidget>(d, "List1")->count(), 0);
+                EXPECT_TRUE(merge.previewSurface().image() == empty);
+            }
             QTest::mouseClick(control<QPushButton>(d, "Command1"), Qt::LeftButton);
-            EXPECT_FALSE(static_cast<MergeDialog&>(d).table().has_value());
-            EXPECT_FALSE(control<QPushButton>(d, "Command4")->isEnabled());
+            ASSERT_TRUE(merge.table().has_value());
+            const QImage first = merge.previewSurface().image();
             QTest::mouseClick(control<QPushButton>(d, "Command1"), Qt::LeftButton);
-            QTest::mouseClick(control<QPushButton>(d, "Command4"), Qt::LeftButton);
+            ASSERT_TRUE(merge.table().has_value());
+            EXPECT_EQ(merge.table()->FileName, tablePath());
+            EXPECT_EQ(control<QLabel>(d, "Label1")->text(), tablePath());
+            EXPECT_EQ(control<QLabel>(d, "Label2")->text(), QStringLiteral("4件"));
+            EXPECT_EQ(control<QListWidget>(d, "List1")->count(), 2);
+            EXPECT_TRUE(control<QPushButton>(d, "Command4")->isEnabled());
+            EXPECT_TRUE(merge.previewSurface().image() == first);
             d.reject();
+            EXPECT_FALSE(merge.table().has_value());
         });
         window->command(QStringLiteral("prtMerge"))->trigger();
     }
+    const QString missing = QStringLiteral("差し込みデータに列「会社」がありません。(2)\r") +
+                            broken.fileName() + QStringLiteral("：1行目");
     EXPECT_EQ(prompter.texts(),
               QStringList({QStringLiteral("差し込みデータのファイルを読めません。\r") + dir.path() +
                                "/none.csv",
-                           QStringLiteral("差し込みデータに列「会社」がありません。(2)\r") +
-                               broken.fileName() + QStringLiteral("：1行目"),
-                           QStringLiteral("差し込みデータに列「会社」がありません。(2)\r") +
-                               broken.fileName() + QStringLiteral("：1行目")}));
+                           missing, missing}));
     EXPECT_FALSE(QFile::exists(pdf()));
 }
 
 // Without any printer the merge asks the print command's question and can go to a PDF file.
 TEST_F(MergeCommand, WithoutAnyPrinterTheMergeCanGoToAPdfFile) {
-    const QByteArray saved = qgetenv("CUPS_SERVER");
-    qputenv("CUPS_SERVER", QFile::encodeName(dir.path() + "/no-cups.sock"));
+    window->setPrinterList(std::make_unique<FixedPrinterList>());
     window->setPrinterFactory({});
     const QString chosen = dir.path() + "/team.pdf";
     dialogs.chooseOpenPath(tablePath());
@@ -213,10 +235,6 @@ TEST_F(MergeCommand, WithoutAnyPrinterTheMergeCanGoToAPdfFile) {
         });
         window->command(QStringLiteral("prtMerge"))->trigger();
     }
-    if (saved.isNull())
-        qunsetenv("CUPS_SERVER");
-    else
-        qputenv("CUPS_SERVER", saved);
     EXPECT_EQ(prompter.texts(),
               QStringList{QStringLiteral(
                   "使用できるプリンターがありません。\rPDFファイルに印刷しますか？")});

@@ -8,6 +8,7 @@
 #include "RecordingOpener.h"
 #include "ScriptedCommonDialogs.h"
 #include "ScriptedPrompter.h"
+#include "SettingsFile.h"
 
 #include <QAction>
 #include <QFile>
@@ -109,15 +110,22 @@ TEST_F(Startup, ReadsTheProgramFoldersSettingsWhenTheUsersFolderHasNone) {
     shipped.write(settings);
     shipped.close();
     state.AppDirectory = program.path() + "/";
+    // What a run killed in the middle of a write left in the user's folder is cleared.
+    QFile left(dir.filePath("tavrin.cfg.k1lled"));
+    ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(left.setFileTime(QDateTime::currentDateTime().addDays(-2),
+                                 QFileDevice::FileModificationTime));
+    left.close();
 
     window->StartUp(*palette);
+    EXPECT_FALSE(left.exists());
     EXPECT_TRUE(prompter.messages().empty()) << prompter.texts().join("|").toStdString();
     EXPECT_EQ(state.SheetType, 3);
     EXPECT_EQ(state.Offset.Px, -4.5);
     EXPECT_EQ(state.Document.ItemDefaults.FontName, QStringLiteral("IPAGothic"));
     EXPECT_FALSE(QFile::exists(settingsFile()));  // nothing written at start-up
 
-    window->writeSettings();
+    window->writeSettings(kAllSettingsKeys);
     QFile written(settingsFile());
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), settings);
@@ -155,14 +163,19 @@ TEST_F(Startup, CancellingBothDialogsChangesNoDefault) {
     const ModalAnswer spacing = answerSpacingDialog(-1, false);
     window->StartUp(*palette);
     const CardItem before = state.Document.ItemDefaults;
-    QFile::remove(settingsFile());
+    // What another copy of the program wrote meanwhile stays: nothing was changed here.
+    QFile file(settingsFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("other");
+    file.close();
 
     dialogs.cancelFont();
     const ModalAnswer spacing2 = answerSpacingDialog(90, false);
     window->command(QStringLiteral("EditDef"))->trigger();
 
     EXPECT_EQ(state.Document.ItemDefaults, before);
-    EXPECT_TRUE(QFile::exists(settingsFile()));  // written all the same
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("other"));
     EXPECT_EQ(state.DialogBusy, 0);
 
     // While another command runs, nothing happens.

@@ -13,6 +13,7 @@
 #include "RecordingOpener.h"
 #include "ScriptedCommonDialogs.h"
 #include "ScriptedPrompter.h"
+#include "SettingsFile.h"
 #include "TestCards.h"
 #include "Typing.h"
 
@@ -55,7 +56,8 @@ public:
         state.StartDir = cards();
         window = std::make_unique<MainWindow>(state, prompter, dialogs, opener);
         palette = std::make_unique<CommandPalette>(*window);
-        window->writeSettings();  // a previous run's settings: start-up asks nothing
+        window->writeSettings(
+            kAllSettingsKeys);  // a previous run's settings: start-up asks nothing
         window->StartUp(*palette);
         prompter.clear();
     }

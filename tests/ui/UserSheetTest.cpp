@@ -13,6 +13,7 @@
 #include "SampleCard.h"
 #include "ScriptedCommonDialogs.h"
 #include "ScriptedPrompter.h"
+#include "SettingsFile.h"
 #include "SheetSelectDialog.h"
 #include "UserSheetDialog.h"
 #include "UserSheetFile.h"
@@ -21,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QKeyEvent>
@@ -289,8 +291,8 @@ TEST_F(UserSheets, ATypeTheOlderProgramChoseOrABrokenFileLeavesTheBuiltInType) {
     state.UserSheets.Sheets = {own};
     state.UserSheets.Current = own.Name;
     state.UserSheets.CurrentSheetType = 1;
-    window->writeSettings();
-    window->writeUserSheets();
+    window->writeSettings(kAllSettingsKeys);
+    window->writeUserSheets(kAllUserSheetKeys);
     EXPECT_EQ(restart()->state.Sheet.CellWidth, 86);
 
     // The older program chose type 3 meanwhile: it is the sheet.
@@ -306,12 +308,24 @@ TEST_F(UserSheets, ATypeTheOlderProgramChoseOrABrokenFileLeavesTheBuiltInType) {
     }
 
     write("tavrin-sheets.json", "{ not json");
+    const QString unreadable = QStringLiteral(
+        "tavrin-sheets.json が読めません。\rユーザ設定のシートは"
+        "使えません。組み込みのシートと倍率 100 % で続けます。");
+    {
+        const auto again = restart();
+        EXPECT_EQ(again->state.Sheet, SheetLayoutOf(3));
+        EXPECT_EQ(read("tavrin-sheets.json.broken"), QByteArray("{ not json"));
+        EXPECT_EQ(again->prompter.texts(), QStringList{unreadable});
+    }
+
+    // A copy that cannot be made (a folder in its place) is told, naming both files.
+    ASSERT_TRUE(QFile::remove(file("tavrin-sheets.json.broken")));
+    ASSERT_TRUE(QDir().mkdir(file("tavrin-sheets.json.broken")));
     const auto again = restart();
     EXPECT_EQ(again->state.Sheet, SheetLayoutOf(3));
-    EXPECT_EQ(read("tavrin-sheets.json.broken"), QByteArray("{ not json"));
-    EXPECT_EQ(again->prompter.texts(),
-              QStringList{QStringLiteral("tavrin-sheets.json が読めません。\rユーザ設定のシートは"
-                                         "使えません。組み込みのシートと倍率 100 % で続けます。")});
+    EXPECT_EQ(
+        again->prompter.texts(),
+        (QStringList{unreadable, UnreadUserSheetFileNotKeptMessage(file("tavrin-sheets.json"))}));
 }
 
 TEST_F(UserSheets, DeletingTheCurrentSheetLeavesTheBuiltInType) {
@@ -347,6 +361,7 @@ TEST_F(UserSheets, DeletingTheCurrentSheetLeavesTheBuiltInType) {
 }
 
 TEST_F(UserSheets, ThePrinterScaleIsKeptBesideTheSheetsNotInTheSettingsFile) {
+    window->writeSettings(kAllSettingsKeys);  // as start-up left it
     const ModalAnswer answer =
         WhenShown<PrinterPositionDialog>("PrinterPos", [](PrinterPositionDialog& d) {
             EXPECT_EQ(d.findChild<QDoubleSpinBox*>("Scale1")->value(), 100.0);

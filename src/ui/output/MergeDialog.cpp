@@ -27,6 +27,10 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 const QString kTitle = QStringLiteral("差し込み印刷");
@@ -165,6 +169,13 @@ bool MergeDialog::openTable(const QString& path) {
         m_prompter.notify(read.error, kTitle);
         return false;
     }
+    // A table without a column the card asks for is refused as a broken one is: the dialog
+    // keeps the table it had, or none.
+    if (const std::optional<QString> missing =
+            MissingMergeFieldMessage(m_state.Document, *read.data)) {
+        m_prompter.notify(*missing, kTitle);
+        return false;
+    }
     m_card.reset();
     m_table = std::move(read.data);
     m_card = std::make_unique<MergedCard>(m_state.Document, *m_state.Layout, *m_table, m_surface);
@@ -184,11 +195,24 @@ bool MergeDialog::openTable(const QString& path) {
     }
     m_row = 0;
     rangeChanged();
-    // A field the table has no column for is said at once; the card shows the row without it.
-    if (const std::optional<QString> missing = MissingMergeFieldMessage(m_state.Document, *m_table))
-        m_prompter.notify(*missing, kTitle);
     redraw();
     return true;
+}
+
+void MergeDialog::done(int result) {
+    QDialog::done(result);
+    // A print that let this close through still needs the table: it lets go when it ends.
+    if (!m_printing) releaseTable();
+}
+
+void MergeDialog::releaseTable() {
+    // A table may take hundreds of megabytes: closing gives them back at once, to the system
+    // too, not when the dialog goes.
+    m_card.reset();
+    m_table.reset();
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 void MergeDialog::showRow(int row) {
@@ -269,6 +293,10 @@ bool MergeDialog::print() {
         m_state.Document, *m_state.Layout, *m_table, run, m_state.Sheet, m_state.Offset, *printer,
         m_prompter, m_pictures, m_surface, [] { QCoreApplication::processEvents(); });
     m_printing = false;
+    if (!isVisible()) {
+        releaseTable();
+        return printed;
+    }
     // The measuring left the surface's font elsewhere: the row shown is drawn again.
     redraw();
     return printed;

@@ -42,8 +42,9 @@ public:
                 QWidget* parent = nullptr);
     ~MergeDialog() override;
 
-    // Reads the table `path` and shows it; a table that cannot be read is reported and the
-    // dialog is left without one. True when it was read.
+    // Reads the table `path` and shows it. A table that cannot be read, or that lacks a column
+    // the card's merge fields name, is reported and leaves the dialog as it was (with the table
+    // it had, or none). True when it was read.
     bool openTable(const QString& path);
     // Shows the card of row `row` (from 0).
     void showRow(int row);
@@ -53,11 +54,15 @@ public:
     const ImageSurface& previewSurface() const { return m_surface; }
     const std::optional<MergeData>& table() const { return m_table; }
 
+    // Closing lets go of the table and its memory.
+    void done(int result) override;
+
 private:
     void chooseTable();
     void rangeChanged();
     MergeRun chosenRun() const;
     void redraw();
+    void releaseTable();
 
     AppState& m_state;
     Prompter& m_prompter;
