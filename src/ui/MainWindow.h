@@ -23,6 +23,7 @@ class Printer;
 class Prompter;
 class QAction;
 class QMenu;
+class QPrinter;
 class QToolButton;
 struct AppState;
 
@@ -133,6 +134,14 @@ private:
     void buildToolbar(QWidget* central);
     bool askQuit();
     std::unique_ptr<Printer> makePrinter();
+    // The printer makePrinter() would print on, and the sheet, as the print preview names them.
+    QString printerCaption() const;
+    QString sheetCaption() const;
+    // The print preview of a document of `pages` pages on the printer and sheet of the print
+    // command; `paint` draws one page on the printer device it is given (see
+    // SheetPreviewDialog), `print` prints them all.
+    void openSheetPreview(int pages, std::function<void(Printer&, int page)> paint,
+                          std::function<void()> print);
     // Hands slot EditPointer to the item editor and waits until it hides; EditorResult says
     // how it was left.
     void runEditor();
