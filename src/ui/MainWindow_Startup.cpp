@@ -8,7 +8,42 @@
 #include "ProgramStartup.h"
 #include "SettingsFile.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
+
+#include <functional>
+
 namespace {
+
+// Runs `work` once, as soon as the event loop is free after the first paint of `window` (or of
+// a widget in it), then goes.
+class AfterFirstPaint : public QObject {
+public:
+    AfterFirstPaint(QWidget& window, std::function<void()> work)
+        : QObject(&window), m_window(window), m_work(std::move(work)) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (m_seen || event->type() != QEvent::Paint || !watched->isWidgetType()) return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget != &m_window && !m_window.isAncestorOf(widget)) return false;
+        m_seen = true;
+        QCoreApplication::instance()->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] {
+            m_work();
+            deleteLater();
+        });
+        return false;
+    }
+
+private:
+    QWidget& m_window;
+    std::function<void()> m_work;
+    bool m_seen = false;
+};
 
 SettingsValues settingsOf(AppState& s) {
     return {s.Offset.Px, s.Offset.Py, s.SheetType, s.Document.ItemDefaults};
@@ -27,9 +62,13 @@ void MainWindow::writePositions() {
 
 void MainWindow::StartUp(QWidget& palette) {
     m_positions.attach(PlacedWindow::palet, &palette);
-    // Both file dialogs exist from the start, so that the position file places real windows.
-    cardFileDialog();
-    filePicker();
+    // Both file dialogs are made once the window has been painted (or when first used, if
+    // sooner), off the way to the first paint: they take their places from the position file
+    // when they are made.
+    new AfterFirstPaint(*this, [this] {
+        cardFileDialog();
+        filePicker();
+    });
 
     // A missing or invalid settings file asks for the defaults before the window shows. The
     // positions follow the settings: the dialogs they place take their values from them.
