@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
     DesktopOpener opener;
     MainWindow window(state, prompter, dialogs, opener);
     CommandPalette palette(window);
-    window.StartUp(palette);
+    window.StartUp(palette, true);
     if (FirstPaintMarker::requested()) new FirstPaintMarker(window);  // owned by the window
     window.show();
     if (!options->cardFile.isEmpty()) {

@@ -50,8 +50,6 @@ MainWindow::MainWindow(AppState& state, Prompter& prompter, CommonDialogs& dialo
     QFont font(QStringLiteral("IPAMincho"));
     font.setPointSizeF(12);
     setFont(font);
-    const QString icon = m_state.AppDirectory + QStringLiteral("icons/tavrin.svg");
-    if (QFile::exists(icon)) setWindowIcon(QIcon(icon));
 
     m_endProgram = [] { QApplication::quit(); };
 

@@ -45,8 +45,10 @@ public:
 
     // The start-up sequence, before the window is first shown: settings (with the defaults
     // command when the file is missing or invalid), window places, the sample card, the sheet,
-    // the preview, then the palette.
-    void StartUp(QWidget& palette);
+    // the preview, then the palette: shown at once, or with `paletteAfterFirstPaint` as soon
+    // as this window has first been painted (the program's start, so that the window it opens
+    // with is painted first).
+    void StartUp(QWidget& palette, bool paletteAfterFirstPaint = false);
 
     // Replaces the settings file and the position file from the present values.
     void writeSettings();

@@ -10,6 +10,8 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFile>
+#include <QIcon>
 #include <QTimer>
 
 #include <functional>
@@ -60,12 +62,15 @@ void MainWindow::writePositions() {
     WritePositions(m_state.ConfigDirectory + QString::fromLatin1(kPositionFileName), m_positions);
 }
 
-void MainWindow::StartUp(QWidget& palette) {
+void MainWindow::StartUp(QWidget& palette, bool paletteAfterFirstPaint) {
     m_positions.attach(PlacedWindow::palet, &palette);
-    // Both file dialogs are made once the window has been painted (or when first used, if
-    // sooner), off the way to the first paint: they take their places from the position file
-    // when they are made.
-    new AfterFirstPaint(*this, [this] {
+    // The window's icon and both file dialogs are made once the window has been painted (the
+    // dialogs when first used, if sooner), off the way to the first paint: the dialogs take
+    // their places from the position file when they are made.
+    new AfterFirstPaint(*this, [this, &palette, paletteAfterFirstPaint] {
+        if (paletteAfterFirstPaint) palette.show();
+        const QString icon = m_state.AppDirectory + QStringLiteral("icons/tavrin.svg");
+        if (QFile::exists(icon)) setWindowIcon(QIcon(icon));
         cardFileDialog();
         filePicker();
     });
@@ -93,6 +98,6 @@ void MainWindow::StartUp(QWidget& palette) {
                  steps, m_previewSurface, m_prompter);
     m_model.reset();
     RedrawPreview();
-    palette.show();
+    if (!paletteAfterFirstPaint) palette.show();
     ShowStatus();
 }
