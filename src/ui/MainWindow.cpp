@@ -5,6 +5,7 @@
 #include "PictureBox.h"
 #include "Preview.h"
 #include "Prompter.h"
+#include "SvgFileIcon.h"
 #include "Twips.h"
 
 #include <QApplication>
@@ -187,7 +188,8 @@ void MainWindow::buildToolbar(QWidget* central) {
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         const QString icon =
             m_state.AppDirectory + QStringLiteral("icons/") + QString::fromLatin1(b.icon) + ".svg";
-        if (QFile::exists(icon)) button->setIcon(QIcon(icon));
+        // Drawn from its file at the first paint, once.
+        if (QFile::exists(icon)) button->setIcon(SvgFileIcon(icon));
         button->setAutoRaise(false);
         const int side = TwipsToPixels(408);
         button->setFixedSize(side, side);

@@ -16,12 +16,15 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +64,32 @@ protected:
         return written;
     }
 };
+
+// The toolbar's icons, drawn when the window is first painted, look as their files draw: at the
+// button's size, on a screen of one or two pixels to a point, enabled and disabled.
+TEST_F(MainWindowTest, ToolbarIconsLookAsTheirFilesDraw) {
+    const struct {
+        const char* button;
+        const char* file;
+    } buttons[] = {{"Picture3", "quit"}, {"Picture9", "delete"}, {"Picture12", "help"}};
+    for (const auto& b : buttons) {
+        auto* button = window->findChild<QToolButton*>(QString::fromLatin1(b.button));
+        ASSERT_NE(button, nullptr) << b.button;
+        const QIcon file(state.AppDirectory + "icons/" + b.file + ".svg");
+        for (const qreal scale : {1.0, 2.0}) {
+            for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+                SCOPED_TRACE(std::string(b.button) + " at " + std::to_string(scale) +
+                             (mode == QIcon::Normal ? " enabled" : " disabled"));
+                const QImage shown =
+                    button->icon().pixmap(button->iconSize(), scale, mode).toImage();
+                const QImage drawn = file.pixmap(button->iconSize(), scale, mode).toImage();
+                ASSERT_FALSE(drawn.isNull());
+                EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                          drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+            }
+        }
+    }
+}
 
 TEST_F(MainWindowTest, MenusCarryTheirNamesAndCaptions) {
     struct Entry {
