@@ -68,7 +68,12 @@ void MainWindow::StartUp(QWidget& palette, bool paletteAfterFirstPaint) {
     // dialogs when first used, if sooner), off the way to the first paint: the dialogs take
     // their places from the position file when they are made.
     new AfterFirstPaint(*this, [this, &palette, paletteAfterFirstPaint] {
-        if (paletteAfterFirstPaint) palette.show();
+        if (paletteAfterFirstPaint) {
+            // Beside the window, as if shown before it: the window keeps the focus.
+            palette.setAttribute(Qt::WA_ShowWithoutActivating);
+            palette.show();
+            palette.setAttribute(Qt::WA_ShowWithoutActivating, false);
+        }
         const QString icon = m_state.AppDirectory + QStringLiteral("icons/tavrin.svg");
         if (QFile::exists(icon)) setWindowIcon(QIcon(icon));
         cardFileDialog();
