@@ -1,6 +1,7 @@
 #include "AppPaths.h"
 #include "AppState.h"
 #include "CommandPalette.h"
+#include "DeferredIconStyle.h"
 #include "GTestPrinters.h"
 #include "MainWindow.h"
 #include "ModalDialogs.h"
@@ -22,6 +23,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -87,6 +89,23 @@ TEST_F(MainWindowTest, ToolbarIconsLookAsTheirFilesDraw) {
                 EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32_Premultiplied),
                           drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied));
             }
+        }
+    }
+}
+
+// The program's style makes the style's standard icons when they are first drawn; they are the
+// style's own, pixel for pixel, enabled and disabled.
+TEST(DeferredIconStyle, StandardIconsAreTheStylesOwn) {
+    DeferredIconStyle deferred;
+    const QStyle& own = *deferred.baseStyle();
+    for (const QStyle::StandardPixmap icon :
+         {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_DirIcon, QStyle::SP_FileIcon,
+          QStyle::SP_MessageBoxWarning, QStyle::SP_ArrowBack}) {
+        for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+            SCOPED_TRACE(std::to_string(icon) + (mode == QIcon::Normal ? " enabled" : " disabled"));
+            const QImage expected = own.standardIcon(icon).pixmap(QSize(16, 16), mode).toImage();
+            ASSERT_FALSE(expected.isNull());
+            EXPECT_EQ(deferred.standardIcon(icon).pixmap(QSize(16, 16), mode).toImage(), expected);
         }
     }
 }
