@@ -23,7 +23,6 @@ class Printer;
 class Prompter;
 class QAction;
 class QMenu;
-class QPrinter;
 class QToolButton;
 struct AppState;
 
