@@ -25,12 +25,12 @@ void openPreview(benchmark::State& state, const CardDocument& doc, const CharLay
         device.setFullPage(true);
         device.setPageSize(QPageSize(QPageSize::A4));
         SheetPreviewDialog dialog(
-            device,
-            [&](QPrinter& printer) {
+            device, 1,
+            [&](QPrinter& printer, int) {
                 DevicePrinter page(printer, SheetPreviewDialog::kPageDpi);
                 PrintCardSheet(doc, layout, sheet, {}, page, prompter, pictures);
             },
-            [] {});
+            [] {}, QStringLiteral("Ａ４用紙（枠線黒）"), QStringLiteral("PDF"));
         dialog.show();
         dialog.preview().updatePreview();
         dialog.repaint();

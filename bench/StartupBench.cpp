@@ -2,7 +2,8 @@
 // display the benchmark runs on (under Xvfb: xvfb-run -a build/bin/startup_bench; without a
 // display it uses the offscreen platform). The program is asked through TAVRIN_FIRST_PAINT_EXIT
 // to say "first paint" then and to end; the time to that line is what is measured. It runs as
-// a portable copy with a settings file of its own, as a user's second start finds it.
+// a portable copy with a settings file of its own, as a user's second start finds it. Beside it,
+// in the same run, the floor: a bare Qt widget program that opens one window (first_paint_floor).
 #include "CardDocument.h"
 #include "SettingsFile.h"
 
@@ -41,23 +42,15 @@ bool portableCopy(const QTemporaryDir& dir) {
            cfg.write(SettingsBytes({px, py, sheetType, defaults})) > 0;
 }
 
-void BM_StartToFirstPaint(benchmark::State& state) {
-    QTemporaryDir dir;
-    if (!portableCopy(dir)) {
-        state.SkipWithError("the program could not be copied");
-        return;
-    }
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TAVRIN_FIRST_PAINT_EXIT"), QStringLiteral("1"));
-    if (!env.contains(QStringLiteral("DISPLAY")) &&
-        !env.contains(QStringLiteral("WAYLAND_DISPLAY")))
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+// Runs `program` with `env` until it says "first paint", once per iteration, and times that.
+void timeFirstPaint(benchmark::State& state, const QString& program,
+                    const QProcessEnvironment& env) {
     for (auto _ : state) {
         QProcess p;
         p.setProcessEnvironment(env);
         QElapsedTimer clock;
         clock.start();
-        p.start(dir.filePath(QStringLiteral("tavrin")));
+        p.start(program);
         QByteArray out;
         while (!out.contains("first paint\n") && p.waitForReadyRead(30000))
             out += p.readAllStandardOutput();
@@ -70,7 +63,31 @@ void BM_StartToFirstPaint(benchmark::State& state) {
         state.SetIterationTime(seconds);
     }
 }
+
+QProcessEnvironment firstPaintEnvironment() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TAVRIN_FIRST_PAINT_EXIT"), QStringLiteral("1"));
+    if (!env.contains(QStringLiteral("DISPLAY")) &&
+        !env.contains(QStringLiteral("WAYLAND_DISPLAY")))
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return env;
+}
+
+void BM_StartToFirstPaint(benchmark::State& state) {
+    QTemporaryDir dir;
+    if (!portableCopy(dir)) {
+        state.SkipWithError("the program could not be copied");
+        return;
+    }
+    timeFirstPaint(state, dir.filePath(QStringLiteral("tavrin")), firstPaintEnvironment());
+}
 BENCHMARK(BM_StartToFirstPaint)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The floor: a bare Qt program opening one empty window, to the first paint of that window.
+void BM_BareQtWindowToFirstPaint(benchmark::State& state) {
+    timeFirstPaint(state, QStringLiteral(FIRST_PAINT_FLOOR), firstPaintEnvironment());
+}
+BENCHMARK(BM_BareQtWindowToFirstPaint)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 

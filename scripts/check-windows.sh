@@ -133,6 +133,21 @@ check positions-across-runs "the dialogs opened $opened times (6); Tavrin.Pos th
 [ "$first" = "$second" ] || diff <(tr -d '\r' < "$dir/first.pos" | iconv -f cp932) <(tr -d '\r' < "$dir/Tavrin.Pos" | iconv -f cp932)
 rm -rf "$dir"
 
+# --- 3. A start opens the main window with the focus and the palette beside it.
+dir=$(mktemp -d)
+cp -r build/bin/tavrin build/bin/tavrin1.bmp build/bin/icons "$dir/"
+settings "$dir"
+"$dir/tavrin" >/dev/null 2>&1 &
+pid=$!
+wait_for 'タヴリン' >/dev/null
+wait_for 'コマンド' >/dev/null
+sleep 1
+active=$(xdotool getactivewindow getwindowname 2>/dev/null)
+check start-focus "the window with the focus after a start: $active (タヴリン), the palette shown" \
+  $([ "$active" = 'タヴリン' ] && [ -n "$(visible 'コマンド')" ]; echo $?)
+quit_program "$pid"
+rm -rf "$dir"
+
 # --- The checks of the windows from inside the program (build/bin/wm_checks).
 out=${WM_CHECKS_OUT:-/tmp/tavrin-check-windows}
 mkdir -p "$out"

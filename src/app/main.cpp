@@ -2,6 +2,7 @@
 #include "AppState.h"
 #include "CommandPalette.h"
 #include "ConfigLocation.h"
+#include "DeferredIconStyle.h"
 #include "DocumentOpener.h"
 #include "FirstPaintMarker.h"
 #include "MainWindow.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     QApplication app(argc, argv);
+    app.setStyle(new DeferredIconStyle);   // owned by the application
     app.setQuitOnLastWindowClosed(false);  // only a confirmed quit ends the program
     InstallQtJapanese(app);
     app.setDesktopFileName(QStringLiteral("jp.example.tavrin"));  // its menu entry and icon
@@ -83,7 +85,7 @@ int main(int argc, char** argv) {
     DesktopOpener opener;
     MainWindow window(state, prompter, dialogs, opener);
     CommandPalette palette(window);
-    window.StartUp(palette);
+    window.StartUp(palette, true);
     if (FirstPaintMarker::requested()) new FirstPaintMarker(window);  // owned by the window
     window.show();
     if (!options->cardFile.isEmpty()) {

@@ -26,6 +26,18 @@ int MergePageCount(const MergeRun& run, const SheetLayout& sheet) {
     return (rows + cells - 1) / cells;
 }
 
+MergeRun MergePageRun(const MergeRun& run, const SheetLayout& sheet, int page) {
+    MergeRun one = run;
+    const int perPage = run.perPerson == MergeRun::PerPerson::Sheet ? 1 : cellsOf(sheet);
+    if (page < 0 || page >= MergePageCount(run, sheet)) {
+        one.lastRow = one.firstRow - 1;
+        return one;
+    }
+    one.firstRow = run.firstRow + page * perPage;
+    one.lastRow = std::min(run.lastRow, one.firstRow + perPage - 1);
+    return one;
+}
+
 std::vector<StickingOutLine> FindStickingOutLines(const CardDocument& doc, const CharLayout& layout,
                                                   const MergeData& data, const MergeRun& run,
                                                   int cardWidth, int cardHeight,
@@ -78,7 +90,8 @@ QString StickingOutDescription(const StickingOutLine& line, const MergeData& dat
 bool PrintMergedSheets(const CardDocument& doc, const CharLayout& layout, const MergeData& data,
                        const MergeRun& run, const SheetLayout& sheet, const PrinterOffset& offset,
                        Printer& printer, Prompter& prompter, const PictureFinder& pictures,
-                       DrawingSurface& measuring, const std::function<void()>& processEvents) {
+                       DrawingSurface& measuring, const std::function<void()>& processEvents,
+                       PictureReports* reports) {
     printer.setPaperSize(sheet.PageWidth, sheet.PageHeight);
     if (!printer.beginDocument()) {
         prompter.notify(QStringLiteral("印刷できません。\r") + printer.errorText());
@@ -93,6 +106,7 @@ bool PrintMergedSheets(const CardDocument& doc, const CharLayout& layout, const 
     // every page, so the PDF holds it once.
     CardPainter painter(card.document(), card.layout(), page, prompter, pictures.loadingOnce());
     CardPainter::Job job = PrintedCellJob(doc, sheet, processEvents);
+    job.pictureReports = reports;
 
     const int pages = MergePageCount(run, sheet);
     const int cells = cellsOf(sheet);

@@ -8,6 +8,7 @@
 class DrawingSurface;
 class PictureFinder;
 class Printer;
+class PictureReports;
 class Prompter;
 struct CardDocument;
 struct CharLayout;
@@ -33,6 +34,10 @@ struct MergeRun {
 
 // The number of pages `run` prints on `sheet`.
 int MergePageCount(const MergeRun& run, const SheetLayout& sheet);
+
+// The rows of `run` that page `page` (from 0) of it holds on `sheet`, as a run of its own that
+// prints just that page as `run` prints it; no rows for a page `run` does not have.
+MergeRun MergePageRun(const MergeRun& run, const SheetLayout& sheet, int page);
 
 // A merged line that leaves the card on the right (its right edge measured as the fit
 // correction measures it, compared strictly with the card's width), or that has more characters
@@ -65,8 +70,10 @@ QString StickingOutDescription(const StickingOutLine& line, const MergeData& dat
 // Prints `run`: one print document of MergePageCount pages, each page the sheet's decorations
 // and then, cell by cell, the card filled for the cell's row, drawn as card printing draws it
 // (a cell without a row stays empty). Pictures are decoded once for the whole document. False,
-// after a message, when the printer cannot start, go on to a next page or finish.
+// after a message, when the printer cannot start, go on to a next page or finish. With
+// `reports` (the print preview's: the run's), a picture file it holds is not reported again.
 bool PrintMergedSheets(const CardDocument& doc, const CharLayout& layout, const MergeData& data,
                        const MergeRun& run, const SheetLayout& sheet, const PrinterOffset& offset,
                        Printer& printer, Prompter& prompter, const PictureFinder& pictures,
-                       DrawingSurface& measuring, const std::function<void()>& processEvents = {});
+                       DrawingSurface& measuring, const std::function<void()>& processEvents = {},
+                       PictureReports* reports = nullptr);

@@ -80,7 +80,8 @@ void DrawCellDecorations(const SheetLayout& sheet, const PrinterOffset& offset,
 
 bool PrintCardSheet(const CardDocument& doc, const CharLayout& layout, const SheetLayout& sheet,
                     const PrinterOffset& offset, Printer& printer, Prompter& prompter,
-                    const PictureFinder& pictures, const std::function<void()>& processEvents) {
+                    const PictureFinder& pictures, const std::function<void()>& processEvents,
+                    PictureReports* reports) {
     printer.setPaperSize(sheet.PageWidth, sheet.PageHeight);
     if (!begin(printer, prompter)) return false;
     // Scaled about the paper's corner, which lies at the offset on the printer's page.
@@ -91,6 +92,7 @@ bool PrintCardSheet(const CardDocument& doc, const CharLayout& layout, const She
     // cell: a large picture costs its decoding once, and the PDF holds it once.
     CardPainter painter(doc, layout, page, prompter, pictures.loadingOnce());
     CardPainter::Job job = PrintedCellJob(doc, sheet, processEvents);
+    job.pictureReports = reports;
     for (int row = 0; row < sheet.Rows; ++row) {
         for (int col = 0; col < sheet.Columns; ++col) {
             job.originX = CellOriginX(sheet, col, offset);

@@ -10,6 +10,7 @@
 class DrawingSurface;
 class PictureFinder;
 class Printer;
+class PictureReports;
 class Prompter;
 struct CardDocument;
 struct CharLayout;
@@ -27,12 +28,14 @@ struct SheetLayout;
 
 // The card on every cell of the sheet, shifted by the printer offset: first the decorations of
 // all cells, then cell by cell (top row first, left before right) the backgrounds, the placed
-// pictures and the text. A picture that cannot be loaded and a font the printer refuses are
-// reported once per cell. Pictures are found where `pictures` looks for them, and each file is
+// pictures and the text. A picture file that cannot be loaded is reported once for the sheet;
+// with `reports` (the print preview's: the run's), not at all when it holds the file, and a file
+// reported is added to it. Pictures are found where `pictures` looks for them, and each file is
 // decoded once for the sheet.
 bool PrintCardSheet(const CardDocument& doc, const CharLayout& layout, const SheetLayout& sheet,
                     const PrinterOffset& offset, Printer& printer, Prompter& prompter,
-                    const PictureFinder& pictures, const std::function<void()>& processEvents = {});
+                    const PictureFinder& pictures, const std::function<void()>& processEvents = {},
+                    PictureReports* reports = nullptr);
 
 // Cut marks (CutMarks) and then dashed frames (FrameLines) around every cell, in the sheet's
 // mark colour. The line style is solid afterwards.

@@ -16,15 +16,19 @@ constexpr double kMillimetresPerPixel = 25.4 / 96.0;
 bool startsWith(const QByteArray& head, const char* magic, int length) {
     return head.size() >= length && std::memcmp(head.constData(), magic, length) == 0;
 }
+
+// The reader's format for a file that starts with `head`; empty when it is none of ours.
+QByteArray formatOf(const QByteArray& head) {
+    if (startsWith(head, "BM", 2)) return "bmp";
+    if (startsWith(head, "\x00\x00\x01\x00", 4)) return "ico";
+    if (startsWith(head, "\x89PNG\r\n\x1a\n", 8)) return "png";
+    if (startsWith(head, "\xff\xd8\xff", 3)) return "jpeg";
+    if (startsWith(head, "GIF87a", 6) || startsWith(head, "GIF89a", 6)) return "gif";
+    return QByteArray();
+}
 }  // namespace
 
-bool BitmapPicture::recognises(const QByteArray& head) {
-    return startsWith(head, "BM", 2)                    // Windows bitmap
-           || startsWith(head, "\x00\x00\x01\x00", 4)   // icon
-           || startsWith(head, "\x89PNG\r\n\x1a\n", 8)  // PNG
-           || startsWith(head, "\xff\xd8\xff", 3)       // JPEG
-           || startsWith(head, "GIF87a", 6) || startsWith(head, "GIF89a", 6);
-}
+bool BitmapPicture::recognises(const QByteArray& head) { return !formatOf(head).isEmpty(); }
 
 std::shared_ptr<const Picture::Content> BitmapPicture::read(const QString& path, QString& error) {
     QFile file(path);
@@ -32,7 +36,10 @@ std::shared_ptr<const Picture::Content> BitmapPicture::read(const QString& path,
         error = QStringLiteral("not a regular file that can be read");
         return nullptr;
     }
-    QImageReader reader(&file);
+    // The format its first bytes name, and only that one: the reader then asks no image
+    // plugin but that format's (asking them all loads every one, a good part of a start-up).
+    QImageReader reader(&file, formatOf(file.peek(16)));
+    reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(false);
     // The size the file states, read from its header before anything is decoded.
     const QSize stated = reader.size();

@@ -42,7 +42,25 @@ bool DevicePrinter::beginDocument() {
 
 DrawingSurface& DevicePrinter::page() { return *m_page; }
 
+void DevicePrinter::putRaster(const QImage& raster) {
+    if (!m_painter.isActive()) return;
+    const double scale = m_device.resolution() / m_rasterDpi;
+    m_painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    m_painter.drawImage(QRectF(0, 0, raster.width() * scale, raster.height() * scale), raster);
+}
+
 bool DevicePrinter::newPage() {
+    // Drawn as a bitmap, a page goes onto the device before the next one begins on the same
+    // bitmap made white again; the bitmap's painter keeps its state, as a device's does.
+    if (m_rasterPainter.isActive()) {
+        putRaster(m_raster.copy());
+        m_rasterPainter.save();
+        m_rasterPainter.resetTransform();
+        m_rasterPainter.setClipping(false);
+        m_rasterPainter.setCompositionMode(QPainter::CompositionMode_Source);
+        m_rasterPainter.fillRect(m_raster.rect(), Qt::white);
+        m_rasterPainter.restore();
+    }
     if (m_painter.isActive() && m_device.newPage()) return true;
     m_error = QStringLiteral("次のページを始められません。");
     return false;
@@ -52,12 +70,7 @@ bool DevicePrinter::endDocument() {
     m_page->detachPainter();
     if (m_rasterPainter.isActive()) {
         m_rasterPainter.end();
-        if (m_painter.isActive()) {
-            const double scale = m_device.resolution() / m_rasterDpi;
-            m_painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            m_painter.drawImage(QRectF(0, 0, m_raster.width() * scale, m_raster.height() * scale),
-                                m_raster);
-        }
+        putRaster(m_raster);
         m_raster = QImage();
     }
     if (!m_painter.isActive() || !m_painter.end() || m_device.printerState() == QPrinter::Error) {

@@ -18,7 +18,8 @@ class QtSurface;
 // With `rasterDpi`, the page is drawn at that resolution onto a white bitmap of the device's
 // page, which goes onto the device in one piece when the document ends: for the print preview,
 // whose device records every drawing call and would take seconds over a full card's ten cells
-// of text. The drawing is the same; only the resolution of the result differs.
+// of text. The drawing is the same; only the resolution of the result differs. Each page is its
+// own bitmap, put onto its page when the next begins or the document ends.
 class DevicePrinter : public Printer {
 public:
     explicit DevicePrinter(QPrinter& device, double rasterDpi = 0);
@@ -31,6 +32,9 @@ public:
     QString errorText() const override { return m_error; }
 
 private:
+    // Puts `raster`, the bitmap of the page, onto the device's page.
+    void putRaster(const QImage& raster);
+
     QPrinter& m_device;
     double m_rasterDpi;
     std::unique_ptr<QtSurface> m_page;

@@ -6,6 +6,7 @@
 #include "Preview.h"
 #include "Prompter.h"
 #include "QtPrinterList.h"
+#include "SvgFileIcon.h"
 #include "Twips.h"
 
 #include <QApplication>
@@ -52,8 +53,6 @@ MainWindow::MainWindow(AppState& state, Prompter& prompter, CommonDialogs& dialo
     QFont font(QStringLiteral("IPAMincho"));
     font.setPointSizeF(12);
     setFont(font);
-    const QString icon = m_state.AppDirectory + QStringLiteral("icons/tavrin.svg");
-    if (QFile::exists(icon)) setWindowIcon(QIcon(icon));
 
     m_endProgram = [] { QApplication::quit(); };
 
@@ -197,7 +196,8 @@ void MainWindow::buildToolbar(QWidget* central) {
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         const QString icon =
             m_state.AppDirectory + QStringLiteral("icons/") + QString::fromLatin1(b.icon) + ".svg";
-        if (QFile::exists(icon)) button->setIcon(QIcon(icon));
+        // Drawn from its file at the first paint, once.
+        if (QFile::exists(icon)) button->setIcon(SvgFileIcon(icon));
         button->setAutoRaise(false);
         const int side = TwipsToPixels(408);
         button->setFixedSize(side, side);

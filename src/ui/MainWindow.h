@@ -47,8 +47,10 @@ public:
 
     // The start-up sequence, before the window is first shown: settings (with the defaults
     // command when the file is missing or invalid), window places, the sample card, the sheet,
-    // the preview, then the palette.
-    void StartUp(QWidget& palette);
+    // the preview, then the palette: shown at once, or with `paletteAfterFirstPaint` as soon
+    // as this window has first been painted (the program's start, so that the window it opens
+    // with is painted first).
+    void StartUp(QWidget& palette, bool paletteAfterFirstPaint = false);
 
     // Writes the settings the user changed (SettingsKey bits) over the settings file as it is
     // now, so that what another copy of the program wrote meanwhile stays; nothing changed,
@@ -148,6 +150,14 @@ private:
     void buildToolbar(QWidget* central);
     bool askQuit();
     std::unique_ptr<Printer> makePrinter();
+    // The printer makePrinter() would print on, and the sheet, as the print preview names them.
+    QString printerCaption() const;
+    QString sheetCaption() const;
+    // The print preview of a document of `pages` pages on the printer and sheet of the print
+    // command; `paint` draws one page on the printer device it is given (see
+    // SheetPreviewDialog), `print` prints them all.
+    void openSheetPreview(int pages, std::function<void(Printer&, int page)> paint,
+                          std::function<void()> print);
     // Shows the item editor on `item`, standing in slot `slot` (ItemCount + 1 for a new item),
     // and waits until it hides, DialogBusy set again. The item the user made on OK; nothing
     // after Cancel or the close box. The card is not touched.

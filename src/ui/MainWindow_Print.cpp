@@ -17,6 +17,7 @@
 #include "UserSheetLayout.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -48,6 +49,23 @@ std::unique_ptr<Printer> MainWindow::makePrinter() {
     return std::make_unique<QtPrinter>(QtPrinter::Destination::PdfFile, *path);
 }
 
+QString MainWindow::printerCaption() const {
+    // The printer makePrinter() would take, in its order.
+    const PrinterChoice& chosen = m_state.Printer;
+    if (chosen.ToFile && !chosen.FileName.isEmpty())
+        return QStringLiteral("PDFファイル（%1）").arg(QFileInfo(chosen.FileName).fileName());
+    if (!chosen.PrinterName.isEmpty() && m_printers->hasPrinter(chosen.PrinterName))
+        return chosen.PrinterName;
+    if (const QString standard = m_printers->defaultPrinterName(); !standard.isEmpty())
+        return standard;
+    return QStringLiteral("なし（印刷するときにPDFファイルを選びます）");
+}
+
+QString MainWindow::sheetCaption() const {
+    if (!m_state.UserSheets.Current.isEmpty()) return m_state.UserSheets.Current;
+    return SheetSelectDialog::SheetName(m_state.SheetType);
+}
+
 void MainWindow::prtTavrin() {
     std::unique_ptr<Printer> printer = makePrinter();
     if (!printer) return;
@@ -56,6 +74,19 @@ void MainWindow::prtTavrin() {
 }
 
 void MainWindow::prtPreview() {
+    openSheetPreview(
+        1,
+        [this](Printer& page, int) {
+            // On the screen: a picture the run has reported is not reported again at each
+            // repaint of the preview.
+            PrintCardSheet(m_state.Document, *m_state.Layout, m_state.Sheet, m_state.Offset, page,
+                           m_prompter, pictureFinder(), {}, &m_state.ReportedPictures);
+        },
+        [this] { prtTavrin(); });
+}
+
+void MainWindow::openSheetPreview(int pages, std::function<void(Printer&, int page)> paint,
+                                  std::function<void()> print) {
     // The paper and printable area of the printer the print command would use; without any
     // printer, the whole A4 page as a PDF file has it.
     const PrinterChoice& chosen = m_state.Printer;
@@ -78,13 +109,12 @@ void MainWindow::prtPreview() {
     if (!chosen.Grayscale) device.setColorMode(QPrinter::Color);
 
     SheetPreviewDialog dialog(
-        device,
-        [this](QPrinter& printer) {
-            DevicePrinter page(printer, SheetPreviewDialog::kPageDpi);
-            PrintCardSheet(m_state.Document, *m_state.Layout, m_state.Sheet, m_state.Offset, page,
-                           m_prompter, pictureFinder());
+        device, pages,
+        [paint](QPrinter& printer, int page) {
+            DevicePrinter onDevice(printer, SheetPreviewDialog::kPageDpi);
+            paint(onDevice, page);
         },
-        [this] { prtTavrin(); }, this);
+        std::move(print), sheetCaption(), printerCaption(), this);
     dialog.exec();
 }
 

@@ -10,7 +10,44 @@
 #include "SettingsFile.h"
 #include "StaleTemporaries.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
+#include <QIcon>
+#include <QTimer>
+
+#include <functional>
+
 namespace {
+
+// Runs `work` once, as soon as the event loop is free after the first paint of `window` (or of
+// a widget in it), then goes.
+class AfterFirstPaint : public QObject {
+public:
+    AfterFirstPaint(QWidget& window, std::function<void()> work)
+        : QObject(&window), m_window(window), m_work(std::move(work)) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (m_seen || event->type() != QEvent::Paint || !watched->isWidgetType()) return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget != &m_window && !m_window.isAncestorOf(widget)) return false;
+        m_seen = true;
+        QCoreApplication::instance()->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] {
+            m_work();
+            deleteLater();
+        });
+        return false;
+    }
+
+private:
+    QWidget& m_window;
+    std::function<void()> m_work;
+    bool m_seen = false;
+};
 
 SettingsValues settingsOf(AppState& s) {
     return {s.Offset.Px, s.Offset.Py, s.SheetType, s.Document.ItemDefaults};
@@ -31,14 +68,26 @@ void MainWindow::writePositions() {
     m_prompter.notify(PositionFileNotWrittenMessage(path));
 }
 
-void MainWindow::StartUp(QWidget& palette) {
+void MainWindow::StartUp(QWidget& palette, bool paletteAfterFirstPaint) {
     // What a killed run of the program left half-written beside the settings.
     RemoveStaleTemporaries(m_state.ConfigDirectory, ConfigFileNames(),
                            QDateTime::currentDateTime());
     m_positions.attach(PlacedWindow::palet, &palette);
-    // Both file dialogs exist from the start, so that the position file places real windows.
-    cardFileDialog();
-    filePicker();
+    // The window's icon and both file dialogs are made once the window has been painted (the
+    // dialogs when first used, if sooner), off the way to the first paint: the dialogs take
+    // their places from the position file when they are made.
+    new AfterFirstPaint(*this, [this, &palette, paletteAfterFirstPaint] {
+        if (paletteAfterFirstPaint) {
+            // Beside the window, as if shown before it: the window keeps the focus.
+            palette.setAttribute(Qt::WA_ShowWithoutActivating);
+            palette.show();
+            palette.setAttribute(Qt::WA_ShowWithoutActivating, false);
+        }
+        const QString icon = m_state.AppDirectory + QStringLiteral("icons/tavrin.svg");
+        if (QFile::exists(icon)) setWindowIcon(QIcon(icon));
+        cardFileDialog();
+        filePicker();
+    });
 
     // A missing or invalid settings file asks for the defaults before the window shows. The
     // positions follow the settings: the dialogs they place take their values from them.
@@ -63,6 +112,6 @@ void MainWindow::StartUp(QWidget& palette) {
                  steps, m_previewSurface, m_prompter);
     m_model.reset();
     RedrawPreview();
-    palette.show();
+    if (!paletteAfterFirstPaint) palette.show();
     ShowStatus();
 }

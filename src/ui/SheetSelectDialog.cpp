@@ -27,6 +27,16 @@ constexpr SheetOption kOptions[] = {
 
 }  // namespace
 
+QString SheetSelectDialog::SheetName(int type) {
+    for (const SheetOption& o : kOptions) {
+        if (o.type != type || type == 0) continue;
+        QString caption = QString::fromUtf8(o.caption);
+        caption.truncate(caption.lastIndexOf(QLatin1Char('(')));
+        return caption.trimmed();
+    }
+    return QString();
+}
+
 SheetSelectDialog::SheetSelectDialog(std::int16_t& sheetType, UserSheetBook& userSheets,
                                      std::function<void()> saveUserSheets, Prompter& prompter,
                                      QWidget* parent)

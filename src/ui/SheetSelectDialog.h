@@ -24,6 +24,10 @@ public:
                       std::function<void()> saveUserSheets, Prompter& prompter,
                       QWidget* parent = nullptr);
 
+    // The name the dialog gives the sheet of `type` (1 ... 7), without its count of cards
+    // ("Ａ４用紙（枠線黒）"); empty for another type.
+    static QString SheetName(int type);
+
 protected:
     void showEvent(QShowEvent* event) override;
 

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -464,6 +465,25 @@ TEST_F(MergeTest, RowsFillTheCellsInOrderOverAsManyPagesAsNeeded) {
                       QPointF(CellOriginX(sheet, cell % 2, {}), CellOriginY(sheet, cell / 2, {})))
                 << i;
         }
+        // Page by page (as the print preview draws them), the same cards in the same cells.
+        const auto texts = [](const RecordingPrinter& p) {
+            std::vector<std::tuple<QString, double, double>> all;
+            for (const RecordingSurface::Call& call : p.surface.of(RecordingSurface::Op::Text))
+                all.emplace_back(call.text, call.x1, call.y1);
+            return all;
+        };
+        std::vector<std::tuple<QString, double, double>> pageByPage;
+        for (int page = 0; page < c.pages; ++page) {
+            RecordingPrinter one;
+            ASSERT_TRUE(PrintMergedSheets(doc, *layout, *r.data, MergePageRun(c.run, sheet, page),
+                                          sheet, {}, one, prompter, PictureFinder(), measuring));
+            EXPECT_EQ(one.newPages, 0) << page;
+            const auto drawnOnPage = texts(one);
+            pageByPage.insert(pageByPage.end(), drawnOnPage.begin(), drawnOnPage.end());
+        }
+        EXPECT_EQ(pageByPage, texts(printer));
+        EXPECT_EQ(MergePageRun(c.run, sheet, c.pages).rowCount(), 0);
+        EXPECT_EQ(MergePageRun(c.run, sheet, -1).rowCount(), 0);
     }
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('\n').toStdString();
 }

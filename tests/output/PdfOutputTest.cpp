@@ -14,6 +14,7 @@
 #include "SheetPrinting.h"
 
 #include <QFile>
+#include <QPainterPath>
 #include <QPrinter>
 #include <QTemporaryDir>
 
@@ -242,6 +243,40 @@ TEST_F(PdfOutputTest, ALineTooLongForItsCardStopsAtTheCardsEdge) {
         for (double x = left + sheet.CellWidth + 1; x < right + 58; x += 1)
             EXPECT_FALSE(InkNear(page, x, y, dpi, 1)) << c.name << " at " << x << " mm";
         EXPECT_TRUE(InkNear(page, right + 62, y, dpi, 2)) << c.name;
+    }
+}
+
+// A document of several pages on a device, drawn directly or as one bitmap a page: every page
+// shows what was drawn on it and nothing of the others.
+TEST_F(PdfOutputTest, EveryPageOnADeviceShowsWhatWasDrawnOnIt) {
+    QTemporaryDir dir;
+    for (const double rasterDpi : {0.0, 150.0}) {
+        SCOPED_TRACE(rasterDpi);
+        const QString pdf = dir.filePath(QStringLiteral("pages-%1.pdf").arg(rasterDpi));
+        {
+            QPrinter device(QPrinter::HighResolution);
+            device.setOutputFormat(QPrinter::PdfFormat);
+            device.setOutputFileName(pdf);
+            device.setFullPage(true);
+            device.setPageSize(QPageSize(QPageSize::A4));
+            DevicePrinter pages(device, rasterDpi);
+            ASSERT_TRUE(pages.beginDocument());
+            // A black square 5 mm wide on each page.
+            QPainterPath square;
+            square.addRect(38, 38, 5, 5);
+            pages.page().fillShape(square, 0);
+            ASSERT_TRUE(pages.newPage());
+            pages.page().fillShape(square.translated(100, 100), 0);
+            ASSERT_TRUE(pages.endDocument());
+        }
+        const int dpi = 100;
+        const QImage first = RenderPdfPage(pdf, dpi, dir.filePath(QStringLiteral("first")), 1);
+        const QImage second = RenderPdfPage(pdf, dpi, dir.filePath(QStringLiteral("second")), 2);
+        ASSERT_FALSE(first.isNull() || second.isNull()) << "pdftoppm";
+        EXPECT_TRUE(InkNear(first, 40, 40, dpi, 1));
+        EXPECT_FALSE(InkNear(first, 140, 140, dpi, 2));
+        EXPECT_TRUE(InkNear(second, 140, 140, dpi, 1));
+        EXPECT_FALSE(InkNear(second, 40, 40, dpi, 2));
     }
 }
 

@@ -21,14 +21,21 @@
 #include "SheetPreviewDialog.h"
 #include "SheetPrinting.h"
 #include "SheetSelectDialog.h"
+#include "TestCards.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
+#include <QGraphicsView>
 #include <QImage>
+#include <QLabel>
+#include <QPainter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -108,6 +115,127 @@ TEST_F(OutputCommands, ThePreviewShowsTheSheetAndPrintsThroughThePrintCommand) {
     }
     EXPECT_EQ(PdfPages::read(pdf()).pages, 1);  // the print command's printer
     EXPECT_TRUE(prompter.messages().empty());
+}
+
+// The preview names the sheet and the printer the print command would use, and shows the whole
+// page or the page at its real size on the screen.
+TEST_F(OutputCommands, ThePreviewNamesTheSheetAndThePrinterAndZooms) {
+    const struct {
+        const char* name;
+        int sheetType;
+        const char* userSheet;
+        bool toFile;
+        const char* systemDefault;  // the system's default printer, "" for none
+        const char* sheetLabel;
+        const char* printerLabel;
+    } cases[] = {
+        {"a built-in sheet, to a PDF file", 3, "", true, "", "用紙：Ａ４用紙（枠線黒）",
+         "プリンター：PDFファイル（chosen.pdf）"},
+        {"the user's own sheet, no printer", 2, "社名入り", false, "", "用紙：社名入り",
+         "プリンター：なし（印刷するときにPDFファイルを選びます）"},
+        {"the system's default printer", 2, "", false, "office", "用紙：エレコム MT-450",
+         "プリンター：office"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString systemDefault = QString::fromUtf8(c.systemDefault);
+        window->setPrinterList(std::make_unique<FixedPrinterList>(
+            systemDefault.isEmpty() ? QStringList() : QStringList{systemDefault}, systemDefault));
+        state.SheetType = static_cast<std::int16_t>(c.sheetType);
+        state.Sheet = SheetLayoutOf(c.sheetType);
+        state.UserSheets.Current = QString::fromUtf8(c.userSheet);
+        state.Printer.ToFile = c.toFile;
+        state.Printer.FileName = c.toFile ? dir.path() + "/chosen.pdf" : QString();
+        QStringList labels;
+        double shownInch = 0, screenInch = -1;
+        QPrintPreviewWidget::ZoomMode fitted = QPrintPreviewWidget::CustomZoom;
+        {
+            const ModalAnswer answer =
+                WhenShown<SheetPreviewDialog>("SheetPreview", [&](SheetPreviewDialog& d) {
+                    for (const char* label : {"SheetLabel", "PrinterLabel", "PageLabel"}) {
+                        auto* l = d.findChild<QLabel*>(QString::fromLatin1(label));
+                        labels.append(l ? l->text() : QString());
+                    }
+                    QTest::mouseClick(d.findChild<QPushButton*>("ActualSizeButton"),
+                                      Qt::LeftButton);
+                    d.preview().updatePreview();
+                    // One inch of paper (the device's resolution in the scene) stands over as
+                    // many of the screen's pixels as the screen has in an inch.
+                    auto* view = d.preview().findChild<QGraphicsView*>();
+                    ASSERT_NE(view, nullptr);
+                    shownInch = view->transform().m11() *
+                                QPrinter(QPrinterInfo(), QPrinter::HighResolution).resolution();
+                    screenInch = d.screen()->physicalDotsPerInchY();
+                    if (qEnvironmentVariableIsSet("TAVRIN_SHOTS"))
+                        d.grab().save(qEnvironmentVariable("TAVRIN_SHOTS") + "/preview-100.png");
+                    QTest::mouseClick(d.findChild<QPushButton*>("FitPageButton"), Qt::LeftButton);
+                    fitted = d.preview().zoomMode();
+                    if (qEnvironmentVariableIsSet("TAVRIN_SHOTS"))
+                        d.grab().save(qEnvironmentVariable("TAVRIN_SHOTS") + "/preview-page.png");
+                    d.reject();
+                });
+            run("prtPreview");
+        }
+        EXPECT_EQ(labels, QStringList({QString::fromUtf8(c.sheetLabel),
+                                       QString::fromUtf8(c.printerLabel), "1 / 1"}));
+        EXPECT_EQ(fitted, QPrintPreviewWidget::FitInView);
+        EXPECT_NEAR(shownInch, screenInch, screenInch * 0.005);
+    }
+}
+
+// Each page is drawn when it is shown, and only it: the preview holds one page at a time.
+TEST(SheetPreview, DrawsThePageItShows) {
+    QPrinter device(QPrinter::HighResolution);
+    std::vector<int> drawn;
+    SheetPreviewDialog dialog(
+        device, 3,
+        [&drawn](QPrinter& printer, int page) {
+            drawn.push_back(page);
+            QPainter(&printer).drawLine(0, 0, 100, 100);
+        },
+        [] {}, QStringLiteral("用紙"), QStringLiteral("プリンター"));
+    dialog.preview().updatePreview();
+    auto* next = dialog.findChild<QPushButton*>(QStringLiteral("NextPageButton"));
+    auto* previous = dialog.findChild<QPushButton*>(QStringLiteral("PreviousPageButton"));
+    ASSERT_TRUE(next && previous);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn.back(), 0);
+    for (const auto& [button, page] : {std::pair{next, 1}, {next, 2}, {previous, 1}}) {
+        drawn.clear();
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(drawn, std::vector<int>{page});
+        EXPECT_EQ(dialog.preview().pageCount(), 1);
+    }
+    drawn.clear();
+    dialog.showPage(7);  // beyond the last page: the last
+    EXPECT_EQ(drawn, std::vector<int>{2});
+}
+
+// A picture that cannot be loaded is reported once in the run, however often the preview
+// draws its page, and not at all once the main window has reported it.
+TEST_F(OutputCommands, ThePreviewReportsAMissingPictureOncePerRun) {
+    const QString gone = dir.path() + "/gone.bmp";
+    AddTestItem(state.Document, 32, 10, 10, gone);
+    const int slot = state.Document.ItemCount;
+    for (int opening = 0; opening < 2; ++opening) {
+        const ModalAnswer answer =
+            WhenShown<SheetPreviewDialog>("SheetPreview", [](SheetPreviewDialog& d) {
+                for (int i = 0; i < 3; ++i) d.preview().updatePreview();
+                QTest::mouseClick(d.findChild<QPushButton*>("ActualSizeButton"), Qt::LeftButton);
+                d.resize(d.width() + 40, d.height());
+                QApplication::processEvents();
+                d.reject();
+            });
+        run("prtPreview");
+    }
+    EXPECT_EQ(
+        prompter.texts(),
+        QStringList{QStringLiteral("画像ファイルが不正です。(%1)\rスキップします。\r").arg(slot) +
+                    gone});
+    // Printed, the page still says what is missing from it.
+    prompter.clear();
+    run("prtTavrin");
+    EXPECT_EQ(prompter.texts().size(), 1);
 }
 
 // The preview draws on the printer device it is given, as the print command draws on its own:

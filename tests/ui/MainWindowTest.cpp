@@ -1,6 +1,7 @@
 #include "AppPaths.h"
 #include "AppState.h"
 #include "CommandPalette.h"
+#include "DeferredIconStyle.h"
 #include "GTestPrinters.h"
 #include "MainWindow.h"
 #include "ModalDialogs.h"
@@ -16,12 +17,16 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +66,49 @@ protected:
         return written;
     }
 };
+
+// The toolbar's icons, drawn when the window is first painted, look as their files draw: at the
+// button's size, on a screen of one or two pixels to a point, enabled and disabled.
+TEST_F(MainWindowTest, ToolbarIconsLookAsTheirFilesDraw) {
+    const struct {
+        const char* button;
+        const char* file;
+    } buttons[] = {{"Picture3", "quit"}, {"Picture9", "delete"}, {"Picture12", "help"}};
+    for (const auto& b : buttons) {
+        auto* button = window->findChild<QToolButton*>(QString::fromLatin1(b.button));
+        ASSERT_NE(button, nullptr) << b.button;
+        const QIcon file(state.AppDirectory + "icons/" + b.file + ".svg");
+        for (const qreal scale : {1.0, 2.0}) {
+            for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+                SCOPED_TRACE(std::string(b.button) + " at " + std::to_string(scale) +
+                             (mode == QIcon::Normal ? " enabled" : " disabled"));
+                const QImage shown =
+                    button->icon().pixmap(button->iconSize(), scale, mode).toImage();
+                const QImage drawn = file.pixmap(button->iconSize(), scale, mode).toImage();
+                ASSERT_FALSE(drawn.isNull());
+                EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                          drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+            }
+        }
+    }
+}
+
+// The program's style makes the style's standard icons when they are first drawn; they are the
+// style's own, pixel for pixel, enabled and disabled.
+TEST(DeferredIconStyle, StandardIconsAreTheStylesOwn) {
+    DeferredIconStyle deferred;
+    const QStyle& own = *deferred.baseStyle();
+    for (const QStyle::StandardPixmap icon :
+         {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_DirIcon, QStyle::SP_FileIcon,
+          QStyle::SP_MessageBoxWarning, QStyle::SP_ArrowBack}) {
+        for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+            SCOPED_TRACE(std::to_string(icon) + (mode == QIcon::Normal ? " enabled" : " disabled"));
+            const QImage expected = own.standardIcon(icon).pixmap(QSize(16, 16), mode).toImage();
+            ASSERT_FALSE(expected.isNull());
+            EXPECT_EQ(deferred.standardIcon(icon).pixmap(QSize(16, 16), mode).toImage(), expected);
+        }
+    }
+}
 
 TEST_F(MainWindowTest, MenusCarryTheirNamesAndCaptions) {
     struct Entry {

@@ -14,6 +14,7 @@
 #include "RecordingOpener.h"
 #include "ScriptedCommonDialogs.h"
 #include "ScriptedPrompter.h"
+#include "SheetPreviewDialog.h"
 #include "StatusText.h"
 #include "TestCards.h"
 
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -166,6 +168,53 @@ TEST_F(MergeCommand, ChoosesTheTableStepsThroughItsRowsAndPrintsTheRange) {
     // The card itself keeps its fields.
     EXPECT_EQ(state.Document.ItemTable[1].Text, QStringLiteral("{氏名}"));
     EXPECT_EQ(state.Document.Modified, 0);
+}
+
+// The print preview of a merge steps through every page of the chosen rows.
+TEST_F(MergeCommand, ThePreviewStepsThroughEveryPageOfTheMerge) {
+    dialogs.chooseOpenPath(tablePath());
+    QStringList labels;
+    {
+        const ModalAnswer answer = WhenShown<QDialog>("Sashikomi", [&](QDialog& d) {
+            QPushButton* preview = control<QPushButton>(d, "PreviewButton");
+            EXPECT_FALSE(preview->isEnabled());  // no table yet
+            QTest::mouseClick(control<QPushButton>(d, "Command1"), Qt::LeftButton);
+            EXPECT_TRUE(preview->isEnabled());
+            QRadioButton* perSheet = control<QRadioButton>(d, "Option2");
+            QTest::mouseClick(perSheet, Qt::LeftButton, {}, QPoint(6, perSheet->height() / 2));
+            control<QSpinBox>(d, "UpDown2")->setValue(3);  // rows 1 to 3: three sheets
+            const ModalAnswer shown =
+                WhenShown<SheetPreviewDialog>("SheetPreview", [&](SheetPreviewDialog& p) {
+                    QLabel* page = p.findChild<QLabel*>(QStringLiteral("PageLabel"));
+                    auto* previous =
+                        p.findChild<QPushButton*>(QStringLiteral("PreviousPageButton"));
+                    auto* next = p.findChild<QPushButton*>(QStringLiteral("NextPageButton"));
+                    ASSERT_TRUE(page && previous && next);
+                    labels.append(page->text());
+                    EXPECT_FALSE(previous->isEnabled());
+                    QTest::mouseClick(next, Qt::LeftButton);
+                    labels.append(page->text());
+                    if (qEnvironmentVariableIsSet("TAVRIN_SHOTS")) {
+                        p.preview().updatePreview();
+                        p.grab().save(qEnvironmentVariable("TAVRIN_SHOTS") +
+                                      "/preview-merge-page-2.png");
+                    }
+                    QTest::mouseClick(next, Qt::LeftButton);
+                    labels.append(page->text());
+                    EXPECT_FALSE(next->isEnabled());
+                    QTest::mouseClick(previous, Qt::LeftButton);
+                    labels.append(page->text());
+                    EXPECT_EQ(p.currentPage(), 1);
+                    p.reject();
+                });
+            QTest::mouseClick(preview, Qt::LeftButton);
+            d.reject();
+        });
+        window->command(QStringLiteral("prtMerge"))->trigger();
+    }
+    EXPECT_EQ(labels, QStringList({"1 / 3", "2 / 3", "3 / 3", "2 / 3"}));
+    EXPECT_FALSE(QFile::exists(pdf()));  // a preview prints nothing
+    EXPECT_TRUE(prompter.messages().empty()) << prompter.texts().join('\n').toStdString();
 }
 
 // A table that cannot be read, or lacks a column the card names, is reported and leaves the

@@ -119,6 +119,10 @@ MergeDialog::MergeDialog(AppState& state, Prompter& prompter, CommonDialogs& dia
     m_print->setObjectName(QStringLiteral("Command4"));
     m_print->setAutoDefault(false);
     connect(m_print, &QPushButton::clicked, this, &MergeDialog::print);
+    m_preview = new QPushButton(QStringLiteral("印刷プレビュー(&V)..."), this);
+    m_preview->setObjectName(QStringLiteral("PreviewButton"));
+    m_preview->setAutoDefault(false);
+    connect(m_preview, &QPushButton::clicked, this, &MergeDialog::preview);
     auto* close = new QPushButton(QStringLiteral("閉じる"), this);
     close->setObjectName(QStringLiteral("Command5"));
     close->setAutoDefault(false);
@@ -143,6 +147,7 @@ MergeDialog::MergeDialog(AppState& state, Prompter& prompter, CommonDialogs& dia
     grid->addWidget(rangeBox, 4, 0, 1, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
+    buttons->addWidget(m_preview);
     buttons->addWidget(m_print);
     buttons->addWidget(close);
     grid->addLayout(buttons, 5, 0, 1, 2);
@@ -238,6 +243,7 @@ void MergeDialog::rangeChanged() {
     if (!m_table) {
         m_pages->setText(QString());
         m_print->setEnabled(false);
+        m_preview->setEnabled(false);
         return;
     }
     const MergeRun run = chosenRun();
@@ -246,6 +252,7 @@ void MergeDialog::rangeChanged() {
                          ? QStringLiteral("（%1件、%2ページ）").arg(run.rowCount()).arg(pages)
                          : QStringLiteral("（範囲がありません）"));
     m_print->setEnabled(run.rowCount() > 0);
+    m_preview->setEnabled(m_print->isEnabled());
 }
 
 // The card filled with the row shown, or the card as it stands without a table.
@@ -300,4 +307,23 @@ bool MergeDialog::print() {
     // The measuring left the surface's font elsewhere: the row shown is drawn again.
     redraw();
     return printed;
+}
+
+void MergeDialog::preview() {
+    if (!m_table || m_printing || !m_openPreview) return;
+    const MergeRun run = chosenRun();
+    if (run.rowCount() <= 0) return;
+    m_openPreview(
+        MergePageCount(run, m_state.Sheet),
+        [this, run](Printer& printer, int page) {
+            // On the screen: a picture the run has reported is not reported again at each
+            // repaint or page of the preview.
+            PrintMergedSheets(m_state.Document, *m_state.Layout, *m_table,
+                              MergePageRun(run, m_state.Sheet, page), m_state.Sheet, m_state.Offset,
+                              printer, m_prompter, m_pictures, m_surface, {},
+                              &m_state.ReportedPictures);
+        },
+        [this] { print(); });
+    // The measuring left the surface's font elsewhere: the row shown is drawn again.
+    redraw();
 }

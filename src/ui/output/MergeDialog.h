@@ -33,7 +33,8 @@ struct MergeRun;
 // the sheet), Option2 a whole sheet per row; UpDown1 and UpDown2 give the first and last row
 // printed, Label4 the number of pages. Command4 prints through the main window's printer
 // choice (with its question when there is no printer), after listing every merged line that
-// sticks out of the card and asking whether to print anyway; Command5 closes.
+// sticks out of the card and asking whether to print anyway; Command5 closes. PreviewButton
+// shows the chosen rows' pages in the print preview (see setPreview), enabled with Command4.
 class MergeDialog : public QDialog {
     Q_OBJECT
 public:
@@ -50,6 +51,14 @@ public:
     void showRow(int row);
     // Checks and prints the chosen rows. True when pages were printed.
     bool print();
+
+    // How PreviewButton opens the print preview: with the number of pages, a function that
+    // draws one of them (from 0) as it prints, and the print command (print()).
+    using PreviewOpener = std::function<void(
+        int pages, std::function<void(Printer&, int page)> paint, std::function<void()> print)>;
+    void setPreview(PreviewOpener open) { m_openPreview = std::move(open); }
+    // Shows the chosen rows' pages through the preview opener.
+    void preview();
 
     const ImageSurface& previewSurface() const { return m_surface; }
     const std::optional<MergeData>& table() const { return m_table; }
@@ -89,4 +98,6 @@ private:
     QSpinBox* m_last = nullptr;
     QLabel* m_pages = nullptr;
     QPushButton* m_print = nullptr;
+    QPushButton* m_preview = nullptr;
+    PreviewOpener m_openPreview;
 };
