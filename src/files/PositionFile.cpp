@@ -2,12 +2,12 @@
 
 #include "Cp932Codec.h"
 #include "FieldReader.h"
+#include "OutputFile.h"
 #include "Prompter.h"
 #include "RegularFile.h"
 #include "ZonedText.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <array>
 
@@ -94,15 +94,7 @@ QByteArray PositionBytes(WindowPlacement& windows) {
 }
 
 bool WritePositions(const QString& path, WindowPlacement& windows) {
-    QSaveFile file(path);
-    if (!MayReplaceWithFile(path) || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    const QByteArray bytes = PositionBytes(windows);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    return WriteWholeFile(path, PositionBytes(windows));
 }
 
 QString PositionFileNotWrittenMessage(const QString& path) {

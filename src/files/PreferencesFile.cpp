@@ -1,11 +1,11 @@
 #include "PreferencesFile.h"
 
+#include "OutputFile.h"
 #include "RegularFile.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace {
 
@@ -57,14 +57,5 @@ PreferencesParse ReadPreferencesFile(const QString& path, Preferences& preferenc
 }
 
 bool WritePreferencesFile(const QString& path, const Preferences& preferences) {
-    if (!MayReplaceWithFile(path)) return false;
-    QSaveFile file(path);
-    // Unbuffered, so that a short write (a full disk) shows in write()'s count.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
-    const QByteArray bytes = PreferencesBytes(preferences);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return WriteWholeFile(path, PreferencesBytes(preferences));
 }

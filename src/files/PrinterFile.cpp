@@ -1,10 +1,10 @@
 #include "PrinterFile.h"
 
 #include "Cp932Codec.h"
+#include "OutputFile.h"
 #include "RegularFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 PrinterChoice ReadPrinterFile(const QString& path) {
     PrinterChoice choice;
@@ -24,15 +24,7 @@ bool WritePrinterFile(const QString& path, const PrinterChoice& choice) {
         Cp932Codec::encode(name + QStringLiteral("\r\n") +
                            (choice.Grayscale ? QStringLiteral("Gray") : QStringLiteral("Color")) +
                            QStringLiteral("\r\n"));
-    QSaveFile file(path);
-    // Unbuffered, so that a short write (a full disk) shows in write()'s count.
-    if (!MayReplaceWithFile(path) || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    return WriteWholeFile(path, bytes);
 }
 
 QString PrinterFileNotWrittenMessage(const QString& path) {

@@ -1,5 +1,6 @@
 #include "UserSheetFile.h"
 
+#include "OutputFile.h"
 #include "Prompter.h"
 #include "RegularFile.h"
 
@@ -7,7 +8,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <cmath>
 #include <optional>
@@ -194,16 +194,7 @@ bool KeepUnreadUserSheetFile(const QString& path) {
     const bool readWhole = file.error() == QFileDevice::NoError;
     file.close();
     const QString kept = path + QStringLiteral(".broken");
-    QSaveFile copy(kept);
-    // Unbuffered, so that a short write (a full disk) shows in write()'s count.
-    if (!readWhole || !MayReplaceWithFile(kept) ||
-        !copy.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    if (copy.write(bytes) != bytes.size() || !copy.commit()) {
-        copy.cancelWriting();
-        return false;
-    }
-    return true;
+    return readWhole && WriteWholeFile(kept, bytes);
 }
 
 bool UpdateUserSheetFile(const QString& path, const UserSheetBook& book, double scaleX,
@@ -228,16 +219,7 @@ bool UpdateUserSheetFile(const QString& path, const UserSheetBook& book, double 
 
 bool WriteUserSheetFile(const QString& path, const UserSheetBook& book, double scaleX,
                         double scaleY) {
-    if (!MayReplaceWithFile(path)) return false;
-    QSaveFile file(path);
-    // Unbuffered, so that a short write (a full disk) shows in write()'s count.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
-    const QByteArray bytes = UserSheetBytes(book, scaleX, scaleY);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    return WriteWholeFile(path, UserSheetBytes(book, scaleX, scaleY));
 }
 
 QString UnreadUserSheetFileNotKeptMessage(const QString& path) {

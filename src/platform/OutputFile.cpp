@@ -74,3 +74,15 @@ void OutputFile::cancel() {
     m_file.reset();
     m_stdout.reset();
 }
+
+bool WriteWholeFile(const QString& path, QByteArrayView bytes) {
+    if (!MayReplaceWithFile(path)) return false;
+    QSaveFile file(path);
+    // Unbuffered, so that a short write (a full disk) shows in write()'s count.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
+    if (file.write(bytes.data(), bytes.size()) != bytes.size() || !file.commit()) {
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}

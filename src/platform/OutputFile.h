@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QIODevice>
 #include <QString>
 
@@ -43,3 +44,8 @@ private:
     std::unique_ptr<QFile> m_stdout;
     bool m_shortWrite = false;
 };
+
+// Writes `bytes` as the whole of the file at `path` (a name "-" is a file too, not the standard
+// output), through a temporary file beside it: true when every byte was written and the file
+// replaced; on any failure the old file stays as it was.
+[[nodiscard]] bool WriteWholeFile(const QString& path, QByteArrayView bytes);
