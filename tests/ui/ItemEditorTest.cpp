@@ -495,7 +495,9 @@ TEST_F(ItemEditorTest, OkRefusesWhatCannotBeDrawnWholeAndSaysByHowMuch) {
         prompter.clear();
         TypeText(child<QLineEdit>("Text1"), c.typed);
         EXPECT_TRUE(prompter.texts().isEmpty());
-        if (c.kind == KindText) EXPECT_GT(state.Layout->CharOffset[0][128], 0);
+        if (c.kind == KindText) {
+            EXPECT_GT(state.Layout->CharOffset[0][128], 0);
+        }
         click("Command4");
         EXPECT_EQ(prompter.texts(), QStringList{c.message});
         EXPECT_EQ(slot(1).Text, c.text);
