@@ -30,30 +30,29 @@ void say(std::FILE* stream, const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), stream);
 }
 
-// --help and --version answer without a display, before Qt's own options are taken out.
-bool answersInformationOption(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray arg(argv[i]);
-        if (arg == "--") return false;
-        if (arg == "--help" || arg == "-h" || arg == "--version") {
-            QCoreApplication app(argc, argv);
-            if (arg == "--version")
-                say(stdout, ProgramOptions::versionText(AppDir(), ConfigDir()));
-            else
-                say(stdout, ProgramOptions::usage());
-            return true;
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     // A file size limit makes a write fail, reported as a full disk, instead of ending the
     // program in the middle of a save.
     std::signal(SIGXFSZ, SIG_IGN);
-    if (answersInformationOption(argc, argv)) return 0;
+    // The command line is read once, before any application object, so that a wrong one and the
+    // information options answer without a display; Qt's own options stay in argv for the
+    // application object to take.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments += QString::fromLocal8Bit(argv[i]);
+    QString error;
+    const std::optional<ProgramOptions> options = ProgramOptions::parse(arguments, error);
+    if (!options) {
+        say(stderr, QStringLiteral("tavrin: %1\nTry 'tavrin --help'.\n").arg(error));
+        return 2;
+    }
+    if (options->help || options->helpAll || options->version) {
+        QCoreApplication app(argc, argv);  // for the program's folder
+        say(stdout, options->version ? ProgramOptions::versionText(AppDir(), ConfigDir())
+                                     : ProgramOptions::usage(options->helpAll));
+        return 0;
+    }
     if (!haveDisplay()) {
         std::fputs(
             "tavrin: no display to open its window on (neither DISPLAY nor WAYLAND_DISPLAY is "
@@ -67,13 +66,6 @@ int main(int argc, char** argv) {
     app.setQuitOnLastWindowClosed(false);  // only a confirmed quit ends the program
     InstallQtJapanese(app);
     app.setDesktopFileName(QStringLiteral("jp.example.tavrin"));  // its menu entry and icon
-    QString error;
-    const std::optional<ProgramOptions> options =
-        ProgramOptions::parse(app.arguments().mid(1), error);
-    if (!options) {
-        say(stderr, QStringLiteral("tavrin: %1\nTry 'tavrin --help'.\n").arg(error));
-        return 2;
-    }
 
     AppState state;
     state.StartDir = WithTrailingSlash(QDir::currentPath());

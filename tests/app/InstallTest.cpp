@@ -149,7 +149,8 @@ TEST_F(StagedInstall, TheProgramFindsItsFilesAndKeepsSettingsInTheUsersFolder) {
 TEST_F(StagedInstall, TheProgramsCommandLine) {
     ProgramRun r = run(QStringLiteral("tavrin"), {"--help"}, false);
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.out.startsWith(QStringLiteral("Usage: tavrin [CARD]"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("Usage: tavrin [options] [CARD]")))
+        << r.out.toStdString();
     r = run(QStringLiteral("tavrin"), {"a.tvr", "b.tvr"});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_TRUE(r.err.contains(QStringLiteral("tavrin: one card data file at a time")))
