@@ -56,6 +56,6 @@ void CardDocument::ClearForNew() {
     for (int s = 1; s <= ItemCount && s <= kLastSlot; ++s) ResetItem(s);
     ItemCount = 0;
     EditPointer = 0;
-    Modified = 0;
+    Modified = false;
     CardFilePath.clear();
 }

@@ -24,7 +24,7 @@ struct CardDocument {
     CardItem ItemDefaults = InitialItemDefaults();
     QString DataFileName = QStringLiteral("noname.tvr");  // without directory
     QString DataDir;                                      // ends in a separator, or empty
-    std::int16_t Modified = 0;                            // 1: changes not saved
+    bool Modified = false;                                // changes not saved
     // The card data file the card was last read from or written to, its whole path; empty for
     // a card made in the program. DataDir and DataFileName follow the card file dialog's
     // browsing, this does not: it is where saving the card again writes.

@@ -67,7 +67,7 @@ public:
     const CardDocument& before() const { return m_before; }
     const CardDocument& after() const { return m_after; }
     // A change that leaves the card unmodified: a read, new, the fit correction after a read.
-    bool leavesUnmodified() const { return m_after.Modified == 0; }
+    bool leavesUnmodified() const { return !m_after.Modified; }
 
 private:
     CardModel& m_model;
@@ -104,7 +104,7 @@ bool CardModel::change(const QString& description, Marks marks,
         LayoutItemsQuietly(m_doc, m_layout, m_measure);
     }
     if (marks == Marks::Modified) m_doc.Modified = 1;
-    if (marks == Marks::Unmodified) m_doc.Modified = 0;
+    if (marks == Marks::Unmodified) m_doc.Modified = false;
     recordStep(description, before);
     emit changed();
     return true;
@@ -116,11 +116,11 @@ void CardModel::recordStep(const QString& description, const CardDocument& befor
 }
 
 void CardModel::followSavedState() {
-    if (m_doc.Modified == 0) m_stack.setClean();
+    if (!m_doc.Modified) m_stack.setClean();
 }
 
 void CardModel::reset() {
-    m_doc.Modified = 0;
+    m_doc.Modified = false;
     m_stack.clear();
     m_stack.setClean();
 }
@@ -167,9 +167,9 @@ void CardModel::settleRestore() {
     m_restoring = false;
     const int index = m_stack.index();
     const int saved = m_stack.cleanIndex();
-    int modified = 1;
+    bool modified = true;
     if (index == saved) {
-        modified = 0;
+        modified = false;
     } else if (saved >= 0) {
         bool unmodifiedOnTheWay = true;
         for (int i = std::min(index, saved); i < std::max(index, saved); ++i) {
@@ -179,6 +179,6 @@ void CardModel::settleRestore() {
         // State k is what step k - 1 left, or for k = 0 what the first step found.
         if (unmodifiedOnTheWay) modified = m_doc.Modified;
     }
-    m_doc.Modified = static_cast<std::int16_t>(modified);
+    m_doc.Modified = modified;
     emit changed();
 }

@@ -242,7 +242,7 @@ bool ReadCardBytes(QByteArrayView bytes, CardDocument& doc, FileDialogState& dia
     for (int slot = 0; slot <= doc.ItemCount; ++slot)
         readSlot(fields, cells, lastNumberColumn, doc.ItemTable[static_cast<std::size_t>(slot)],
                  slot);
-    doc.Modified = 0;
+    doc.Modified = false;
     reportUnreadable(cells, prompter);
     return true;
 }
@@ -270,7 +270,7 @@ bool InsertCardBytes(QByteArrayView bytes, CardDocument& doc, FileDialogState& d
         ++doc.ItemCount;
     }
     doc.EditPointer = doc.ItemCount;
-    doc.Modified = 1;
+    doc.Modified = true;
     reportUnreadable(cells, prompter);
     return true;
 }

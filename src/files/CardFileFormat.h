@@ -44,13 +44,13 @@ QByteArray CardFileBytes(const CardDocument& doc);
 // EditPointer above ItemCount, a description line that is broken (a stored column count other
 // than 8, 9 or 10, counts that are negative, fractional or not numbers, a line that ends early).
 // The recorded folder and name go to the file picker's SelFileDir and SelFileName.
-// True when the card was read; Modified is then 0.
+// True when the card was read; Modified is then false.
 bool ReadCardBytes(QByteArrayView bytes, CardDocument& doc, FileDialogState& dialog,
                    Prompter& prompter);
 
 // Insert-read: appends the items of the card in `bytes` after the last item, with the same
 // checks (and none on the file's EditPointer); refuses a card that would make more than 100
 // items together, inserting nothing. True when inserted; EditPointer is then the last item,
-// Modified 1.
+// Modified true.
 bool InsertCardBytes(QByteArrayView bytes, CardDocument& doc, FileDialogState& dialog,
                      Prompter& prompter);

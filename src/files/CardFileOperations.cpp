@@ -92,14 +92,14 @@ bool WriteCardFile(CardDocument& doc, const FileDialogState& dialog, Prompter& p
                         QStringLiteral("元のファイルはそのまま残っています。"));
         return false;
     }
-    doc.Modified = 0;
+    doc.Modified = false;
     doc.CardFilePath = path;
     return true;
 }
 
 bool ReadCardFile(CardDocument& doc, FileDialogState& dialog, Prompter& prompter) {
     if (!pickedName(doc, dialog, prompter)) return false;
-    if (doc.Modified == 1) {
+    if (doc.Modified) {
         const Prompter::Answer a =
             prompter.ask(QStringLiteral("現在編集中のデータが失われますがいいですか？"),
                          QStringLiteral("読み込み"), Prompter::Answer::No);

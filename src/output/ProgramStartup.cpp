@@ -62,7 +62,7 @@ StartupOutcome StartProgram(const StartupValues& v, const StartupSteps& steps,
 
     doc.ResetAllItems();
     BuildSampleCard(doc, v.Layout, steps.AppDirectory, measuring, prompter);
-    doc.Modified = 0;
+    doc.Modified = false;
     doc.EditPointer = doc.ItemCount;
 
     ApplySheetLayout(v.SheetType, v.Sheet, prompter);

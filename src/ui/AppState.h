@@ -48,8 +48,9 @@ struct AppState {
     // reported once in the run and shown as an empty frame from then on.
     PictureReports ReportedPictures;
 
-    // 1 while a guarded command runs, its modal dialog included.
-    std::int16_t DialogBusy = 0;
+    // Set while a command that waits for others runs, its modal dialog included: the commands
+    // that wait do nothing then (see MainWindow::addCommand).
+    bool DialogBusy = false;
 
     // The card file dialog's and the file picker's shared state.
     FileDialogState FileDialogs;

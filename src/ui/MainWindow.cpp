@@ -85,11 +85,14 @@ MainWindow::~MainWindow() = default;
 QAction* MainWindow::command(const QString& name) const { return findChild<QAction*>(name); }
 
 QAction* MainWindow::addCommand(QMenu* menu, const QString& name, const QString& caption,
-                                void (MainWindow::*run)()) {
+                                void (MainWindow::*run)(), WhileBusy whileBusy) {
     auto* action = new QAction(caption, this);
     action->setObjectName(name);
     if (run)
-        connect(action, &QAction::triggered, this, run);
+        connect(action, &QAction::triggered, this, [this, run, whileBusy] {
+            if (whileBusy == WhileBusy::Waits && m_state.DialogBusy) return;
+            (this->*run)();
+        });
     else
         action->setEnabled(false);  // its command is not part of the program yet
     menu->addAction(action);
@@ -104,68 +107,74 @@ void MainWindow::buildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
     file->setObjectName(QStringLiteral("mnuFile"));
     addCommand(file, QStringLiteral("File_RW"), QStringLiteral("ファイル(&F)"),
-               &MainWindow::File_RW);
+               &MainWindow::File_RW, WhileBusy::Waits);
     addCommand(file, QStringLiteral("FileNew"), QStringLiteral("新規作成(&N)"),
-               &MainWindow::FileNew);
+               &MainWindow::FileNew, WhileBusy::Waits);
     addCommand(file, QStringLiteral("FileSave"), QStringLiteral("上書き保存"),
-               &MainWindow::FileSave)
+               &MainWindow::FileSave, WhileBusy::Waits)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     addCommand(file, QStringLiteral("FileSaveAs"), QStringLiteral("名前を付けて保存..."),
-               &MainWindow::FileSaveAs)
+               &MainWindow::FileSaveAs, WhileBusy::Waits)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     addSeparator(file, QStringLiteral("FileSpace"));
-    addCommand(file, QStringLiteral("FileOut"), QStringLiteral("画像出力"), &MainWindow::FileOut);
+    addCommand(file, QStringLiteral("FileOut"), QStringLiteral("画像出力"), &MainWindow::FileOut,
+               WhileBusy::Waits);
     addSeparator(file, QStringLiteral("FileSepa"));
-    addCommand(file, QStringLiteral("FileEnd"), QStringLiteral("終了(&E)"), &MainWindow::FileEnd);
+    addCommand(file, QStringLiteral("FileEnd"), QStringLiteral("終了(&E)"), &MainWindow::FileEnd,
+               WhileBusy::Runs);
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("編集(&E)"));
     edit->setObjectName(QStringLiteral("mnuEdit"));
     buildUndoCommands(edit);
-    addCommand(edit, QStringLiteral("EditAdd"), QStringLiteral("入力(&I)"), &MainWindow::EditAdd);
+    addCommand(edit, QStringLiteral("EditAdd"), QStringLiteral("入力(&I)"), &MainWindow::EditAdd,
+               WhileBusy::Waits);
     addCommand(edit, QStringLiteral("EditMinas"), QStringLiteral("編集ポインタ(ー)(&B)"),
-               &MainWindow::EditMinas);
-    addCommand(edit, QStringLiteral("EditEdit"), QStringLiteral("修正(&E)"), &MainWindow::EditEdit);
+               &MainWindow::EditMinas, WhileBusy::Runs);
+    addCommand(edit, QStringLiteral("EditEdit"), QStringLiteral("修正(&E)"), &MainWindow::EditEdit,
+               WhileBusy::Waits);
     addCommand(edit, QStringLiteral("EditPlus"), QStringLiteral("編集ポインタ(＋)(&N)"),
-               &MainWindow::EditPlus);
-    addCommand(edit, QStringLiteral("EditDel"), QStringLiteral("削除(&D)"), &MainWindow::EditDel);
+               &MainWindow::EditPlus, WhileBusy::Runs);
+    addCommand(edit, QStringLiteral("EditDel"), QStringLiteral("削除(&D)"), &MainWindow::EditDel,
+               WhileBusy::Waits);
     addSeparator(edit, QStringLiteral("MenuSepa"));
     addCommand(edit, QStringLiteral("EditDef"), QStringLiteral("デフォルト値の設定(&S)"),
-               &MainWindow::EditDef);
+               &MainWindow::EditDef, WhileBusy::Waits);
 
     QMenu* print = menuBar()->addMenu(QStringLiteral("印刷(&P)"));
     print->setObjectName(QStringLiteral("mnuPrt"));
     addCommand(print, QStringLiteral("prtTavrin"), QStringLiteral("ベルノ(&P)"),
-               &MainWindow::prtTavrin);
+               &MainWindow::prtTavrin, WhileBusy::Runs);
     addCommand(print, QStringLiteral("prtKata"), QStringLiteral("型紙印刷(&K)"),
-               &MainWindow::prtKata);
+               &MainWindow::prtKata, WhileBusy::Runs);
     addCommand(print, QStringLiteral("prtPreview"), QStringLiteral("印刷プレビュー"),
-               &MainWindow::prtPreview)
+               &MainWindow::prtPreview, WhileBusy::Runs)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
     addCommand(print, QStringLiteral("prtMerge"), QStringLiteral("差し込み印刷(&D)..."),
-               &MainWindow::prtMerge);
+               &MainWindow::prtMerge, WhileBusy::Runs);
     addSeparator(print, QStringLiteral("PrtSepa"));
     addCommand(print, QStringLiteral("prtSeet"), QStringLiteral("シート選択(&S)"),
-               &MainWindow::prtSeet);
+               &MainWindow::prtSeet, WhileBusy::Runs);
     addCommand(print, QStringLiteral("prtSet"), QStringLiteral("プリンター設定(&M)"),
-               &MainWindow::prtSet);
+               &MainWindow::prtSet, WhileBusy::Runs);
     addCommand(print, QStringLiteral("prtPos"), QStringLiteral("印字位置調整(&I)"),
-               &MainWindow::prtPos);
+               &MainWindow::prtPos, WhileBusy::Runs);
 
     QMenu* etc = menuBar()->addMenu(QStringLiteral("その他(&H)"));
     etc->setObjectName(QStringLiteral("mnuEtc"));
-    addCommand(etc, QStringLiteral("etcHelp"), QStringLiteral("ヘルプ"), &MainWindow::etcHelp)
+    addCommand(etc, QStringLiteral("etcHelp"), QStringLiteral("ヘルプ"), &MainWindow::etcHelp,
+               WhileBusy::Runs)
         ->setShortcut(Qt::Key_F1);
     addCommand(etc, QStringLiteral("etcNewVer"), QStringLiteral("最新バージョンを検索"),
-               &MainWindow::etcNewVer);
+               &MainWindow::etcNewVer, WhileBusy::Runs);
 }
 
 void MainWindow::buildUndoCommands(QMenu* edit) {
     QUndoStack& stack = m_model.undoStack();
     QAction* undo = addCommand(edit, QStringLiteral("EditUndo"), QStringLiteral("元に戻す"),
-                               &MainWindow::EditUndo);
+                               &MainWindow::EditUndo, WhileBusy::Waits);
     undo->setShortcut(QKeySequence::Undo);
     QAction* redo = addCommand(edit, QStringLiteral("EditRedo"), QStringLiteral("やり直し"),
-                               &MainWindow::EditRedo);
+                               &MainWindow::EditRedo, WhileBusy::Waits);
     redo->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     // The entries name the step they take back or do again: "元に戻す: 削除".
@@ -208,12 +217,12 @@ void MainWindow::buildToolbar(QWidget* central) {
 
 void MainWindow::BeginBusy() {
     setCursor(Qt::WaitCursor);
-    m_state.DialogBusy = 1;
+    m_state.DialogBusy = true;
 }
 
 void MainWindow::EndBusy() {
     unsetCursor();
-    m_state.DialogBusy = 0;
+    m_state.DialogBusy = false;
 }
 
 void MainWindow::RedrawPreview() {
@@ -251,9 +260,8 @@ bool MainWindow::event(QEvent* event) {
 }
 
 void MainWindow::FileNew() {
-    if (m_state.DialogBusy == 1) return;
     CardDocument& doc = m_state.Document;
-    if (doc.Modified == 1) {
+    if (doc.Modified) {
         const auto answer =
             m_prompter.ask(QStringLiteral("データ保存されていません。消去してもいいですか？"),
                            QStringLiteral("新規作成"), Prompter::Answer::No);
@@ -272,7 +280,7 @@ void MainWindow::FileNew() {
 bool MainWindow::askQuit() {
     writePositions();
     const Prompter::Answer answer =
-        m_state.Document.Modified == 1
+        m_state.Document.Modified
             ? m_prompter.ask(
                   QStringLiteral("データが保存されていません。タヴリンを終了してもいいですか？"),
                   QStringLiteral("終了"), Prompter::Answer::No)

@@ -142,8 +142,11 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // Whether a command waits for the one at work (DialogBusy set): one that waits does nothing
+    // when triggered then; one that runs does not look at DialogBusy.
+    enum class WhileBusy { Waits, Runs };
     QAction* addCommand(QMenu* menu, const QString& name, const QString& caption,
-                        void (MainWindow::*run)());
+                        void (MainWindow::*run)(), WhileBusy whileBusy);
     void addSeparator(QMenu* menu, const QString& name);
     void buildMenus();
     void buildUndoCommands(QMenu* edit);

@@ -8,7 +8,6 @@
 #include "SpacingDialog.h"
 
 void MainWindow::EditDef() {
-    if (m_state.DialogBusy == 1) return;
     BeginBusy();
     CardDocument& doc = m_state.Document;
     CardItem& work = m_state.WorkItem;

@@ -32,13 +32,13 @@ double tidy(double mm) { return std::round(mm * 10) / 10; }
 }  // namespace
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-    if (m_state.DialogBusy == 0 && !droppedFile(event->mimeData()).isEmpty())
+    if (!m_state.DialogBusy && !droppedFile(event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
     const QString path = droppedFile(event->mimeData());
-    if (path.isEmpty() || m_state.DialogBusy == 1) return;
+    if (path.isEmpty() || m_state.DialogBusy) return;
     event->acceptProposedAction();
     // Pictures are known by their content, as the preview knows them; anything else is read
     // as a card data file, whose messages say what is wrong with it.
@@ -53,7 +53,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
 
 void MainWindow::AddDroppedPicture(const QString& path, double xMm, double yMm) {
     CardDocument& doc = m_state.Document;
-    if (m_state.DialogBusy == 1) return;
+    if (m_state.DialogBusy) return;
     if (doc.ItemCount >= 99) {
         m_prompter.notify(QStringLiteral("これ以上入力できません！"));
         return;

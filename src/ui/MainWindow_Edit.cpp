@@ -24,7 +24,6 @@ std::optional<CardItem> MainWindow::runEditor(int slot, const CardItem& item) {
 
 void MainWindow::EditAdd() {
     CardDocument& doc = m_state.Document;
-    if (m_state.DialogBusy == 1) return;
     if (doc.ItemCount >= 99) {
         m_prompter.notify(QStringLiteral("これ以上入力できません！"));
         return;
@@ -47,7 +46,7 @@ void MainWindow::EditAdd() {
 
 void MainWindow::EditEdit() {
     CardDocument& doc = m_state.Document;
-    if (m_state.DialogBusy == 1 || doc.EditPointer == 0) return;
+    if (doc.EditPointer == 0) return;
     BeginBusy();
     const int slot = doc.EditPointer;
     const std::optional<CardItem> made =
@@ -67,7 +66,7 @@ void MainWindow::EditEdit() {
 
 void MainWindow::EditDel() {
     CardDocument& doc = m_state.Document;
-    if (m_state.DialogBusy == 1 || doc.EditPointer <= 0) return;
+    if (doc.EditPointer <= 0) return;
     // The items after it move up a slot; their layout rows follow them.
     m_model.change(QStringLiteral("削除"), CardModel::Marks::Modified, [](CardDocument& card) {
         card.RemoveItem(card.EditPointer);
@@ -89,7 +88,7 @@ void MainWindow::EditMinas() {
 }
 
 void MainWindow::PickAt(Qt::MouseButton button, double xMm, double yMm) {
-    if (m_state.DialogBusy == 1) return;
+    if (m_state.DialogBusy) return;
     if (button == Qt::RightButton) {
         if (QAction* modify = command(QStringLiteral("EditEdit"))) modify->trigger();
         return;
@@ -121,12 +120,6 @@ void MainWindow::outlineCurrentItem() {
 
 // Undo and redo take the card back to, or forward from, the state before a step; the status line
 // and the preview follow (CardModel::changed). Not while a command is at work.
-void MainWindow::EditUndo() {
-    if (m_state.DialogBusy == 1) return;
-    m_model.undoStack().undo();
-}
+void MainWindow::EditUndo() { m_model.undoStack().undo(); }
 
-void MainWindow::EditRedo() {
-    if (m_state.DialogBusy == 1) return;
-    m_model.undoStack().redo();
-}
+void MainWindow::EditRedo() { m_model.undoStack().redo(); }

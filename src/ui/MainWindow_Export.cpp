@@ -46,7 +46,6 @@ void MainWindow::setPreferences(const Preferences& changed) {
 }
 
 void MainWindow::FileOut() {
-    if (m_state.DialogBusy == 1) return;
     const std::optional<CommonDialogs::PictureSave> chosen = m_dialogs.showPictureSave(
         {{QStringLiteral("画像出力"), QStringLiteral("Noname.BMP"),
           QStringLiteral("BMP|*.BMP;*.bmp|PNG|*.PNG;*.png"), QStringLiteral("BMP")},

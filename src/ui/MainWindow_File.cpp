@@ -43,7 +43,6 @@ FilePicker& MainWindow::filePicker() {
 }
 
 void MainWindow::File_RW() {
-    if (m_state.DialogBusy == 1) return;
     BeginBusy();
     // The dialog works on a copy of the card and hands back what it made of it: the card it
     // read, the card with a file's items inserted, the card written, or the card with the
@@ -68,7 +67,7 @@ void MainWindow::File_RW() {
 }
 
 void MainWindow::OpenCardFile(const QString& path) {
-    if (m_state.DialogBusy == 1) return;
+    if (m_state.DialogBusy) return;
     BeginBusy();
     const bool read = m_model.change(
         QStringLiteral("読み込み"), CardModel::Marks::AsItLeftIt, [&](CardDocument& doc) {
@@ -83,7 +82,6 @@ void MainWindow::OpenCardFile(const QString& path) {
 }
 
 void MainWindow::FileSave() {
-    if (m_state.DialogBusy == 1) return;
     const QString path = m_state.Document.CardFilePath;
     if (path.isEmpty()) {
         File_RW();
@@ -99,8 +97,8 @@ void MainWindow::FileSave() {
                        doc.DataDir = WithTrailingSlash(file.absolutePath());
                        doc.DataFileName = file.fileName();
                        // The card's own file is replaced without a question.
-                       const bool written = WriteCardFile(doc, m_state.FileDialogs, m_prompter,
-                                                          Replacing::OwnFile);
+                       const bool written =
+                           WriteCardFile(doc, m_state.FileDialogs, m_prompter, Replacing::OwnFile);
                        doc.DataDir = dir;
                        doc.DataFileName = name;
                        return written;
@@ -109,7 +107,6 @@ void MainWindow::FileSave() {
 }
 
 void MainWindow::FileSaveAs() {
-    if (m_state.DialogBusy == 1) return;
     if (!m_state.Document.CardFilePath.isEmpty())
         m_cardFileDialogAt = m_state.Document.CardFilePath;
     File_RW();

@@ -95,7 +95,7 @@ void MainWindow::StartUp(QWidget& palette, bool paletteAfterFirstPaint) {
     steps.AppDirectory = m_state.AppDirectory;
     steps.ConfigDirectory = m_state.ConfigDirectory;
     steps.files = StartupSteps::Files::Mend;
-    steps.runDefaultsCommand = [this] { EditDef(); };
+    steps.runDefaultsCommand = [this] { command(QStringLiteral("EditDef"))->trigger(); };
     steps.afterSettings = [this] {
         const QString positionsName = QString::fromLatin1(kPositionFileName);
         ReadPositions(

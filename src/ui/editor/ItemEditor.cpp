@@ -214,12 +214,12 @@ void ItemEditor::setItem(int slot, const CardItem& item) {
 
 void ItemEditor::BeginEditorBusy() {
     setCursor(Qt::WaitCursor);
-    m_state.DialogBusy = 1;
+    m_state.DialogBusy = true;
 }
 
 void ItemEditor::EndEditorBusy() {
     unsetCursor();
-    m_state.DialogBusy = 0;
+    m_state.DialogBusy = false;
 }
 
 // Every showing is an activation. Closing a message box or a common dialog over the editor is
@@ -345,7 +345,7 @@ void ItemEditor::FitTextToCard() {
 }
 
 void ItemEditor::ok() {
-    if (m_state.DialogBusy == 1) return;
+    if (m_state.DialogBusy) return;
     BeginEditorBusy();
     CardItem& work = m_state.WorkItem;
     // Nothing is corrected or stored before the item can be: the editor stays open as it was.
@@ -369,7 +369,7 @@ void ItemEditor::ok() {
 }
 
 void ItemEditor::cancel() {
-    if (m_state.DialogBusy == 1) return;
+    if (m_state.DialogBusy) return;
     BeginEditorBusy();
     m_state.EditorResult = 2;
     done(Rejected);
@@ -401,7 +401,7 @@ void ItemEditor::scrollX(int value) { scrolled(m_state.WorkItem.X, value); }
 void ItemEditor::scrollY(int value) { scrolled(m_state.WorkItem.Y, value); }
 
 void ItemEditor::scrolled(Cell& place, int value) {
-    if (m_state.DialogBusy == 1) return;
+    if (m_state.DialogBusy) return;
     BeginEditorBusy();
     place = Cell::integer(static_cast<std::int16_t>(value));
     RedrawEditorCard();
@@ -410,7 +410,7 @@ void ItemEditor::scrolled(Cell& place, int value) {
 }
 
 void ItemEditor::textChanged() {
-    if (m_state.DialogBusy == 1) return;
+    if (m_state.DialogBusy) return;
     BeginEditorBusy();
     m_state.WorkItem.Text = m_text->text();
     m_textTyped = true;
@@ -421,7 +421,7 @@ void ItemEditor::textChanged() {
 }
 
 void ItemEditor::canvasPressed(Qt::MouseButton button, double xMm, double yMm) {
-    if (m_state.DialogBusy == 1) return;
+    if (m_state.DialogBusy) return;
     if (button == Qt::RightButton) {
         ok();
         return;
@@ -483,13 +483,13 @@ void ItemEditor::canvasReleased(Qt::MouseButton button, double xMm, double yMm, 
 }
 
 void ItemEditor::pickOneByte() {
-    if (m_state.DialogBusy == 1 || !m_state.WorkItem.isLineOfText()) return;
+    if (m_state.DialogBusy || !m_state.WorkItem.isLineOfText()) return;
     OneBytePicker picker(m_state.WorkItem, m_state.KeepWorkItem, *m_text, this);
     runPicker(picker, PlacedWindow::AscIn);
 }
 
 void ItemEditor::pickSpacing() {
-    if (m_state.DialogBusy == 1 || !m_state.WorkItem.isLineOfText()) return;
+    if (m_state.DialogBusy || !m_state.WorkItem.isLineOfText()) return;
     SpacingDialog picker(m_state.WorkItem, m_state.KeepWorkItem, this);
     runPicker(picker, PlacedWindow::MojKan);
 }
@@ -505,7 +505,7 @@ void ItemEditor::runPicker(QDialog& picker, PlacedWindow place) {
 }
 
 void ItemEditor::choosePicture() {
-    if (m_state.DialogBusy == 1) return;
+    if (m_state.DialogBusy) return;
     BeginEditorBusy();
     CommonDialogs::OpenRequest request;
     request.title = QStringLiteral("画像ファイルの設定");

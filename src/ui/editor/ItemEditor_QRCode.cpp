@@ -13,7 +13,7 @@
 // and its colour the colour of the modules; a picture's path is no content and is cleared. A
 // QR code keeps its side; any other item gets the default side.
 void ItemEditor::makeQRCode() {
-    if (m_state.DialogBusy == 1) return;
+    if (m_state.DialogBusy) return;
     BeginEditorBusy();
     CardItem& work = m_state.WorkItem;
     const bool wasQRCode = work.isQRCode();

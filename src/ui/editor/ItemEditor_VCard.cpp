@@ -10,7 +10,7 @@
 // command makes it) whose content is the vCard the dialog builds. A content that is already a
 // vCard presets the dialog; Cancel leaves the content as it was.
 void ItemEditor::makeVCard() {
-    if (m_state.DialogBusy == 1) return;
+    if (m_state.DialogBusy) return;
     if (!m_state.WorkItem.isQRCode()) makeQRCode();
     VCard card;
     VCard::parse(m_state.WorkItem.Text, card);

@@ -9,7 +9,7 @@
 // stays what it is. The menu's check marks follow the item, also when nothing changed.
 void ItemEditor::toggleVertical() {
     CardItem& work = m_state.WorkItem;
-    if (m_state.DialogBusy == 1 || !work.isLineOfText()) return showDirectionChecks();
+    if (m_state.DialogBusy || !work.isLineOfText()) return showDirectionChecks();
     BeginEditorBusy();
     work.Kind =
         Cell::integer(static_cast<std::int16_t>(work.isVertical() ? KindText : KindVertical));
@@ -21,7 +21,7 @@ void ItemEditor::toggleVertical() {
 
 void ItemEditor::toggleTateChuYoko() {
     CardItem& work = m_state.WorkItem;
-    if (m_state.DialogBusy == 1 || !work.isVertical()) return showDirectionChecks();
+    if (m_state.DialogBusy || !work.isVertical()) return showDirectionChecks();
     BeginEditorBusy();
     work.Kind = Cell::integer(
         static_cast<std::int16_t>(work.isTateChuYoko() ? KindVertical : KindVerticalTateChuYoko));
