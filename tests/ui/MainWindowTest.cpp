@@ -6,6 +6,7 @@
 #include "MainWindow.h"
 #include "ModalDialogs.h"
 #include "PictureBox.h"
+#include "QtPrinter.h"
 #include "QtSurface.h"
 #include "RecordingOpener.h"
 #include "SampleCard.h"
@@ -16,6 +17,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QIcon>
 #include <QImage>
@@ -26,9 +28,13 @@
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
 
 namespace {
 
@@ -635,6 +641,141 @@ TEST_F(MainWindowTest, PaletteButtonsRunTheMainWindowsCommands) {
     EXPECT_TRUE(button("Command2")->isEnabled());
     window->command(QStringLiteral("FileNew"))->setEnabled(false);
     EXPECT_FALSE(button("Command2")->isEnabled());
+}
+
+// What a command did, as far as a test sees it: messages, common dialogs, the program's own
+// dialogs, the desktop, the card, the files in the configuration folder and the end.
+struct Effects {
+    std::size_t messages = 0, opens = 0, saves = 0, pictureSaves = 0, fonts = 0;
+    QStringList dialogsShown, opened, files;
+    std::int16_t itemCount = 0, editPointer = 0;
+    std::array<CardItem, CardDocument::kSlots> items{};
+    bool modified = false;
+    PrinterChoice printer;
+    int ends = 0;
+    bool operator==(const Effects&) const = default;
+};
+
+// Every command while another is at work: those that wait do nothing at all (and do their work
+// once nothing is at work); the others go on as ever.
+TEST_F(MainWindowTest, WhileACommandIsAtWorkTheCommandsThatWaitDoNothing) {
+    window->setPrinterFactory([this] {
+        return std::make_unique<QtPrinter>(QtPrinter::Destination::PdfFile,
+                                           config.path() + "/page.pdf");
+    });
+    QStringList shown;
+    const auto effects = [&] {
+        Effects e;
+        e.messages = prompter.messages().size();
+        e.opens = dialogs.openRequests().size();
+        e.saves = dialogs.saveRequests().size();
+        e.pictureSaves = dialogs.pictureSaveRequests().size();
+        e.fonts = dialogs.fontPresets().size();
+        e.dialogsShown = shown;
+        e.opened = opener.opened;
+        e.files = QDir(config.path()).entryList(QDir::Files);
+        const CardDocument& doc = state.Document;
+        e.itemCount = doc.ItemCount;
+        e.editPointer = doc.EditPointer;
+        e.items = doc.ItemTable;
+        e.modified = doc.Modified;
+        e.printer = state.Printer;
+        e.ends = programEnds;
+        return e;
+    };
+    // Triggers the command and closes every dialog of the program's it opens, modal or not.
+    const auto trigger = [&](const QString& name) {
+        const auto closeDialogs = [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<QDialog*>(w);
+                if (!dialog || !dialog->isVisible()) continue;
+                shown << dialog->objectName();
+                dialog->reject();
+            }
+        };
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, closeDialogs);
+        closer.start(5);
+        window->command(name)->trigger();
+        closer.stop();
+        closeDialogs();
+        QApplication::processEvents();
+    };
+
+    const auto none = [] {};
+    struct Case {
+        const char* command;
+        bool waits;
+        std::function<void()> prepare;  // what the command needs to do something
+    };
+    const Case cases[] = {
+        {"File_RW", true, none},
+        {"FileSave", true, none},
+        {"FileSaveAs", true, none},
+        {"FileOut", true, [&] { dialogs.cancelPictureSave(); }},
+        {"FileEnd", false, [&] { prompter.answer(Answer::No); }},
+        {"EditUndo", true, [&] { trigger("EditDel"); }},
+        {"EditRedo", true,
+         [&] {
+             trigger("EditDel");
+             trigger("EditUndo");
+         }},
+        {"EditAdd", true, none},
+        {"EditMinas", false, [&] { state.Document.EditPointer = 2; }},
+        {"EditEdit", true, none},
+        {"EditPlus", false, none},
+        {"EditDel", true, none},
+        {"EditDef", true, [&] { dialogs.cancelFont(); }},
+        {"prtTavrin", false, none},
+        {"prtKata", false, [&] { QFile::remove(config.path() + "/page.pdf"); }},
+        {"prtPreview", false, none},
+        {"prtMerge", false, none},
+        {"prtSeet", false, none},
+        {"prtSet", false,
+         [&] {
+             PrinterChoice toFile;
+             toFile.ToFile = true;
+             toFile.FileName = config.path() + "/chosen.pdf";
+             dialogs.choosePrinter(toFile);
+         }},
+        {"prtPos", false, none},
+        {"etcHelp", false, none},
+        {"etcNewVer", false, none},
+        // Last: it leaves an empty card.
+        {"FileNew", true, [&] { state.Document.Modified = false; }},
+    };
+
+    // Every command of the window is in the table.
+    QStringList listed;
+    for (const Case& c : cases) listed << QString::fromLatin1(c.command);
+    for (const QAction* action : window->findChildren<QAction*>()) {
+        if (!action->objectName().isEmpty() && !action->isSeparator() && action->isEnabled()) {
+            EXPECT_TRUE(listed.contains(action->objectName()))
+                << action->objectName().toStdString();
+        }
+    }
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const QString name = QString::fromLatin1(c.command);
+        state.Document.EditPointer = 1;
+        c.prepare();
+        const Effects before = effects();
+        state.DialogBusy = true;
+        trigger(name);
+        state.DialogBusy = false;
+        const Effects busy = effects();
+        if (c.waits) {
+            EXPECT_TRUE(busy == before)
+                << "ran while busy; shown: " << busy.dialogsShown.join(' ').toStdString();
+            trigger(name);
+            EXPECT_FALSE(effects() == before) << "did nothing once free";
+        } else {
+            EXPECT_FALSE(busy == before) << "did nothing while busy";
+        }
+        EXPECT_FALSE(state.DialogBusy);
+        prompter.clear();
+    }
 }
 
 }  // namespace
