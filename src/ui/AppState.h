@@ -16,6 +16,13 @@
 #include <cstdint>
 #include <memory>
 
+// How the item editor was left, as the main window reads it when the editor has hidden.
+enum class EditorOutcome : std::int16_t {
+    Open = 0,       // not yet left
+    Ok = 1,         // WorkItem is the item the user made
+    Cancelled = 2,  // Cancel or the close box: nothing to keep
+};
+
 // Everything the program keeps for the whole run, created by main() and handed by reference to
 // every window. Windows read and write these values directly; engine operations take the parts
 // they need as arguments.
@@ -32,10 +39,12 @@ struct AppState {
     // What the printer setup chose; kept in the printer file, but for a PDF file.
     PrinterChoice Printer;
 
-    // Hand-over between the main window and the item editor.
+    // Hand-over between the main window and the item editor: the item the editor works on; set
+    // once a picker of the editor has been left, so that coming back to the editor does not load
+    // WorkItem afresh; how the editor was left.
     CardItem WorkItem;
-    std::int16_t KeepWorkItem = 0;
-    std::int16_t EditorResult = 0;
+    bool KeepWorkItem = false;
+    EditorOutcome EditorResult = EditorOutcome::Open;
 
     // Hand-over between the main window and the card file dialog: the card the dialog reads
     // into, inserts into, writes and browses with, a copy of Document at each showing. The file

@@ -10,15 +10,15 @@
 #include "Prompter.h"
 
 std::optional<CardItem> MainWindow::runEditor(int slot, const CardItem& item) {
-    m_state.KeepWorkItem = 0;
-    m_state.EditorResult = 0;
+    m_state.KeepWorkItem = false;
+    m_state.EditorResult = EditorOutcome::Open;
     if (!m_editor)
         m_editor = std::make_unique<ItemEditor>(m_state, m_prompter, m_dialogs, m_positions, this);
     m_editor->setItem(slot, item);
     m_editor->exec();
     if (m_editor->closedByBox()) m_editor.reset();
     BeginBusy();  // the editor cleared it while it was open
-    if (m_state.EditorResult != 1) return std::nullopt;
+    if (m_state.EditorResult != EditorOutcome::Ok) return std::nullopt;
     return m_state.WorkItem;
 }
 

@@ -182,7 +182,7 @@ TEST(DialogKeyboard, TabReachesEveryControlAndTheKeysMoveTheScrollBars) {
     SheetLayout sheet = SheetLayoutOf(1);
     CardItem work = CardDocument::InitialItemDefaults();
     work.Text = QStringLiteral("名刺");
-    std::int16_t keep = 0;
+    bool keep = false;
     QLineEdit text;
     AppState state;
     state.Document.ResetAllItems();

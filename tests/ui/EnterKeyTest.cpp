@@ -43,7 +43,7 @@ struct Program {
     ScriptedCommonDialogs dialogs;
     WindowPositions positions;
     QLineEdit typed;  // the editor's text box, for the one-byte picker
-    std::int16_t keep = 0;
+    bool keep = false;
     std::int16_t sheetType = 1;
     UserSheetBook sheets;
 };

@@ -86,7 +86,7 @@ protected:
         relayout();
         state.Document.EditPointer = static_cast<std::int16_t>(slot);
         state.KeepWorkItem = 0;
-        state.EditorResult = 0;
+        state.EditorResult = EditorOutcome::Open;
         state.DialogBusy = 1;  // the caller's busy state; loading clears it
         editor = std::make_unique<ItemEditor>(state, prompter, dialogs, positions);
         editor->setItem(slot, state.Document.ItemTable[static_cast<std::size_t>(slot)]);
@@ -134,7 +134,7 @@ protected:
     CardItem& work() { return state.WorkItem; }
     // What OK handed over for the caller to store: the working item as it was finished.
     const CardItem& made() {
-        EXPECT_EQ(state.EditorResult, 1);
+        EXPECT_EQ(state.EditorResult, EditorOutcome::Ok);
         return state.WorkItem;
     }
     const QImage& canvas() { return editor->canvas().image(); }
@@ -333,7 +333,7 @@ TEST_F(ItemEditorTest, WhileBusyTheUserIsIgnored) {
     click("Command1");
     EXPECT_EQ(work(), before);
     EXPECT_TRUE(editor->isVisible());
-    EXPECT_EQ(state.EditorResult, 0);
+    EXPECT_EQ(state.EditorResult, EditorOutcome::Open);
 }
 
 TEST_F(ItemEditorTest, FontDialogSetsTheSevenValuesAndCancelKeepsThem) {
@@ -386,7 +386,7 @@ TEST_F(ItemEditorTest, OkFitsTheLineOntoTheCard) {
     click("Command4");
     EXPECT_EQ(prompter.texts(), QStringList{overX});
     EXPECT_DOUBLE_EQ(made().X.value(), W - length + 0.3 - 1);
-    EXPECT_EQ(state.EditorResult, 1);
+    EXPECT_EQ(state.EditorResult, EditorOutcome::Ok);
 
     // A line wider than the card is cut from its end; the text box keeps what was typed.
     prompter.clear();
@@ -454,7 +454,7 @@ TEST_F(ItemEditorTest, OkHandsTheItemOverCancelAndCloseBoxHandNothingTheCardStay
         else
             click("Command1");
         EXPECT_FALSE(editor->isVisible());
-        EXPECT_EQ(state.EditorResult, 2);
+        EXPECT_EQ(state.EditorResult, EditorOutcome::Cancelled);
         EXPECT_EQ(slot(1), stored);
         EXPECT_EQ(editor->closedByBox(), closeBox);
     }
@@ -501,7 +501,7 @@ TEST_F(ItemEditorTest, OkRefusesWhatCannotBeDrawnWholeAndSaysByHowMuch) {
         click("Command4");
         EXPECT_EQ(prompter.texts(), QStringList{c.message});
         EXPECT_EQ(slot(1).Text, c.text);
-        EXPECT_EQ(state.EditorResult, 0);
+        EXPECT_EQ(state.EditorResult, EditorOutcome::Open);
         EXPECT_TRUE(editor->isVisible());
         EXPECT_EQ(state.DialogBusy, 0);
         // Shortened again, it is stored.
@@ -509,7 +509,7 @@ TEST_F(ItemEditorTest, OkRefusesWhatCannotBeDrawnWholeAndSaysByHowMuch) {
         child<QLineEdit>("Text1")->setText(c.text);
         click("Command4");
         EXPECT_TRUE(prompter.texts().isEmpty());
-        EXPECT_EQ(state.EditorResult, 1);
+        EXPECT_EQ(state.EditorResult, EditorOutcome::Ok);
         EXPECT_EQ(made().Text, c.text);
     }
 }
@@ -945,7 +945,7 @@ TEST_F(ItemEditorTest, QRCodeCommandMakesAQRCodeItemPlacedSizedAndStored) {
     press(80, 40);
     release(80, 40);
     click("Command4");
-    EXPECT_EQ(state.EditorResult, 1);
+    EXPECT_EQ(state.EditorResult, EditorOutcome::Ok);
     EXPECT_TRUE(made().isQRCode());
     EXPECT_EQ(made().X, Cell::single(80));
     EXPECT_EQ(made().Y, Cell::single(40));

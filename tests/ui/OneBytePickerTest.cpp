@@ -66,7 +66,7 @@ QString shownLabel(const char* fontName, const char* code) {
 // text box.
 struct PickerFixture : ::testing::Test {
     CardItem item = CardDocument::InitialItemDefaults();
-    std::int16_t keep = 0;
+    bool keep = false;
     QLineEdit text;
     OneBytePicker dialog{item, keep, text};
     QScrollBar* scroll = child<QScrollBar>(dialog, "HScroll1");
@@ -237,7 +237,7 @@ TEST_F(PickerFixture, CancelAndTheCloseBoxKeepTheText) {
 // arrow and confirms, or closes the window.
 TEST(OneBytePickerModal, ReturnsWithTheCharacterAppended) {
     const CardItem item = CardDocument::InitialItemDefaults();
-    std::int16_t keep = 0;
+    bool keep = false;
     QLineEdit text;
     text.setText(QStringLiteral("ﾀｳﾞﾘﾝ"));
     {

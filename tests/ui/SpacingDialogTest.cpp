@@ -64,7 +64,7 @@ struct SpacingFixture : ::testing::Test {
         i.Text = QStringLiteral("文字間隔ABC");
         return i;
     }();
-    std::int16_t keep = 0;
+    bool keep = false;
     SpacingDialog dialog{item, keep};
     QScrollBar* scroll = child<QScrollBar>(dialog, "HScroll1");
     QLabel* label = child<QLabel>(dialog, "Label1");

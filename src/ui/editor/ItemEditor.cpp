@@ -241,7 +241,7 @@ void ItemEditor::setVisible(bool visible) {
 }
 
 void ItemEditor::loadWorkItem() {
-    if (m_state.KeepWorkItem != 0) return;
+    if (m_state.KeepWorkItem) return;
     BeginEditorBusy();
     m_state.WorkItem = m_item;
     m_textTyped = false;
@@ -364,14 +364,14 @@ void ItemEditor::ok() {
         RedrawEditorCard();
     }
     // The caller stores WorkItem through the card model, which lays it out.
-    m_state.EditorResult = 1;
+    m_state.EditorResult = EditorOutcome::Ok;
     done(Accepted);
 }
 
 void ItemEditor::cancel() {
     if (m_state.DialogBusy) return;
     BeginEditorBusy();
-    m_state.EditorResult = 2;
+    m_state.EditorResult = EditorOutcome::Cancelled;
     done(Rejected);
 }
 

@@ -27,8 +27,9 @@ class Cell;
 // It works on AppState::WorkItem, a copy of the item the caller hands it (setItem), drawn in
 // place of that item's slot so that every change is seen among the other items. The editor
 // never writes the card: OK fits a text line onto the card and leaves the finished item in
-// WorkItem (EditorResult 1) for the caller to hand to the card model; Cancel and the close box
-// leave nothing (EditorResult 2). Both hide the editor and leave DialogBusy set for the caller.
+// WorkItem (EditorResult Ok) for the caller to hand to the card model; Cancel and the close box
+// leave nothing (EditorResult Cancelled). Both hide the editor and leave DialogBusy set for the
+// caller.
 //
 // A picture path typed into the text box is half a path until OK: the canvas shows its place
 // as an empty frame while the file cannot be loaded, and OK reports it once, as the preview

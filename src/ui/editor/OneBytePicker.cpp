@@ -27,7 +27,7 @@ QString OneBytePicker::labelText(const QString& fontName, int code) {
            QStringLiteral("%1").arg(code, 2, 16, QLatin1Char('0')).toUpper();
 }
 
-OneBytePicker::OneBytePicker(const CardItem& workItem, std::int16_t& keepWorkItem, QLineEdit& text,
+OneBytePicker::OneBytePicker(const CardItem& workItem, bool& keepWorkItem, QLineEdit& text,
                              QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
@@ -110,6 +110,6 @@ void OneBytePicker::accept() {
 }
 
 void OneBytePicker::done(int result) {
-    m_keepWorkItem = 1;
+    m_keepWorkItem = true;
     QDialog::done(result);
 }

@@ -26,7 +26,7 @@ class OneBytePicker : public QDialog {
 public:
     // `workItem`: the item whose font name, style flags and colour the preview takes; `text`:
     // the editor's text box.
-    OneBytePicker(const CardItem& workItem, std::int16_t& keepWorkItem, QLineEdit& text,
+    OneBytePicker(const CardItem& workItem, bool& keepWorkItem, QLineEdit& text,
                   QWidget* parent = nullptr);
 
     // The label for a code: "Font:" + the font name, a carriage return, "code:" + the code as
@@ -42,7 +42,7 @@ private:
     void done(int result) override;
 
     const CardItem& m_workItem;
-    std::int16_t& m_keepWorkItem;
+    bool& m_keepWorkItem;
     QLineEdit& m_text;
     PictureBox* m_picture;
     QLabel* m_label;

@@ -33,7 +33,7 @@ QString SpacingDialog::labelText(int tenths) {
            QStringLiteral("mm");
 }
 
-SpacingDialog::SpacingDialog(CardItem& workItem, std::int16_t& keepWorkItem, QWidget* parent)
+SpacingDialog::SpacingDialog(CardItem& workItem, bool& keepWorkItem, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       m_workItem(workItem),
@@ -118,6 +118,6 @@ void SpacingDialog::accept() {
 }
 
 void SpacingDialog::done(int result) {
-    m_keepWorkItem = 1;
+    m_keepWorkItem = true;
     QDialog::done(result);
 }

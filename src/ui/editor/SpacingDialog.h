@@ -21,7 +21,7 @@ struct CardItem;
 class SpacingDialog : public QDialog {
     Q_OBJECT
 public:
-    SpacingDialog(CardItem& workItem, std::int16_t& keepWorkItem, QWidget* parent = nullptr);
+    SpacingDialog(CardItem& workItem, bool& keepWorkItem, QWidget* parent = nullptr);
 
     // The slider position for a stored spacing in mm: tenths of a millimetre, halves to the
     // even neighbour, held to 0 ... 200.
@@ -39,7 +39,7 @@ private:
     void done(int result) override;
 
     CardItem& m_workItem;
-    std::int16_t& m_keepWorkItem;
+    bool& m_keepWorkItem;
     PictureBox* m_picture;
     QLabel* m_label;
     QScrollBar* m_scroll;
