@@ -10,13 +10,14 @@ struct QtOption {
     const char* name;
     const char* valueName;  // nullptr: a switch
     const char* description;
+    bool joined = false;  // Qt takes its value after "=" as well as after a space
 };
 constexpr QtOption kQtOptions[] = {
     {"platform", "name[:options]", "The window system to use (xcb, wayland, offscreen, ...)."},
     {"platformpluginpath", "path", "Where to look for window system plug-ins."},
     {"platformtheme", "name", "The platform theme to use."},
     {"plugin", "name", "An additional input plug-in to load."},
-    {"qmljsdebugger", "options", "Turns on the QML debugger."},
+    {"qmljsdebugger", "options", "Turns on the QML debugger.", true},
     {"qwindowgeometry", "geometry", "The position and size of the first window."},
     {"qwindowicon", "icon", "The icon of the windows."},
     {"qwindowtitle", "title", "The title of the first window."},
@@ -24,8 +25,8 @@ constexpr QtOption kQtOptions[] = {
     {"session", "session", "Restores the program from an earlier session."},
     {"display", "host:screen", "The X display to use."},
     {"geometry", "geometry", "The position and size of the first window (X11)."},
-    {"style", "style", "The widget style (Fusion, Windows, ...)."},
-    {"stylesheet", "file", "A style sheet for the widgets."},
+    {"style", "style", "The widget style (Fusion, Windows, ...).", true},
+    {"stylesheet", "file", "A style sheet for the widgets.", true},
     {"widgetcount", nullptr, "Prints the number of widgets left at the end."},
 };
 
@@ -67,6 +68,23 @@ QString writtenAs(const QStringList& arguments, const QString& name) {
     return QStringLiteral("--") + name;
 }
 
+// A Qt option written "-platform=NAME" where Qt takes only "-platform NAME": Qt would leave it
+// in the command line unread. Empty when there is none.
+QString valueQtWouldNotTake(const QStringList& arguments) {
+    for (const QString& arg : arguments) {
+        if (arg == QLatin1String("--")) break;
+        if (!arg.startsWith(QLatin1Char('-')) || !arg.contains(QLatin1Char('='))) continue;
+        QString name = arg.section(QLatin1Char('='), 0, 0);
+        while (name.startsWith(QLatin1Char('-'))) name.remove(0, 1);
+        for (const QtOption& q : kQtOptions) {
+            if (q.valueName && !q.joined && name == QLatin1String(q.name))
+                return QStringLiteral("%1: Qt takes the value of -%2 after a space (-%2 %3)")
+                    .arg(arg, name, QString::fromLatin1(q.valueName));
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 std::optional<ProgramOptions> ProgramOptions::parse(const QStringList& arguments, QString& error) {
@@ -80,6 +98,8 @@ std::optional<ProgramOptions> ProgramOptions::parse(const QStringList& arguments
                 : QStringLiteral("unknown option %1").arg(writtenAs(arguments, unknown.first()));
         return std::nullopt;
     }
+    error = valueQtWouldNotTake(arguments);
+    if (!error.isEmpty()) return std::nullopt;
     const QStringList cards = p.parser.positionalArguments();
     if (cards.size() > 1) {
         error = QStringLiteral("one card data file at a time (%1 given)").arg(cards.size());

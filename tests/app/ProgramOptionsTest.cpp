@@ -42,6 +42,10 @@ TEST(ProgramOptions, AWrongCommandLineSaysWhy) {
         {{"--frobnicate"}, "unknown option --frobnicate"},
         {{"-frobnicate=1", "a.tvr"}, "unknown option -frobnicate"},
         {{"a.tvr", "-platform"}, "platform"},
+        // Qt reads -style=NAME, but -platform only with its value after a space.
+        {{"-platform=offscreen"},
+         "-platform=offscreen: Qt takes the value of -platform after a "
+         "space (-platform name[:options])"},
     };
     for (const auto& [args, reason] : cases) {
         QString error;
