@@ -88,10 +88,7 @@ QAction* MainWindow::addCommand(QMenu* menu, const QString& name, const QString&
                                 void (MainWindow::*run)()) {
     auto* action = new QAction(caption, this);
     action->setObjectName(name);
-    if (run)
-        connect(action, &QAction::triggered, this, run);
-    else
-        action->setEnabled(false);  // its command is not part of the program yet
+    connect(action, &QAction::triggered, this, run);
     menu->addAction(action);
     return action;
 }
