@@ -14,11 +14,10 @@ void BM_UndoRedoOneStepStressCard(benchmark::State& state) {
     StressCard card;
     QtSurface measure;
     CardModel model(card.doc, *card.layout, measure);
-    const CardDocument before = card.doc;
-    card.doc.RemoveItem(50);
-    LayoutItemsQuietly(card.doc, *card.layout, measure);
-    card.doc.Modified = 1;
-    model.recordStep(QStringLiteral("削除"), before);
+    model.change(QStringLiteral("削除"), CardModel::Marks::Modified, [](CardDocument& doc) {
+        doc.RemoveItem(50);
+        return true;
+    });
     bool undo = true;
     for (auto _ : state) {
         if (undo)
@@ -30,25 +29,28 @@ void BM_UndoRedoOneStepStressCard(benchmark::State& state) {
 }
 BENCHMARK(BM_UndoRedoOneStepStressCard)->Unit(benchmark::kMillisecond);
 
-// A thousand edits of one line of the stress card kept as steps, without the step limit: the
-// heap they hold, per step and in all.
+// A thousand edits of one line of the stress card, each made as the modify command makes it and
+// kept as a step, without the step limit: the heap they hold, per step and in all.
 void BM_ThousandStepsMemory(benchmark::State& state) {
     for (auto _ : state) {
         StressCard card;
         QtSurface measure;
         CardModel model(card.doc, *card.layout, measure);
         model.undoStack().clear();
+        // Each change lays the card out again; the advances that fills into the surface's
+        // cache are no part of the steps.
+        LayoutItemsQuietly(card.doc, *card.layout, measure);
         const std::size_t start = mallinfo2().uordblks;
         // Unlimited for the measurement; the program keeps CardModel::kStepLimit.
         QUndoStack& stack = model.undoStack();
         stack.setUndoLimit(0);
-        for (int i = 0; i < 1000; ++i) {
-            const CardDocument before = card.doc;
-            CardItem& item = card.doc.ItemTable[static_cast<std::size_t>(2 + i % 99)];
-            item.Text = item.Text.left(120) + QString::number(i);
-            card.doc.Modified = 1;
-            model.recordStep(QStringLiteral("修正"), before);
-        }
+        for (int i = 0; i < 1000; ++i)
+            model.change(QStringLiteral("修正"), CardModel::Marks::Modified,
+                         [i](CardDocument& doc) {
+                             CardItem& item = doc.ItemTable[static_cast<std::size_t>(2 + i % 99)];
+                             item.Text = item.Text.left(120) + QString::number(i);
+                             return true;
+                         });
         const double bytes = static_cast<double>(mallinfo2().uordblks - start);
         state.counters["MiB_1000_steps"] = bytes / (1024.0 * 1024.0);
         state.counters["KiB_per_step"] = bytes / 1000.0 / 1024.0;

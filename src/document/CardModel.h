@@ -60,11 +60,6 @@ public:
     // At most this many steps are kept; the oldest go first.
     static constexpr int kStepLimit = 200;
 
-    // Records the change a command has just made, from `before` to the card as it is now, as
-    // one step named `description` ("追加", "削除", ...). Nothing is recorded when the items
-    // did not change; the saved state follows Modified either way.
-    void recordStep(const QString& description, const CardDocument& before);
-
     // Forgets every step, and the card as it is, unmodified, is the saved state (at start-up).
     void reset();
 
@@ -78,6 +73,10 @@ signals:
 
 private:
     class Step;
+    // Records the change just made, from `before` to the card as it is now, as one step named
+    // `description` ("追加", "削除", ...). Nothing is recorded when the items did not change;
+    // the saved state follows Modified either way.
+    void recordStep(const QString& description, const CardDocument& before);
     void restore(const CardDocument& snapshot);
     void settleRestore();
     void followSavedState();

@@ -11,6 +11,7 @@
 #include <uemf_safe.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -120,398 +121,327 @@ QString textOf(MetafileBytes& r, std::int64_t at, std::uint32_t count, bool wide
     return s;
 }
 
-// The record types Emf::record reads; every other record is skipped.
-bool drawn(std::uint32_t type) {
-    static constexpr std::uint32_t kRead[] = {U_EMR_POLYBEZIER,
-                                              U_EMR_POLYGON,
-                                              U_EMR_POLYLINE,
-                                              U_EMR_POLYBEZIERTO,
-                                              U_EMR_POLYLINETO,
-                                              U_EMR_POLYPOLYLINE,
-                                              U_EMR_POLYPOLYGON,
-                                              U_EMR_SETWINDOWEXTEX,
-                                              U_EMR_SETWINDOWORGEX,
-                                              U_EMR_SETVIEWPORTEXTEX,
-                                              U_EMR_SETVIEWPORTORGEX,
-                                              U_EMR_SETPIXELV,
-                                              U_EMR_SETMAPMODE,
-                                              U_EMR_SETBKMODE,
-                                              U_EMR_SETPOLYFILLMODE,
-                                              U_EMR_SETTEXTALIGN,
-                                              U_EMR_SETTEXTCOLOR,
-                                              U_EMR_SETBKCOLOR,
-                                              U_EMR_OFFSETCLIPRGN,
-                                              U_EMR_MOVETOEX,
-                                              U_EMR_EXCLUDECLIPRECT,
-                                              U_EMR_INTERSECTCLIPRECT,
-                                              U_EMR_SCALEVIEWPORTEXTEX,
-                                              U_EMR_SCALEWINDOWEXTEX,
-                                              U_EMR_SAVEDC,
-                                              U_EMR_RESTOREDC,
-                                              U_EMR_SETWORLDTRANSFORM,
-                                              U_EMR_MODIFYWORLDTRANSFORM,
-                                              U_EMR_SELECTOBJECT,
-                                              U_EMR_CREATEPEN,
-                                              U_EMR_CREATEBRUSHINDIRECT,
-                                              U_EMR_DELETEOBJECT,
-                                              U_EMR_ANGLEARC,
-                                              U_EMR_ELLIPSE,
-                                              U_EMR_RECTANGLE,
-                                              U_EMR_ROUNDRECT,
-                                              U_EMR_ARC,
-                                              U_EMR_CHORD,
-                                              U_EMR_PIE,
-                                              U_EMR_CREATEPALETTE,
-                                              U_EMR_LINETO,
-                                              U_EMR_ARCTO,
-                                              U_EMR_SETARCDIRECTION,
-                                              U_EMR_SETMITERLIMIT,
-                                              U_EMR_BEGINPATH,
-                                              U_EMR_ENDPATH,
-                                              U_EMR_CLOSEFIGURE,
-                                              U_EMR_FILLPATH,
-                                              U_EMR_STROKEANDFILLPATH,
-                                              U_EMR_STROKEPATH,
-                                              U_EMR_SELECTCLIPPATH,
-                                              U_EMR_ABORTPATH,
-                                              U_EMR_EXTSELECTCLIPRGN,
-                                              U_EMR_BITBLT,
-                                              U_EMR_STRETCHBLT,
-                                              U_EMR_SETDIBITSTODEVICE,
-                                              U_EMR_STRETCHDIBITS,
-                                              U_EMR_EXTCREATEFONTINDIRECTW,
-                                              U_EMR_EXTTEXTOUTA,
-                                              U_EMR_EXTTEXTOUTW,
-                                              U_EMR_POLYBEZIER16,
-                                              U_EMR_POLYGON16,
-                                              U_EMR_POLYLINE16,
-                                              U_EMR_POLYBEZIERTO16,
-                                              U_EMR_POLYLINETO16,
-                                              U_EMR_POLYPOLYLINE16,
-                                              U_EMR_POLYPOLYGON16,
-                                              U_EMR_CREATEMONOBRUSH,
-                                              U_EMR_CREATEDIBPATTERNBRUSHPT,
-                                              U_EMR_EXTCREATEPEN,
-                                              U_EMR_CREATECOLORSPACE,
-                                              U_EMR_ALPHABLEND,
-                                              U_EMR_CREATECOLORSPACEW};
-    return std::find(std::begin(kRead), std::end(kRead), type) != std::end(kRead);
-}
+// One record as its handler sees it: its type and bytes, the canvas it draws on, and the
+// reason the picture is refused, for a handler that refuses it.
+struct Record {
+    std::uint32_t type;
+    MetafileBytes& r;
+    MetafileCanvas& c;
+    QString& error;
+    bool refused = false;
 
-class Emf {
-public:
-    Emf(MetafileCanvas& canvas, QString& error) : m_canvas(canvas), m_error(error) {}
-    // False when the record breaks the picture.
-    bool record(std::uint32_t type, MetafileBytes& r);
-
-private:
-    MetafileCanvas& m_canvas;
-    QString& m_error;
+    // The record breaks the picture; without `reason`, the reason already in `error`, or
+    // none (the record is called damaged).
+    void refuse(const QString& reason = {}) {
+        if (!reason.isEmpty()) error = reason;
+        refused = true;
+    }
 };
 
-bool Emf::record(std::uint32_t type, MetafileBytes& r) {
-    MetafileCanvas& c = m_canvas;
-    if (!drawn(type)) return true;
+// A record's handler reads the record and calls the canvas. A read past the record's end only
+// marks it failed: play() refuses the picture after the handler, whatever was drawn.
+using Handler = void (*)(Record&);
+
+// Whether the points of a poly record have 16-bit coordinates.
+bool small(std::uint32_t type) {
     switch (type) {
-        case U_EMR_POLYBEZIER:
         case U_EMR_POLYBEZIER16:
-            c.polyBezier(points(r, 28, r.u32(24), type == U_EMR_POLYBEZIER16), false);
-            break;
-        case U_EMR_POLYBEZIERTO:
-        case U_EMR_POLYBEZIERTO16:
-            c.polyBezier(points(r, 28, r.u32(24), type == U_EMR_POLYBEZIERTO16), true);
-            break;
-        case U_EMR_POLYGON:
         case U_EMR_POLYGON16:
-            c.polygons({points(r, 28, r.u32(24), type == U_EMR_POLYGON16)});
-            break;
-        case U_EMR_POLYLINE:
         case U_EMR_POLYLINE16:
-            c.polyline(points(r, 28, r.u32(24), type == U_EMR_POLYLINE16), false);
-            break;
-        case U_EMR_POLYLINETO:
+        case U_EMR_POLYBEZIERTO16:
         case U_EMR_POLYLINETO16:
-            c.polyline(points(r, 28, r.u32(24), type == U_EMR_POLYLINETO16), true);
-            break;
-        case U_EMR_POLYPOLYLINE:
         case U_EMR_POLYPOLYLINE16:
-            c.polylines(polyPoints(r, type == U_EMR_POLYPOLYLINE16));
-            break;
-        case U_EMR_POLYPOLYGON:
         case U_EMR_POLYPOLYGON16:
-            c.polygons(polyPoints(r, type == U_EMR_POLYPOLYGON16));
-            break;
-        case U_EMR_SETWINDOWEXTEX:
-            c.setWindowExt(QSizeF(r.i32(8), r.i32(12)));
-            break;
-        case U_EMR_SETWINDOWORGEX:
-            c.setWindowOrg(point32(r, 8));
-            break;
-        case U_EMR_SETVIEWPORTEXTEX:
-            c.setViewportExt(QSizeF(r.i32(8), r.i32(12)));
-            break;
-        case U_EMR_SETVIEWPORTORGEX:
-            c.setViewportOrg(point32(r, 8));
-            break;
-        case U_EMR_SETPIXELV:
-            c.setPixel(point32(r, 8), colour(r.u32(16)));
-            break;
-        case U_EMR_SETMAPMODE:
-            c.setMapMode(static_cast<int>(r.u32(8)));
-            break;
-        case U_EMR_SETBKMODE:
-            c.setBkMode(static_cast<int>(r.u32(8)));
-            break;
-        case U_EMR_SETPOLYFILLMODE:
-            c.setPolyFillMode(static_cast<int>(r.u32(8)));
-            break;
-        case U_EMR_SETTEXTALIGN:
-            c.setTextAlign(r.u32(8));
-            break;
-        case U_EMR_SETTEXTCOLOR:
-            c.setTextColor(colour(r.u32(8)));
-            break;
-        case U_EMR_SETBKCOLOR:
-            c.setBkColor(colour(r.u32(8)));
-            break;
-        case U_EMR_OFFSETCLIPRGN:
-            c.offsetClip(point32(r, 8));
-            break;
-        case U_EMR_MOVETOEX:
-            c.moveTo(point32(r, 8));
-            break;
-        case U_EMR_EXCLUDECLIPRECT:
-            c.excludeClipRect(rect32(r, 8));
-            break;
-        case U_EMR_INTERSECTCLIPRECT:
-            c.intersectClipRect(rect32(r, 8));
-            break;
-        case U_EMR_SCALEVIEWPORTEXTEX:
-            c.scaleViewportExt(r.i32(8), r.i32(12), r.i32(16), r.i32(20));
-            break;
-        case U_EMR_SCALEWINDOWEXTEX:
-            c.scaleWindowExt(r.i32(8), r.i32(12), r.i32(16), r.i32(20));
-            break;
-        case U_EMR_SAVEDC:
-            if (!c.save(MetafileLimits::kMaxSaveDepth)) {
-                m_error =
-                    QStringLiteral("more than %1 saved states").arg(MetafileLimits::kMaxSaveDepth);
-                return false;
-            }
-            break;
-        case U_EMR_RESTOREDC:
-            c.restore(r.i32(8));
-            break;
-        case U_EMR_SETWORLDTRANSFORM:
-            if (const QTransform t = xform(r, 8); finite(t)) c.setWorldTransform(t);
-            break;
-        case U_EMR_MODIFYWORLDTRANSFORM:
-            if (const QTransform t = xform(r, 8); finite(t))
-                c.modifyWorldTransform(t, static_cast<int>(r.u32(32)));
-            break;
-        case U_EMR_SELECTOBJECT:
-            c.selectObject(r.u32(8));
-            break;
-        case U_EMR_DELETEOBJECT:
-            c.deleteObject(r.u32(8));
-            break;
-        case U_EMR_CREATEPEN: {
-            MetafileCanvas::Object o;
-            o.kind = MetafileCanvas::Object::Pen;
-            o.pen = MetafileCanvas::makePen(r.u32(12), r.i32(16), colour(r.u32(24)), false, {});
-            c.setObject(r.u32(8), o);
-            break;
-        }
-        case U_EMR_EXTCREATEPEN: {
-            const std::uint32_t n = r.u32(48);
-            std::vector<std::uint32_t> dashes;
-            if (r.has(52, static_cast<std::int64_t>(n) * 4))
-                for (std::uint32_t i = 0; i < n && i < 16; ++i) dashes.push_back(r.u32(52 + i * 4));
-            MetafileCanvas::Object o;
-            o.kind = MetafileCanvas::Object::Pen;
-            o.pen = MetafileCanvas::makePen(r.u32(28), r.u32(32), colour(r.u32(40)), true, dashes);
-            if (r.u32(36) == 1) o.pen.style = 5;  // a hollow brush draws nothing
-            c.setObject(r.u32(8), o);
-            break;
-        }
-        case U_EMR_CREATEBRUSHINDIRECT: {
-            MetafileCanvas::Object o;
-            o.kind = MetafileCanvas::Object::Brush;
-            o.brush = MetafileCanvas::makeBrush(r.u32(12), colour(r.u32(16)), r.u32(20));
-            c.setObject(r.u32(8), o);
-            break;
-        }
-        case U_EMR_CREATEMONOBRUSH:
-        case U_EMR_CREATEDIBPATTERNBRUSHPT: {
-            const Bitmap b = bitmap(r, 16, 20, 24, 28);
-            if (r.failed() || !c.checkBitmap(b.info, b.bits, m_error)) return false;
-            MetafileCanvas::Object o;
-            o.kind = MetafileCanvas::Object::Brush;
-            o.brush.kind = MetafileCanvas::BrushStyle::Pattern;
-            if (c.drawing()) o.brush.pattern = MetafileCanvas::decodeBitmap(b.info, b.bits);
-            c.setObject(r.u32(8), o);
-            break;
-        }
-        case U_EMR_CREATEPALETTE:
-        case U_EMR_CREATECOLORSPACE:
-        case U_EMR_CREATECOLORSPACEW: {
-            MetafileCanvas::Object o;
-            o.kind = MetafileCanvas::Object::Other;
-            c.setObject(r.u32(8), o);
-            break;
-        }
-        case U_EMR_EXTCREATEFONTINDIRECTW: {
-            MetafileCanvas::Object o;
-            o.kind = MetafileCanvas::Object::Font;
-            MetafileCanvas::FontStyle& f = o.font;
-            f.height = r.i32(12);
-            f.escapement = r.i32(20);
-            f.weight = r.i32(28);
-            f.italic = r.u8(32);
-            f.underline = r.u8(33);
-            f.strikeout = r.u8(34);
-            f.charset = r.u8(35);
-            f.pitchAndFamily = r.u8(39);
-            const QByteArrayView face = r.slice(40, 64);
-            if (r.failed()) return true;
-            f.face = QString(reinterpret_cast<const QChar*>(face.data()), 32);
-            f.face.truncate(f.face.indexOf(QChar(0)) < 0 ? 32 : f.face.indexOf(QChar(0)));
-            c.setObject(r.u32(8), o);
-            break;
-        }
-        case U_EMR_ANGLEARC:
-            c.angleArc(point32(r, 8), r.u32(16), r.f32(20), r.f32(24));
-            break;
-        case U_EMR_ELLIPSE:
-            c.ellipse(rect32(r, 8));
-            break;
-        case U_EMR_RECTANGLE:
-            c.rectangle(rect32(r, 8));
-            break;
-        case U_EMR_ROUNDRECT:
-            c.roundRect(rect32(r, 8), QSizeF(r.i32(24), r.i32(28)));
-            break;
-        case U_EMR_ARC:
-            c.arc(rect32(r, 8), point32(r, 24), point32(r, 32), MetafileCanvas::Arc::Open, false);
-            break;
-        case U_EMR_ARCTO:
-            c.arc(rect32(r, 8), point32(r, 24), point32(r, 32), MetafileCanvas::Arc::Open, true);
-            break;
-        case U_EMR_CHORD:
-            c.arc(rect32(r, 8), point32(r, 24), point32(r, 32), MetafileCanvas::Arc::Chord, false);
-            break;
-        case U_EMR_PIE:
-            c.arc(rect32(r, 8), point32(r, 24), point32(r, 32), MetafileCanvas::Arc::Pie, false);
-            break;
-        case U_EMR_LINETO:
-            c.lineTo(point32(r, 8));
-            break;
-        case U_EMR_SETARCDIRECTION:
-            c.setArcDirection(static_cast<int>(r.u32(8)));
-            break;
-        case U_EMR_SETMITERLIMIT:
-            c.setMiterLimit(std::clamp<double>(r.u32(8), 1, 100));
-            break;
-        case U_EMR_BEGINPATH:
-            c.beginPath();
-            break;
-        case U_EMR_ENDPATH:
-            c.endPath();
-            break;
-        case U_EMR_CLOSEFIGURE:
-            c.closeFigure();
-            break;
-        case U_EMR_FILLPATH:
-            c.fillPath(true, false);
-            break;
-        case U_EMR_STROKEANDFILLPATH:
-            c.fillPath(true, true);
-            break;
-        case U_EMR_STROKEPATH:
-            c.fillPath(false, true);
-            break;
-        case U_EMR_SELECTCLIPPATH:
-            c.selectClipPath(static_cast<int>(r.u32(8)));
-            break;
-        case U_EMR_ABORTPATH:
-            c.abortPath();
-            break;
-        case U_EMR_EXTSELECTCLIPRGN: {
-            const std::uint32_t size = r.u32(8), mode = r.u32(12);
-            if (size == 0) {
-                if (mode == U_RGN_COPY) c.resetClip();
-                break;
-            }
-            const std::uint32_t n = r.u32(24);
-            if (!r.has(48, static_cast<std::int64_t>(n) * 16) ||
-                32 + static_cast<std::int64_t>(n) * 16 > size) {
-                r.fail();
-                break;
-            }
-            std::vector<QRectF> rects;
-            rects.reserve(n);
-            for (std::uint32_t i = 0; i < n; ++i) rects.push_back(rect32(r, 48 + i * 16));
-            c.selectClipRects(rects, static_cast<int>(mode));
-            break;
-        }
-        case U_EMR_BITBLT:
-        case U_EMR_STRETCHBLT:
-        case U_EMR_ALPHABLEND: {
-            const QRectF dest(r.i32(24), r.i32(28), r.i32(32), r.i32(36));
-            const std::uint32_t rop = type == U_EMR_ALPHABLEND ? U_SRCCOPY : r.u32(40);
-            if (r.u32(88) == 0) {  // no source: a pattern operation
-                c.patBlt(dest, rop);
-                break;
-            }
-            const Bitmap b = bitmap(r, 84, 88, 92, 96);
-            if (r.failed() || !c.checkBitmap(b.info, b.bits, m_error)) return false;
-            QRectF source(r.i32(44), r.i32(48), r.i32(32), r.i32(36));
-            if (type != U_EMR_BITBLT) source.setSize(QSizeF(r.i32(100), r.i32(104)));
-            c.drawBitmap(dest, b.info, b.bits, source, rop);
-            break;
-        }
-        case U_EMR_SETDIBITSTODEVICE: {
-            const Bitmap b = bitmap(r, 48, 52, 56, 60);
-            if (r.failed() || !c.checkBitmap(b.info, b.bits, m_error)) return false;
-            if (r.u32(64) != U_DIB_RGB_COLORS || r.u32(68) != 0) break;  // palette, or bands
-            const QSizeF size(r.i32(40), r.i32(44));
-            c.drawBitmap(QRectF(point32(r, 24), size), b.info, b.bits,
-                         QRectF(QPointF(r.i32(32), r.i32(36)), size), U_SRCCOPY, true);
-            break;
-        }
-        case U_EMR_STRETCHDIBITS: {
-            const Bitmap b = bitmap(r, 48, 52, 56, 60);
-            if (r.failed() || !c.checkBitmap(b.info, b.bits, m_error)) return false;
-            if (r.u32(64) != U_DIB_RGB_COLORS) break;  // colours from a palette: not drawn
-            const QRectF dest(r.i32(24), r.i32(28), r.i32(72), r.i32(76));
-            const QRectF source(r.i32(32), r.i32(36), r.i32(40), r.i32(44));
-            c.drawBitmap(dest, b.info, b.bits, source, r.u32(68));
-            break;
-        }
-        case U_EMR_EXTTEXTOUTA:
-        case U_EMR_EXTTEXTOUTW: {
-            const QPointF reference = point32(r, 36);
-            const std::uint32_t count = r.u32(44), offString = r.u32(48), options = r.u32(52);
-            std::optional<QRectF> rect;
-            std::int64_t offDx = 72;
-            if (options & U_ETO_NO_RECT) {
-                offDx = 56;
-            } else {
-                rect = rect32(r, 56);
-            }
-            std::vector<double> advances;
-            const QString s = textOf(r, offString, count, type == U_EMR_EXTTEXTOUTW,
-                                     c.fontCharset(), advances, r.u32(offDx));
-            if (r.failed()) break;
-            c.text(reference, s, advances, options, rect);
-            break;
-        }
+            return true;
         default:
-            // Everything else (comments, EMF+ records among them, palettes, colour management,
-            // the rarer blits and text records) is skipped.
-            break;
+            return false;
     }
-    return true;
+}
+
+// The points of a one-figure record (polyline, polygon, Bézier), 16 or 32 bits a coordinate.
+QPolygonF recordPoints(Record& x) { return points(x.r, 28, x.r.u32(24), small(x.type)); }
+
+void polyBezier(Record& x) { x.c.polyBezier(recordPoints(x), false); }
+void polyBezierTo(Record& x) { x.c.polyBezier(recordPoints(x), true); }
+void polygon(Record& x) { x.c.polygons({recordPoints(x)}); }
+void polyline(Record& x) { x.c.polyline(recordPoints(x), false); }
+void polylineTo(Record& x) { x.c.polyline(recordPoints(x), true); }
+void polyPolyline(Record& x) { x.c.polylines(polyPoints(x.r, small(x.type))); }
+void polyPolygon(Record& x) { x.c.polygons(polyPoints(x.r, small(x.type))); }
+
+void saveDc(Record& x) {
+    if (!x.c.save(MetafileLimits::kMaxSaveDepth))
+        x.refuse(QStringLiteral("more than %1 saved states").arg(MetafileLimits::kMaxSaveDepth));
+}
+
+void setWorldTransform(Record& x) {
+    if (const QTransform t = xform(x.r, 8); finite(t)) x.c.setWorldTransform(t);
+}
+
+void modifyWorldTransform(Record& x) {
+    if (const QTransform t = xform(x.r, 8); finite(t))
+        x.c.modifyWorldTransform(t, static_cast<int>(x.r.u32(32)));
+}
+
+void createPen(Record& x) {
+    MetafileCanvas::Object o;
+    o.kind = MetafileCanvas::Object::Pen;
+    o.pen = MetafileCanvas::makePen(x.r.u32(12), x.r.i32(16), colour(x.r.u32(24)), false, {});
+    x.c.setObject(x.r.u32(8), o);
+}
+
+void extCreatePen(Record& x) {
+    MetafileBytes& r = x.r;
+    const std::uint32_t n = r.u32(48);
+    std::vector<std::uint32_t> dashes;
+    if (r.has(52, static_cast<std::int64_t>(n) * 4))
+        for (std::uint32_t i = 0; i < n && i < 16; ++i) dashes.push_back(r.u32(52 + i * 4));
+    MetafileCanvas::Object o;
+    o.kind = MetafileCanvas::Object::Pen;
+    o.pen = MetafileCanvas::makePen(r.u32(28), r.u32(32), colour(r.u32(40)), true, dashes);
+    if (r.u32(36) == 1) o.pen.style = 5;  // a hollow brush draws nothing
+    x.c.setObject(r.u32(8), o);
+}
+
+void createBrushIndirect(Record& x) {
+    MetafileCanvas::Object o;
+    o.kind = MetafileCanvas::Object::Brush;
+    o.brush = MetafileCanvas::makeBrush(x.r.u32(12), colour(x.r.u32(16)), x.r.u32(20));
+    x.c.setObject(x.r.u32(8), o);
+}
+
+// A monochrome or device-independent pattern brush.
+void createPatternBrush(Record& x) {
+    const Bitmap b = bitmap(x.r, 16, 20, 24, 28);
+    if (x.r.failed() || !x.c.checkBitmap(b.info, b.bits, x.error)) return x.refuse();
+    MetafileCanvas::Object o;
+    o.kind = MetafileCanvas::Object::Brush;
+    o.brush.kind = MetafileCanvas::BrushStyle::Pattern;
+    if (x.c.drawing()) o.brush.pattern = MetafileCanvas::decodeBitmap(b.info, b.bits);
+    x.c.setObject(x.r.u32(8), o);
+}
+
+// Palettes and colour spaces take their slot in the table and are not used.
+void createOther(Record& x) {
+    MetafileCanvas::Object o;
+    o.kind = MetafileCanvas::Object::Other;
+    x.c.setObject(x.r.u32(8), o);
+}
+
+void extCreateFontIndirectW(Record& x) {
+    MetafileBytes& r = x.r;
+    MetafileCanvas::Object o;
+    o.kind = MetafileCanvas::Object::Font;
+    MetafileCanvas::FontStyle& f = o.font;
+    f.height = r.i32(12);
+    f.escapement = r.i32(20);
+    f.weight = r.i32(28);
+    f.italic = r.u8(32);
+    f.underline = r.u8(33);
+    f.strikeout = r.u8(34);
+    f.charset = r.u8(35);
+    f.pitchAndFamily = r.u8(39);
+    const QByteArrayView face = r.slice(40, 64);
+    if (r.failed()) return;
+    f.face = QString(reinterpret_cast<const QChar*>(face.data()), 32);
+    f.face.truncate(f.face.indexOf(QChar(0)) < 0 ? 32 : f.face.indexOf(QChar(0)));
+    x.c.setObject(r.u32(8), o);
+}
+
+template <MetafileCanvas::Arc kind, bool fromPosition>
+void arc(Record& x) {
+    x.c.arc(rect32(x.r, 8), point32(x.r, 24), point32(x.r, 32), kind, fromPosition);
+}
+
+void extSelectClipRgn(Record& x) {
+    MetafileBytes& r = x.r;
+    const std::uint32_t size = r.u32(8), mode = r.u32(12);
+    if (size == 0) {
+        if (mode == U_RGN_COPY) x.c.resetClip();
+        return;
+    }
+    const std::uint32_t n = r.u32(24);
+    if (!r.has(48, static_cast<std::int64_t>(n) * 16) ||
+        32 + static_cast<std::int64_t>(n) * 16 > size) {
+        r.fail();
+        return;
+    }
+    std::vector<QRectF> rects;
+    rects.reserve(n);
+    for (std::uint32_t i = 0; i < n; ++i) rects.push_back(rect32(r, 48 + i * 16));
+    x.c.selectClipRects(rects, static_cast<int>(mode));
+}
+
+// BitBlt, StretchBlt and AlphaBlend: a bitmap into a rectangle, or without one a pattern
+// operation.
+void blit(Record& x) {
+    MetafileBytes& r = x.r;
+    const QRectF dest(r.i32(24), r.i32(28), r.i32(32), r.i32(36));
+    const std::uint32_t rop = x.type == U_EMR_ALPHABLEND ? U_SRCCOPY : r.u32(40);
+    if (r.u32(88) == 0) {  // no source: a pattern operation
+        x.c.patBlt(dest, rop);
+        return;
+    }
+    const Bitmap b = bitmap(r, 84, 88, 92, 96);
+    if (r.failed() || !x.c.checkBitmap(b.info, b.bits, x.error)) return x.refuse();
+    QRectF source(r.i32(44), r.i32(48), r.i32(32), r.i32(36));
+    if (x.type != U_EMR_BITBLT) source.setSize(QSizeF(r.i32(100), r.i32(104)));
+    x.c.drawBitmap(dest, b.info, b.bits, source, rop);
+}
+
+void setDIBitsToDevice(Record& x) {
+    MetafileBytes& r = x.r;
+    const Bitmap b = bitmap(r, 48, 52, 56, 60);
+    if (r.failed() || !x.c.checkBitmap(b.info, b.bits, x.error)) return x.refuse();
+    if (r.u32(64) != U_DIB_RGB_COLORS || r.u32(68) != 0) return;  // palette, or bands
+    const QSizeF size(r.i32(40), r.i32(44));
+    x.c.drawBitmap(QRectF(point32(r, 24), size), b.info, b.bits,
+                   QRectF(QPointF(r.i32(32), r.i32(36)), size), U_SRCCOPY, true);
+}
+
+void stretchDIBits(Record& x) {
+    MetafileBytes& r = x.r;
+    const Bitmap b = bitmap(r, 48, 52, 56, 60);
+    if (r.failed() || !x.c.checkBitmap(b.info, b.bits, x.error)) return x.refuse();
+    if (r.u32(64) != U_DIB_RGB_COLORS) return;  // colours from a palette: not drawn
+    const QRectF dest(r.i32(24), r.i32(28), r.i32(72), r.i32(76));
+    const QRectF source(r.i32(32), r.i32(36), r.i32(40), r.i32(44));
+    x.c.drawBitmap(dest, b.info, b.bits, source, r.u32(68));
+}
+
+// ExtTextOutA and ExtTextOutW.
+void extTextOut(Record& x) {
+    MetafileBytes& r = x.r;
+    const QPointF reference = point32(r, 36);
+    const std::uint32_t count = r.u32(44), offString = r.u32(48), options = r.u32(52);
+    std::optional<QRectF> rect;
+    std::int64_t offDx = 72;
+    if (options & U_ETO_NO_RECT) {
+        offDx = 56;
+    } else {
+        rect = rect32(r, 56);
+    }
+    std::vector<double> advances;
+    const QString s = textOf(r, offString, count, x.type == U_EMR_EXTTEXTOUTW, x.c.fontCharset(),
+                             advances, r.u32(offDx));
+    if (r.failed()) return;
+    x.c.text(reference, s, advances, options, rect);
+}
+
+struct Entry {
+    std::uint32_t type;
+    Handler handler;
+};
+
+// The records that are read. Everything else (comments, EMF+ records among them, palettes,
+// colour management, the rarer blits and text records) is skipped unread.
+constexpr Entry kHandlers[] = {
+    // Lines and shapes.
+    {U_EMR_POLYBEZIER, polyBezier},
+    {U_EMR_POLYBEZIER16, polyBezier},
+    {U_EMR_POLYBEZIERTO, polyBezierTo},
+    {U_EMR_POLYBEZIERTO16, polyBezierTo},
+    {U_EMR_POLYGON, polygon},
+    {U_EMR_POLYGON16, polygon},
+    {U_EMR_POLYLINE, polyline},
+    {U_EMR_POLYLINE16, polyline},
+    {U_EMR_POLYLINETO, polylineTo},
+    {U_EMR_POLYLINETO16, polylineTo},
+    {U_EMR_POLYPOLYLINE, polyPolyline},
+    {U_EMR_POLYPOLYLINE16, polyPolyline},
+    {U_EMR_POLYPOLYGON, polyPolygon},
+    {U_EMR_POLYPOLYGON16, polyPolygon},
+    {U_EMR_SETPIXELV, [](Record& x) { x.c.setPixel(point32(x.r, 8), colour(x.r.u32(16))); }},
+    {U_EMR_MOVETOEX, [](Record& x) { x.c.moveTo(point32(x.r, 8)); }},
+    {U_EMR_LINETO, [](Record& x) { x.c.lineTo(point32(x.r, 8)); }},
+    {U_EMR_ANGLEARC,
+     [](Record& x) { x.c.angleArc(point32(x.r, 8), x.r.u32(16), x.r.f32(20), x.r.f32(24)); }},
+    {U_EMR_ELLIPSE, [](Record& x) { x.c.ellipse(rect32(x.r, 8)); }},
+    {U_EMR_RECTANGLE, [](Record& x) { x.c.rectangle(rect32(x.r, 8)); }},
+    {U_EMR_ROUNDRECT,
+     [](Record& x) { x.c.roundRect(rect32(x.r, 8), QSizeF(x.r.i32(24), x.r.i32(28))); }},
+    {U_EMR_ARC, arc<MetafileCanvas::Arc::Open, false>},
+    {U_EMR_ARCTO, arc<MetafileCanvas::Arc::Open, true>},
+    {U_EMR_CHORD, arc<MetafileCanvas::Arc::Chord, false>},
+    {U_EMR_PIE, arc<MetafileCanvas::Arc::Pie, false>},
+
+    // Mapping.
+    {U_EMR_SETMAPMODE, [](Record& x) { x.c.setMapMode(static_cast<int>(x.r.u32(8))); }},
+    {U_EMR_SETWINDOWEXTEX, [](Record& x) { x.c.setWindowExt(QSizeF(x.r.i32(8), x.r.i32(12))); }},
+    {U_EMR_SETWINDOWORGEX, [](Record& x) { x.c.setWindowOrg(point32(x.r, 8)); }},
+    {U_EMR_SETVIEWPORTEXTEX,
+     [](Record& x) { x.c.setViewportExt(QSizeF(x.r.i32(8), x.r.i32(12))); }},
+    {U_EMR_SETVIEWPORTORGEX, [](Record& x) { x.c.setViewportOrg(point32(x.r, 8)); }},
+    {U_EMR_SCALEVIEWPORTEXTEX,
+     [](Record& x) { x.c.scaleViewportExt(x.r.i32(8), x.r.i32(12), x.r.i32(16), x.r.i32(20)); }},
+    {U_EMR_SCALEWINDOWEXTEX,
+     [](Record& x) { x.c.scaleWindowExt(x.r.i32(8), x.r.i32(12), x.r.i32(16), x.r.i32(20)); }},
+    {U_EMR_SETWORLDTRANSFORM, setWorldTransform},
+    {U_EMR_MODIFYWORLDTRANSFORM, modifyWorldTransform},
+
+    // The device context's settings and its saved states.
+    {U_EMR_SETBKMODE, [](Record& x) { x.c.setBkMode(static_cast<int>(x.r.u32(8))); }},
+    {U_EMR_SETPOLYFILLMODE, [](Record& x) { x.c.setPolyFillMode(static_cast<int>(x.r.u32(8))); }},
+    {U_EMR_SETTEXTALIGN, [](Record& x) { x.c.setTextAlign(x.r.u32(8)); }},
+    {U_EMR_SETTEXTCOLOR, [](Record& x) { x.c.setTextColor(colour(x.r.u32(8))); }},
+    {U_EMR_SETBKCOLOR, [](Record& x) { x.c.setBkColor(colour(x.r.u32(8))); }},
+    {U_EMR_SETARCDIRECTION, [](Record& x) { x.c.setArcDirection(static_cast<int>(x.r.u32(8))); }},
+    {U_EMR_SETMITERLIMIT,
+     [](Record& x) { x.c.setMiterLimit(std::clamp<double>(x.r.u32(8), 1, 100)); }},
+    {U_EMR_SAVEDC, saveDc},
+    {U_EMR_RESTOREDC, [](Record& x) { x.c.restore(x.r.i32(8)); }},
+
+    // Objects.
+    {U_EMR_SELECTOBJECT, [](Record& x) { x.c.selectObject(x.r.u32(8)); }},
+    {U_EMR_DELETEOBJECT, [](Record& x) { x.c.deleteObject(x.r.u32(8)); }},
+    {U_EMR_CREATEPEN, createPen},
+    {U_EMR_EXTCREATEPEN, extCreatePen},
+    {U_EMR_CREATEBRUSHINDIRECT, createBrushIndirect},
+    {U_EMR_CREATEMONOBRUSH, createPatternBrush},
+    {U_EMR_CREATEDIBPATTERNBRUSHPT, createPatternBrush},
+    {U_EMR_CREATEPALETTE, createOther},
+    {U_EMR_CREATECOLORSPACE, createOther},
+    {U_EMR_CREATECOLORSPACEW, createOther},
+    {U_EMR_EXTCREATEFONTINDIRECTW, extCreateFontIndirectW},
+
+    // Paths.
+    {U_EMR_BEGINPATH, [](Record& x) { x.c.beginPath(); }},
+    {U_EMR_ENDPATH, [](Record& x) { x.c.endPath(); }},
+    {U_EMR_CLOSEFIGURE, [](Record& x) { x.c.closeFigure(); }},
+    {U_EMR_FILLPATH, [](Record& x) { x.c.fillPath(true, false); }},
+    {U_EMR_STROKEANDFILLPATH, [](Record& x) { x.c.fillPath(true, true); }},
+    {U_EMR_STROKEPATH, [](Record& x) { x.c.fillPath(false, true); }},
+    {U_EMR_SELECTCLIPPATH, [](Record& x) { x.c.selectClipPath(static_cast<int>(x.r.u32(8))); }},
+    {U_EMR_ABORTPATH, [](Record& x) { x.c.abortPath(); }},
+
+    // Clipping.
+    {U_EMR_OFFSETCLIPRGN, [](Record& x) { x.c.offsetClip(point32(x.r, 8)); }},
+    {U_EMR_EXCLUDECLIPRECT, [](Record& x) { x.c.excludeClipRect(rect32(x.r, 8)); }},
+    {U_EMR_INTERSECTCLIPRECT, [](Record& x) { x.c.intersectClipRect(rect32(x.r, 8)); }},
+    {U_EMR_EXTSELECTCLIPRGN, extSelectClipRgn},
+
+    // Bitmaps and text.
+    {U_EMR_BITBLT, blit},
+    {U_EMR_STRETCHBLT, blit},
+    {U_EMR_ALPHABLEND, blit},
+    {U_EMR_SETDIBITSTODEVICE, setDIBitsToDevice},
+    {U_EMR_STRETCHDIBITS, stretchDIBits},
+    {U_EMR_EXTTEXTOUTA, extTextOut},
+    {U_EMR_EXTTEXTOUTW, extTextOut},
+};
+
+// The handlers by record type; none for a record that is skipped.
+constexpr auto kHandlerOf = [] {
+    std::array<Handler, U_EMR_MAX + 1> table{};
+    for (const Entry& e : kHandlers) {
+        if (e.type >= table.size() || table[e.type]) throw "one handler for each record type";
+        table[e.type] = e.handler;
+    }
+    return table;
+}();
+
+Handler handlerOf(std::uint32_t type) {
+    return type < kHandlerOf.size() ? kHandlerOf[type] : nullptr;
 }
 
 }  // namespace
@@ -557,7 +487,6 @@ std::optional<MetafileHeader> EmfPlayer::readHeader(QByteArrayView file, QString
 
 bool EmfPlayer::play(QByteArrayView file, const MetafileHeader& header, MetafileCanvas& canvas,
                      QString& error) {
-    Emf emf(canvas, error);
     QElapsedTimer clock;
     clock.start();
     int count = 1;
@@ -581,13 +510,18 @@ bool EmfPlayer::play(QByteArrayView file, const MetafileHeader& header, Metafile
         const QByteArrayView bytes = file.sliced(at, size);
         // libUEMF's checks of each record's own counts and offsets, beside ours, for the records
         // that are drawn (the rest are skipped unread).
-        if (drawn(type) && !U_emf_record_safe(bytes.data())) {
+        const Handler handler = handlerOf(type);
+        if (handler && !U_emf_record_safe(bytes.data())) {
             error = QStringLiteral("record %1 (type %2) is damaged").arg(count).arg(type);
             return false;
         }
         if (type == U_EMR_EOF) break;
+        at += size;
+        if (!handler) continue;
         MetafileBytes r(bytes);
-        if (!emf.record(type, r)) {
+        Record record{type, r, canvas, error};
+        handler(record);
+        if (record.refused) {
             if (error.isEmpty())
                 error = QStringLiteral("record %1 (type %2) is damaged").arg(count).arg(type);
             return false;
@@ -598,7 +532,6 @@ bool EmfPlayer::play(QByteArrayView file, const MetafileHeader& header, Metafile
                         .arg(type);
             return false;
         }
-        at += size;
     }
     return true;
 }

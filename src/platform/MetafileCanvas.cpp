@@ -225,10 +225,6 @@ void MetafileCanvas::offsetWindowOrg(QPointF d) {
     m_dc.windowOrg += d;
     changed();
 }
-void MetafileCanvas::offsetViewportOrg(QPointF d) {
-    m_dc.viewportOrg += d;
-    changed();
-}
 void MetafileCanvas::scaleWindowExt(double xNum, double xDen, double yNum, double yDen) {
     m_dc.windowExt = QSizeF(m_dc.windowExt.width() * xNum / nonZero(xDen),
                             m_dc.windowExt.height() * yNum / nonZero(yDen));

@@ -82,7 +82,6 @@ public:
     void setViewportOrg(QPointF p);
     void setViewportExt(QSizeF s);
     void offsetWindowOrg(QPointF d);
-    void offsetViewportOrg(QPointF d);
     void scaleWindowExt(double xNum, double xDen, double yNum, double yDen);
     void scaleViewportExt(double xNum, double xDen, double yNum, double yDen);
     void setWorldTransform(const QTransform& t);

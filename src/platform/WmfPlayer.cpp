@@ -9,6 +9,7 @@
 
 #include <uwmf.h>
 
+#include <array>
 #include <vector>
 
 namespace {
@@ -75,297 +76,304 @@ QString bytesText(QByteArrayView raw, int charset, std::span<const std::int16_t>
     return s;
 }
 
-class Wmf {
-public:
-    Wmf(MetafileCanvas& canvas, QString& error) : m_canvas(canvas), m_error(error) {}
-    bool record(std::uint16_t function, MetafileBytes& r);
+// One record as its handler sees it: its bytes, the canvas it draws on, and the reason the
+// picture is refused, for a handler that refuses it.
+struct Record {
+    MetafileBytes& r;
+    MetafileCanvas& c;
+    QString& error;
+    bool refused = false;
 
-private:
-    void create(const MetafileCanvas::Object& o) {
-        const int slot = m_canvas.freeSlot();
-        if (slot >= 0) m_canvas.setObject(static_cast<std::uint32_t>(slot), o);
+    // The record breaks the picture; without `reason`, the reason already in `error`, or
+    // none (the record is called damaged).
+    void refuse(const QString& reason = {}) {
+        if (!reason.isEmpty()) error = reason;
+        refused = true;
     }
-    bool blit(MetafileBytes& r, std::int64_t dib, QRectF dest, QRectF source, std::uint32_t rop);
-
-    MetafileCanvas& m_canvas;
-    QString& m_error;
 };
 
-bool Wmf::blit(MetafileBytes& r, std::int64_t dib, QRectF dest, QRectF source, std::uint32_t rop) {
-    QByteArrayView info, bits;
-    const QByteArrayView packed = r.slice(dib, r.size() - dib);
-    if (r.failed() || !MetafileCanvas::splitPackedBitmap(packed, info, bits)) {
-        m_error = QStringLiteral("a bitmap without a valid header");
-        return false;
-    }
-    if (!m_canvas.checkBitmap(info, bits, m_error)) return false;
-    m_canvas.drawBitmap(dest, info, bits, source, rop);
-    return true;
+// A record's handler reads the record and calls the canvas. A read past the record's end only
+// marks it failed: play() refuses the picture after the handler, whatever was drawn.
+using Handler = void (*)(Record&);
+
+// A new object takes the lowest empty slot of the table; with the table full it is dropped.
+void create(Record& x, const MetafileCanvas::Object& o) {
+    const int slot = x.c.freeSlot();
+    if (slot >= 0) x.c.setObject(static_cast<std::uint32_t>(slot), o);
 }
 
-bool Wmf::record(std::uint16_t function, MetafileBytes& r) {
-    MetafileCanvas& c = m_canvas;
-    switch (function & 0xFF) {
-        case U_WMR_SETBKCOLOR & 0xFF:
-            c.setBkColor(colour(r.u32(6)));
-            break;
-        case U_WMR_SETBKMODE & 0xFF:
-            c.setBkMode(r.u16(6));
-            break;
-        case U_WMR_SETMAPMODE & 0xFF:
-            c.setMapMode(r.u16(6));
-            break;
-        case U_WMR_SETPOLYFILLMODE & 0xFF:
-            c.setPolyFillMode(r.u16(6));
-            break;
-        case U_WMR_SETTEXTALIGN & 0xFF:
-            c.setTextAlign(r.u16(6));
-            break;
-        case U_WMR_SETTEXTCOLOR & 0xFF:
-            c.setTextColor(colour(r.u32(6)));
-            break;
-        case U_WMR_SETWINDOWORG & 0xFF:
-            c.setWindowOrg(pointYX(r, 6));
-            break;
-        case U_WMR_SETWINDOWEXT & 0xFF: {
-            const QPointF e = pointYX(r, 6);
-            c.setWindowExt(QSizeF(e.x(), e.y()));
-            break;
-        }
-        case U_WMR_OFFSETWINDOWORG & 0xFF:
-            c.offsetWindowOrg(pointYX(r, 6));
-            break;
-        case U_WMR_SCALEWINDOWEXT & 0xFF:
-            c.scaleWindowExt(r.i16(12), r.i16(10), r.i16(8), r.i16(6));
-            break;
-        case U_WMR_LINETO & 0xFF:
-            c.lineTo(pointYX(r, 6));
-            break;
-        case U_WMR_MOVETO & 0xFF:
-            c.moveTo(pointYX(r, 6));
-            break;
-        case U_WMR_EXCLUDECLIPRECT & 0xFF:
-            c.excludeClipRect(rectBRTL(r, 6));
-            break;
-        case U_WMR_INTERSECTCLIPRECT & 0xFF:
-            c.intersectClipRect(rectBRTL(r, 6));
-            break;
-        case U_WMR_OFFSETCLIPRGN & 0xFF:
-            c.offsetClip(pointYX(r, 6));
-            break;
-        case U_WMR_ARC & 0xFF:
-        case U_WMR_CHORD & 0xFF:
-        case U_WMR_PIE & 0xFF: {
-            const QPointF end = pointYX(r, 6), start = pointYX(r, 10);
-            const auto kind = (function & 0xFF) == (U_WMR_ARC & 0xFF) ? MetafileCanvas::Arc::Open
-                              : (function & 0xFF) == (U_WMR_PIE & 0xFF)
-                                  ? MetafileCanvas::Arc::Pie
-                                  : MetafileCanvas::Arc::Chord;
-            c.arc(rectBRTL(r, 14), start, end, kind, false);
-            break;
-        }
-        case U_WMR_ELLIPSE & 0xFF:
-            c.ellipse(rectBRTL(r, 6));
-            break;
-        case U_WMR_RECTANGLE & 0xFF:
-            c.rectangle(rectBRTL(r, 6));
-            break;
-        case U_WMR_ROUNDRECT & 0xFF:
-            c.roundRect(rectBRTL(r, 10), QSizeF(r.i16(8), r.i16(6)));
-            break;
-        case U_WMR_SETPIXEL & 0xFF:
-            c.setPixel(pointYX(r, 10), colour(r.u32(6)));
-            break;
-        case U_WMR_SAVEDC & 0xFF:
-            if (!c.save(MetafileLimits::kMaxSaveDepth)) {
-                m_error =
-                    QStringLiteral("more than %1 saved states").arg(MetafileLimits::kMaxSaveDepth);
-                return false;
-            }
-            break;
-        case U_WMR_RESTOREDC & 0xFF:
-            c.restore(r.i16(6));
-            break;
-        case U_WMR_POLYGON & 0xFF:
-            c.polygons({points(r, 8, r.u16(6))});
-            break;
-        case U_WMR_POLYLINE & 0xFF:
-            c.polyline(points(r, 8, r.u16(6)), false);
-            break;
-        case U_WMR_POLYPOLYGON & 0xFF: {
-            const std::uint16_t n = r.u16(6);
-            if (!r.has(8, n * 2)) break;
-            std::int64_t at = 8 + n * 2;
-            std::vector<QPolygonF> polys;
-            for (std::uint16_t i = 0; i < n && !r.failed(); ++i) {
-                const std::uint16_t count = r.u16(8 + i * 2);
-                polys.push_back(points(r, at, count));
-                at += static_cast<std::int64_t>(count) * 4;
-            }
-            if (!r.failed()) c.polygons(polys);
-            break;
-        }
-        case U_WMR_TEXTOUT & 0xFF: {
-            const std::uint16_t n = r.u16(6);
-            const QByteArrayView raw = r.slice(8, n);
-            const std::int64_t after = 8 + (n + 1) / 2 * 2;
-            const QPointF at = pointYX(r, after);
-            if (r.failed()) break;
-            std::vector<double> none;
-            c.text(at, bytesText(raw, c.fontCharset(), {}, none), {}, 0, std::nullopt);
-            break;
-        }
-        case U_WMR_EXTTEXTOUT & 0xFF: {
-            const QPointF at = pointYX(r, 6);
-            const std::int16_t n = r.i16(10);
-            const std::uint16_t options = r.u16(12);
-            std::int64_t next = 14;
-            std::optional<QRectF> rect;
-            if (options & (U_ETO_OPAQUE | U_ETO_CLIPPED)) {
-                rect = QRectF(QPointF(r.i16(14), r.i16(16)), QPointF(r.i16(18), r.i16(20)));
-                next = 22;
-            }
-            if (n < 0) {
-                r.fail();
-                break;
-            }
-            const QByteArrayView raw = r.slice(next, n);
-            next += (n + 1) / 2 * 2;
-            std::vector<std::int16_t> dx;
-            if (r.size() - next >= n * 2)
-                for (int i = 0; i < n; ++i) dx.push_back(r.i16(next + i * 2));
-            if (r.failed()) break;
-            std::vector<double> advances;
-            const QString s = bytesText(raw, c.fontCharset(), dx, advances);
-            c.text(at, s, advances, options, rect);
-            break;
-        }
-        case U_WMR_PATBLT & 0xFF:
-            c.patBlt(QRectF(r.i16(16), r.i16(14), r.i16(12), r.i16(10)), r.u32(6));
-            break;
-        case U_WMR_DIBBITBLT & 0xFF: {
-            if (r.size() <= 24) {  // no bitmap: a pattern operation
-                c.patBlt(QRectF(r.i16(22), r.i16(20), r.i16(18), r.i16(16)), r.u32(6));
-                break;
-            }
-            const QRectF dest(r.i16(20), r.i16(18), r.i16(16), r.i16(14));
-            const QRectF source(r.i16(12), r.i16(10), r.i16(16), r.i16(14));
-            if (!blit(r, 22, dest, source, r.u32(6))) return false;
-            break;
-        }
-        case U_WMR_DIBSTRETCHBLT & 0xFF: {
-            if (r.size() <= 28) {
-                c.patBlt(QRectF(r.i16(26), r.i16(24), r.i16(22), r.i16(20)), r.u32(6));
-                break;
-            }
-            const QRectF dest(r.i16(24), r.i16(22), r.i16(20), r.i16(18));
-            const QRectF source(r.i16(16), r.i16(14), r.i16(12), r.i16(10));
-            if (!blit(r, 26, dest, source, r.u32(6))) return false;
-            break;
-        }
-        case U_WMR_STRETCHDIB & 0xFF: {
-            const QRectF dest(r.i16(26), r.i16(24), r.i16(22), r.i16(20));
-            const QRectF source(r.i16(18), r.i16(16), r.i16(14), r.i16(12));
-            if (r.u16(10) != U_DIB_RGB_COLORS) {
-                QByteArrayView info, bits;
-                if (!MetafileCanvas::splitPackedBitmap(r.slice(28, r.size() - 28), info, bits) ||
-                    !c.checkBitmap(info, bits, m_error))
-                    return false;
-                break;  // colours from a palette: not drawn
-            }
-            if (!blit(r, 28, dest, source, r.u32(6))) return false;
-            break;
-        }
-        case U_WMR_SELECTOBJECT & 0xFF:
-            c.selectObject(r.u16(6));
-            break;
-        case U_WMR_DELETEOBJECT & 0xFF:
-            c.deleteObject(r.u16(6));
-            break;
-        case U_WMR_CREATEPENINDIRECT & 0xFF: {
-            MetafileCanvas::Object o;
-            o.kind = MetafileCanvas::Object::Pen;
-            o.pen = MetafileCanvas::makePen(r.u16(6), r.i16(8), colour(r.u32(12)), false, {});
-            if (!r.failed()) create(o);
-            break;
-        }
-        case U_WMR_CREATEBRUSHINDIRECT & 0xFF: {
-            MetafileCanvas::Object o;
-            o.kind = MetafileCanvas::Object::Brush;
-            o.brush = MetafileCanvas::makeBrush(r.u16(6), colour(r.u32(8)), r.u16(12));
-            if (!r.failed()) create(o);
-            break;
-        }
-        case U_WMR_DIBCREATEPATTERNBRUSH & 0xFF: {
-            QByteArrayView info, bits;
-            if (!MetafileCanvas::splitPackedBitmap(r.slice(10, r.size() - 10), info, bits) ||
-                !c.checkBitmap(info, bits, m_error)) {
-                if (m_error.isEmpty()) m_error = QStringLiteral("a bitmap without a valid header");
-                return false;
-            }
-            MetafileCanvas::Object o;
-            o.kind = MetafileCanvas::Object::Brush;
-            o.brush.kind = MetafileCanvas::BrushStyle::Pattern;
-            if (c.drawing()) o.brush.pattern = MetafileCanvas::decodeBitmap(info, bits);
-            create(o);
-            break;
-        }
-        case U_WMR_CREATEFONTINDIRECT & 0xFF: {
-            MetafileCanvas::Object o;
-            o.kind = MetafileCanvas::Object::Font;
-            MetafileCanvas::FontStyle& f = o.font;
-            f.height = r.i16(6);
-            f.escapement = r.i16(10);
-            f.weight = r.i16(14);
-            f.italic = r.u8(16);
-            f.underline = r.u8(17);
-            f.strikeout = r.u8(18);
-            f.charset = r.u8(19);
-            f.pitchAndFamily = r.u8(23);
-            if (r.failed()) break;
-            QByteArrayView face =
-                r.slice(24, std::min<qsizetype>(32, std::max<qsizetype>(r.size() - 24, 0)));
-            if (const qsizetype nul = face.indexOf('\0'); nul >= 0) face = face.first(nul);
-            f.face = f.charset == 128 || f.charset == 1 ? Cp932Codec::decode(face)
-                                                        : QString::fromLatin1(face);
-            create(o);
-            break;
-        }
-        case U_WMR_CREATEREGION & 0xFF: {
-            // Scans of rectangles: top and bottom, then pairs of left and right edges.
-            MetafileCanvas::Object o;
-            o.kind = MetafileCanvas::Object::Region;
-            const std::uint16_t scans = r.u16(16);
-            std::int64_t at = 28;
-            for (std::uint16_t i = 0; i < scans && !r.failed(); ++i) {
-                const std::uint16_t count = r.u16(at);
-                const double top = r.i16(at + 2), bottom = r.i16(at + 4);
-                if (!r.has(at + 6, static_cast<std::int64_t>(count) * 2 + 2)) break;
-                for (std::uint16_t k = 0; k + 1 < count; k += 2)
-                    o.region.push_back(QRectF(QPointF(r.i16(at + 6 + k * 2), top),
-                                              QPointF(r.i16(at + 8 + k * 2), bottom)));
-                at += 8 + static_cast<std::int64_t>(count) * 2;
-            }
-            if (!r.failed()) create(o);
-            break;
-        }
-        case U_WMR_SELECTCLIPREGION & 0xFF:
-            c.selectClipRegion(r.u16(6));
-            break;
-        case U_WMR_CREATEPALETTE & 0xFF:
-        case U_WMR_CREATEPATTERNBRUSH & 0xFF: {
-            MetafileCanvas::Object o;
-            o.kind = MetafileCanvas::Object::Other;
-            create(o);
-            break;
-        }
-        default:
-            // Viewport records (the window maps onto the picture's frame), palettes, escapes,
-            // the drawing of regions and the device-dependent bitmaps are skipped.
-            break;
-    }
-    return true;
+// The packed bitmap from `dib` to the record's end, drawn from `source` into `dest`.
+void blit(Record& x, std::int64_t dib, QRectF dest, QRectF source, std::uint32_t rop) {
+    QByteArrayView info, bits;
+    const QByteArrayView packed = x.r.slice(dib, x.r.size() - dib);
+    if (x.r.failed() || !MetafileCanvas::splitPackedBitmap(packed, info, bits))
+        return x.refuse(QStringLiteral("a bitmap without a valid header"));
+    if (!x.c.checkBitmap(info, bits, x.error)) return x.refuse();
+    x.c.drawBitmap(dest, info, bits, source, rop);
 }
+
+void setWindowExt(Record& x) {
+    const QPointF e = pointYX(x.r, 6);
+    x.c.setWindowExt(QSizeF(e.x(), e.y()));
+}
+
+template <MetafileCanvas::Arc kind>
+void arc(Record& x) {
+    const QPointF end = pointYX(x.r, 6), start = pointYX(x.r, 10);
+    x.c.arc(rectBRTL(x.r, 14), start, end, kind, false);
+}
+
+void saveDc(Record& x) {
+    if (!x.c.save(MetafileLimits::kMaxSaveDepth))
+        x.refuse(QStringLiteral("more than %1 saved states").arg(MetafileLimits::kMaxSaveDepth));
+}
+
+void polyPolygon(Record& x) {
+    MetafileBytes& r = x.r;
+    const std::uint16_t n = r.u16(6);
+    if (!r.has(8, n * 2)) return;
+    std::int64_t at = 8 + n * 2;
+    std::vector<QPolygonF> polys;
+    for (std::uint16_t i = 0; i < n && !r.failed(); ++i) {
+        const std::uint16_t count = r.u16(8 + i * 2);
+        polys.push_back(points(r, at, count));
+        at += static_cast<std::int64_t>(count) * 4;
+    }
+    if (!r.failed()) x.c.polygons(polys);
+}
+
+void textOut(Record& x) {
+    MetafileBytes& r = x.r;
+    const std::uint16_t n = r.u16(6);
+    const QByteArrayView raw = r.slice(8, n);
+    const std::int64_t after = 8 + (n + 1) / 2 * 2;
+    const QPointF at = pointYX(r, after);
+    if (r.failed()) return;
+    std::vector<double> none;
+    x.c.text(at, bytesText(raw, x.c.fontCharset(), {}, none), {}, 0, std::nullopt);
+}
+
+void extTextOut(Record& x) {
+    MetafileBytes& r = x.r;
+    const QPointF at = pointYX(r, 6);
+    const std::int16_t n = r.i16(10);
+    const std::uint16_t options = r.u16(12);
+    std::int64_t next = 14;
+    std::optional<QRectF> rect;
+    if (options & (U_ETO_OPAQUE | U_ETO_CLIPPED)) {
+        rect = QRectF(QPointF(r.i16(14), r.i16(16)), QPointF(r.i16(18), r.i16(20)));
+        next = 22;
+    }
+    if (n < 0) {
+        r.fail();
+        return;
+    }
+    const QByteArrayView raw = r.slice(next, n);
+    next += (n + 1) / 2 * 2;
+    std::vector<std::int16_t> dx;
+    if (r.size() - next >= n * 2)
+        for (int i = 0; i < n; ++i) dx.push_back(r.i16(next + i * 2));
+    if (r.failed()) return;
+    std::vector<double> advances;
+    const QString s = bytesText(raw, x.c.fontCharset(), dx, advances);
+    x.c.text(at, s, advances, options, rect);
+}
+
+void dibBitBlt(Record& x) {
+    MetafileBytes& r = x.r;
+    if (r.size() <= 24) {  // no bitmap: a pattern operation
+        x.c.patBlt(QRectF(r.i16(22), r.i16(20), r.i16(18), r.i16(16)), r.u32(6));
+        return;
+    }
+    const QRectF dest(r.i16(20), r.i16(18), r.i16(16), r.i16(14));
+    const QRectF source(r.i16(12), r.i16(10), r.i16(16), r.i16(14));
+    blit(x, 22, dest, source, r.u32(6));
+}
+
+void dibStretchBlt(Record& x) {
+    MetafileBytes& r = x.r;
+    if (r.size() <= 28) {
+        x.c.patBlt(QRectF(r.i16(26), r.i16(24), r.i16(22), r.i16(20)), r.u32(6));
+        return;
+    }
+    const QRectF dest(r.i16(24), r.i16(22), r.i16(20), r.i16(18));
+    const QRectF source(r.i16(16), r.i16(14), r.i16(12), r.i16(10));
+    blit(x, 26, dest, source, r.u32(6));
+}
+
+void stretchDib(Record& x) {
+    MetafileBytes& r = x.r;
+    const QRectF dest(r.i16(26), r.i16(24), r.i16(22), r.i16(20));
+    const QRectF source(r.i16(18), r.i16(16), r.i16(14), r.i16(12));
+    if (r.u16(10) != U_DIB_RGB_COLORS) {
+        QByteArrayView info, bits;
+        if (!MetafileCanvas::splitPackedBitmap(r.slice(28, r.size() - 28), info, bits) ||
+            !x.c.checkBitmap(info, bits, x.error))
+            x.refuse();
+        return;  // colours from a palette: not drawn
+    }
+    blit(x, 28, dest, source, r.u32(6));
+}
+
+void createPenIndirect(Record& x) {
+    MetafileBytes& r = x.r;
+    MetafileCanvas::Object o;
+    o.kind = MetafileCanvas::Object::Pen;
+    o.pen = MetafileCanvas::makePen(r.u16(6), r.i16(8), colour(r.u32(12)), false, {});
+    if (!r.failed()) create(x, o);
+}
+
+void createBrushIndirect(Record& x) {
+    MetafileBytes& r = x.r;
+    MetafileCanvas::Object o;
+    o.kind = MetafileCanvas::Object::Brush;
+    o.brush = MetafileCanvas::makeBrush(r.u16(6), colour(r.u32(8)), r.u16(12));
+    if (!r.failed()) create(x, o);
+}
+
+void dibCreatePatternBrush(Record& x) {
+    MetafileBytes& r = x.r;
+    QByteArrayView info, bits;
+    if (!MetafileCanvas::splitPackedBitmap(r.slice(10, r.size() - 10), info, bits) ||
+        !x.c.checkBitmap(info, bits, x.error)) {
+        if (x.error.isEmpty()) x.error = QStringLiteral("a bitmap without a valid header");
+        return x.refuse();
+    }
+    MetafileCanvas::Object o;
+    o.kind = MetafileCanvas::Object::Brush;
+    o.brush.kind = MetafileCanvas::BrushStyle::Pattern;
+    if (x.c.drawing()) o.brush.pattern = MetafileCanvas::decodeBitmap(info, bits);
+    create(x, o);
+}
+
+void createFontIndirect(Record& x) {
+    MetafileBytes& r = x.r;
+    MetafileCanvas::Object o;
+    o.kind = MetafileCanvas::Object::Font;
+    MetafileCanvas::FontStyle& f = o.font;
+    f.height = r.i16(6);
+    f.escapement = r.i16(10);
+    f.weight = r.i16(14);
+    f.italic = r.u8(16);
+    f.underline = r.u8(17);
+    f.strikeout = r.u8(18);
+    f.charset = r.u8(19);
+    f.pitchAndFamily = r.u8(23);
+    if (r.failed()) return;
+    QByteArrayView face =
+        r.slice(24, std::min<qsizetype>(32, std::max<qsizetype>(r.size() - 24, 0)));
+    if (const qsizetype nul = face.indexOf('\0'); nul >= 0) face = face.first(nul);
+    f.face =
+        f.charset == 128 || f.charset == 1 ? Cp932Codec::decode(face) : QString::fromLatin1(face);
+    create(x, o);
+}
+
+// Scans of rectangles: top and bottom, then pairs of left and right edges.
+void createRegion(Record& x) {
+    MetafileBytes& r = x.r;
+    MetafileCanvas::Object o;
+    o.kind = MetafileCanvas::Object::Region;
+    const std::uint16_t scans = r.u16(16);
+    std::int64_t at = 28;
+    for (std::uint16_t i = 0; i < scans && !r.failed(); ++i) {
+        const std::uint16_t count = r.u16(at);
+        const double top = r.i16(at + 2), bottom = r.i16(at + 4);
+        if (!r.has(at + 6, static_cast<std::int64_t>(count) * 2 + 2)) break;
+        for (std::uint16_t k = 0; k + 1 < count; k += 2)
+            o.region.push_back(QRectF(QPointF(r.i16(at + 6 + k * 2), top),
+                                      QPointF(r.i16(at + 8 + k * 2), bottom)));
+        at += 8 + static_cast<std::int64_t>(count) * 2;
+    }
+    if (!r.failed()) create(x, o);
+}
+
+// Palettes and device-dependent pattern brushes take their slot in the table and are not used.
+void createOther(Record& x) {
+    MetafileCanvas::Object o;
+    o.kind = MetafileCanvas::Object::Other;
+    create(x, o);
+}
+
+struct Entry {
+    std::uint16_t function;  // the low byte of the record's function
+    Handler handler;
+};
+
+// The records that are read, by the low byte of their function. Everything else (viewport
+// records: the window maps onto the picture's frame; palettes, escapes, the drawing of regions
+// and the device-dependent bitmaps) is skipped.
+constexpr Entry kHandlers[] = {
+    // Lines and shapes.
+    {U_WMR_MOVETO, [](Record& x) { x.c.moveTo(pointYX(x.r, 6)); }},
+    {U_WMR_LINETO, [](Record& x) { x.c.lineTo(pointYX(x.r, 6)); }},
+    {U_WMR_ARC, arc<MetafileCanvas::Arc::Open>},
+    {U_WMR_CHORD, arc<MetafileCanvas::Arc::Chord>},
+    {U_WMR_PIE, arc<MetafileCanvas::Arc::Pie>},
+    {U_WMR_ELLIPSE, [](Record& x) { x.c.ellipse(rectBRTL(x.r, 6)); }},
+    {U_WMR_RECTANGLE, [](Record& x) { x.c.rectangle(rectBRTL(x.r, 6)); }},
+    {U_WMR_ROUNDRECT,
+     [](Record& x) { x.c.roundRect(rectBRTL(x.r, 10), QSizeF(x.r.i16(8), x.r.i16(6))); }},
+    {U_WMR_SETPIXEL, [](Record& x) { x.c.setPixel(pointYX(x.r, 10), colour(x.r.u32(6))); }},
+    {U_WMR_POLYGON, [](Record& x) { x.c.polygons({points(x.r, 8, x.r.u16(6))}); }},
+    {U_WMR_POLYLINE, [](Record& x) { x.c.polyline(points(x.r, 8, x.r.u16(6)), false); }},
+    {U_WMR_POLYPOLYGON, polyPolygon},
+
+    // Mapping.
+    {U_WMR_SETMAPMODE, [](Record& x) { x.c.setMapMode(x.r.u16(6)); }},
+    {U_WMR_SETWINDOWORG, [](Record& x) { x.c.setWindowOrg(pointYX(x.r, 6)); }},
+    {U_WMR_SETWINDOWEXT, setWindowExt},
+    {U_WMR_OFFSETWINDOWORG, [](Record& x) { x.c.offsetWindowOrg(pointYX(x.r, 6)); }},
+    {U_WMR_SCALEWINDOWEXT,
+     [](Record& x) { x.c.scaleWindowExt(x.r.i16(12), x.r.i16(10), x.r.i16(8), x.r.i16(6)); }},
+
+    // The device context's settings and its saved states.
+    {U_WMR_SETBKCOLOR, [](Record& x) { x.c.setBkColor(colour(x.r.u32(6))); }},
+    {U_WMR_SETBKMODE, [](Record& x) { x.c.setBkMode(x.r.u16(6)); }},
+    {U_WMR_SETPOLYFILLMODE, [](Record& x) { x.c.setPolyFillMode(x.r.u16(6)); }},
+    {U_WMR_SETTEXTALIGN, [](Record& x) { x.c.setTextAlign(x.r.u16(6)); }},
+    {U_WMR_SETTEXTCOLOR, [](Record& x) { x.c.setTextColor(colour(x.r.u32(6))); }},
+    {U_WMR_SAVEDC, saveDc},
+    {U_WMR_RESTOREDC, [](Record& x) { x.c.restore(x.r.i16(6)); }},
+
+    // Objects.
+    {U_WMR_SELECTOBJECT, [](Record& x) { x.c.selectObject(x.r.u16(6)); }},
+    {U_WMR_DELETEOBJECT, [](Record& x) { x.c.deleteObject(x.r.u16(6)); }},
+    {U_WMR_CREATEPENINDIRECT, createPenIndirect},
+    {U_WMR_CREATEBRUSHINDIRECT, createBrushIndirect},
+    {U_WMR_DIBCREATEPATTERNBRUSH, dibCreatePatternBrush},
+    {U_WMR_CREATEFONTINDIRECT, createFontIndirect},
+    {U_WMR_CREATEREGION, createRegion},
+    {U_WMR_CREATEPALETTE, createOther},
+    {U_WMR_CREATEPATTERNBRUSH, createOther},
+
+    // Clipping.
+    {U_WMR_EXCLUDECLIPRECT, [](Record& x) { x.c.excludeClipRect(rectBRTL(x.r, 6)); }},
+    {U_WMR_INTERSECTCLIPRECT, [](Record& x) { x.c.intersectClipRect(rectBRTL(x.r, 6)); }},
+    {U_WMR_OFFSETCLIPRGN, [](Record& x) { x.c.offsetClip(pointYX(x.r, 6)); }},
+    {U_WMR_SELECTCLIPREGION, [](Record& x) { x.c.selectClipRegion(x.r.u16(6)); }},
+
+    // Bitmaps and text.
+    {U_WMR_PATBLT,
+     [](Record& x) {
+         x.c.patBlt(QRectF(x.r.i16(16), x.r.i16(14), x.r.i16(12), x.r.i16(10)), x.r.u32(6));
+     }},
+    {U_WMR_DIBBITBLT, dibBitBlt},
+    {U_WMR_DIBSTRETCHBLT, dibStretchBlt},
+    {U_WMR_STRETCHDIB, stretchDib},
+    {U_WMR_TEXTOUT, textOut},
+    {U_WMR_EXTTEXTOUT, extTextOut},
+};
+
+// The handlers by the low byte of the function; none for a record that is skipped.
+constexpr auto kHandlerOf = [] {
+    std::array<Handler, 256> table{};
+    for (const Entry& e : kHandlers) {
+        if (e.function >= table.size() || table[e.function])
+            throw "one handler for each record function";
+        table[e.function] = e.handler;
+    }
+    return table;
+}();
 
 }  // namespace
 
@@ -435,7 +443,6 @@ bool WmfPlayer::play(QByteArrayView file, const MetafileHeader& header, Metafile
     canvas.setMapMode(header.mapMode);
     canvas.setWindowOrg(header.window.topLeft());
     canvas.setWindowExt(header.window.size());
-    Wmf wmf(canvas, error);
     QElapsedTimer clock;
     clock.start();
     int count = 0;
@@ -458,8 +465,14 @@ bool WmfPlayer::play(QByteArrayView file, const MetafileHeader& header, Metafile
             return false;
         }
         if (function == U_WMR_EOF) break;
-        MetafileBytes r(file.sliced(at, size));
-        if (!wmf.record(function, r)) {
+        const Handler handler = kHandlerOf[function & 0xFF];
+        const QByteArrayView bytes = file.sliced(at, size);
+        at += size;
+        if (!handler) continue;
+        MetafileBytes r(bytes);
+        Record record{r, canvas, error};
+        handler(record);
+        if (record.refused) {
             if (error.isEmpty())
                 error = QStringLiteral("record %1 (function 0x%2) is damaged")
                             .arg(count)
@@ -472,7 +485,6 @@ bool WmfPlayer::play(QByteArrayView file, const MetafileHeader& header, Metafile
                         .arg(function, 4, 16, QLatin1Char('0'));
             return false;
         }
-        at += size;
     }
     return true;
 }

@@ -88,13 +88,10 @@ QAction* MainWindow::addCommand(QMenu* menu, const QString& name, const QString&
                                 void (MainWindow::*run)(), WhileBusy whileBusy) {
     auto* action = new QAction(caption, this);
     action->setObjectName(name);
-    if (run)
-        connect(action, &QAction::triggered, this, [this, run, whileBusy] {
-            if (whileBusy == WhileBusy::Waits && m_state.DialogBusy) return;
-            (this->*run)();
-        });
-    else
-        action->setEnabled(false);  // its command is not part of the program yet
+    connect(action, &QAction::triggered, this, [this, run, whileBusy] {
+        if (whileBusy == WhileBusy::Waits && m_state.DialogBusy) return;
+        (this->*run)();
+    });
     menu->addAction(action);
     return action;
 }

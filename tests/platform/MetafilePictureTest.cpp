@@ -318,6 +318,76 @@ TEST(MetafilePicture, AWmfRegionClipsWhatIsDrawnAfterIt) {
     EXPECT_TRUE(near(colourAt(s.image(), 10, 15, 200), QColor(255, 255, 255)));
 }
 
+TEST(MetafilePicture, RecordsThePlayersDoNotReadAreSkippedUnread) {
+    // A red rectangle over the picture's left half, drawn around a record the player does not
+    // read: of no type it knows, or a comment or escape whose length says more than its record
+    // holds (damaged, were it read).
+    struct Case {
+        const char* name;
+        std::function<void(Emf&)> emf;
+        std::function<void(Wmf&)> wmf;
+    };
+    const Case cases[] = {
+        {"an EMF record of type 0",
+         [](Emf& e) {
+             e.record(0, {1, 2});
+         },
+         nullptr},
+        {"an EMF record of a type past the last",
+         [](Emf& e) {
+             e.record(123, {1, 2});
+         },
+         nullptr},
+        {"an EMF record of type 2^32 - 1",
+         [](Emf& e) {
+             e.record(0xFFFFFFFF, {1, 2});
+         },
+         nullptr},
+        {"an EMF comment longer than its record",
+         [](Emf& e) {
+             e.record(70, {1000, 0});
+         },
+         nullptr},
+        {"a WMF escape longer than its record", nullptr,
+         [](Wmf& w) {
+             w.record(0x0626, {0x000F, 1000, 0});
+         }},
+        {"a WMF function of no record", nullptr,
+         [](Wmf& w) {
+             w.record(0xFF00, {1, 2});
+         }},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        QByteArray bytes;
+        if (c.emf) {
+            Emf e;
+            e.record(39, {1, 0, 0x0000FF, 0});  // a red brush in slot 1
+            c.emf(e);
+            e.record(37, {1}).record(43, {0, 0, 80, 80});
+            bytes = e.eof().bytes();
+        } else {
+            Wmf w;
+            w.record(0x02FC, {0, 0x00FF, 0x0000, 0});  // a red brush in slot 0
+            c.wmf(w);
+            w.record(0x012D, {0}).record(0x041B, {2000, 2000, 0, 0});
+            bytes = w.eof().bytes();
+        }
+        const QString path = dir.filePath(QStringLiteral("skipped"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        QString error;
+        const Picture picture = PictureLoader::load(path, &error);
+        ASSERT_FALSE(picture.isNull()) << c.name << ": " << error.toStdString();
+        ImageSurface s(50, 30, 200);
+        s.drawPicture(picture, 0, 0);
+        EXPECT_TRUE(near(colourAt(s.image(), 10, 10, 200), QColor(255, 0, 0))) << c.name;
+        EXPECT_TRUE(near(colourAt(s.image(), 30, 10, 200), QColor(255, 255, 255))) << c.name;
+    }
+}
+
 TEST(MetafilePicture, HostileFilesEndInAPictureOrARefusal) {
     const QByteArray logo = bytesOf(fixture("logo.emf"));
     const QByteArray logoWmf = bytesOf(fixture("logo.wmf"));
