@@ -350,8 +350,9 @@ TEST_F(OutputCommands, PrinterSetupKeepsTheChosenPrinterForTheNextRun) {
 
 TEST_F(OutputCommands, SheetSelectionAppliesStoresAndRedraws) {
     const ModalAnswer answer1 =
-        WhenShown<SheetSelectDialog>("SeetSelect", [](SheetSelectDialog& d) {
-            QTest::mouseClick(d.findChild<QRadioButton*>("Option2"), Qt::LeftButton);
+        WhenShown<SheetSelectDialog>(SheetSelectControls::Form, [](SheetSelectDialog& d) {
+            QTest::mouseClick(d.findChild<QRadioButton*>(SheetSelectControls::Elecom),
+                              Qt::LeftButton);
         });
     run("prtSeet");
     EXPECT_EQ(state.SheetType, 2);
@@ -368,8 +369,9 @@ TEST_F(OutputCommands, SheetSelectionAppliesStoresAndRedraws) {
     file.write("other");
     file.close();
     const ModalAnswer answer2 =
-        WhenShown<SheetSelectDialog>("SeetSelect", [](SheetSelectDialog& d) {
-            QTest::mouseClick(d.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+        WhenShown<SheetSelectDialog>(SheetSelectControls::Form, [](SheetSelectDialog& d) {
+            QTest::mouseClick(d.findChild<QPushButton*>(SheetSelectControls::Cancel),
+                              Qt::LeftButton);
         });
     run("prtSeet");
     EXPECT_EQ(state.SheetType, 2);
@@ -378,11 +380,13 @@ TEST_F(OutputCommands, SheetSelectionAppliesStoresAndRedraws) {
 }
 
 TEST_F(OutputCommands, PrinterPositionStoresTheOffsetAndPrintsTheCalibrationSheet) {
-    const ModalAnswer answer3 =
-        WhenShown<PrinterPositionDialog>("PrinterPos", [](PrinterPositionDialog& d) {
-            d.findChild<QScrollBar*>("HScroll1")->setValue(209);
-            QTest::mouseClick(d.findChild<QPushButton*>("Command3"), Qt::LeftButton);
-            QTest::mouseClick(d.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+    const ModalAnswer answer3 = WhenShown<PrinterPositionDialog>(
+        PrinterPositionControls::Form, [](PrinterPositionDialog& d) {
+            d.findChild<QScrollBar*>(PrinterPositionControls::AcrossScroll)->setValue(209);
+            QTest::mouseClick(d.findChild<QPushButton*>(PrinterPositionControls::PrintSheet),
+                              Qt::LeftButton);
+            QTest::mouseClick(d.findChild<QPushButton*>(PrinterPositionControls::Set),
+                              Qt::LeftButton);
         });
     run("prtPos");
     EXPECT_EQ(state.Offset.Px, -4.5);
@@ -417,18 +421,20 @@ TEST_F(OutputCommands, ThePrinterPositionWritesOnlyAChangedOffsetOverTheFileAsIt
         return std::tuple{x, y, int{type}, bytes};
     };
     {
-        const ModalAnswer unchanged =
-            WhenShown<PrinterPositionDialog>("PrinterPos", [](PrinterPositionDialog& d) {
-                QTest::mouseClick(d.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+        const ModalAnswer unchanged = WhenShown<PrinterPositionDialog>(
+            PrinterPositionControls::Form, [](PrinterPositionDialog& d) {
+                QTest::mouseClick(d.findChild<QPushButton*>(PrinterPositionControls::Set),
+                                  Qt::LeftButton);
             });
         run("prtPos");
     }
     EXPECT_EQ(std::get<3>(readBack()), theirs);
     {
-        const ModalAnswer changed =
-            WhenShown<PrinterPositionDialog>("PrinterPos", [](PrinterPositionDialog& d) {
-                d.findChild<QScrollBar*>("HScroll1")->setValue(209);
-                QTest::mouseClick(d.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+        const ModalAnswer changed = WhenShown<PrinterPositionDialog>(
+            PrinterPositionControls::Form, [](PrinterPositionDialog& d) {
+                d.findChild<QScrollBar*>(PrinterPositionControls::AcrossScroll)->setValue(209);
+                QTest::mouseClick(d.findChild<QPushButton*>(PrinterPositionControls::Set),
+                                  Qt::LeftButton);
             });
         run("prtPos");
     }
@@ -524,7 +530,7 @@ TEST_F(OutputCommands, ExportWritesTheFormatItsNameAsksFor) {
         {"card.BMP", 96, false}, {"card.dat", 300, false},
     };
     const double widthMm = state.Sheet.CellWidth, heightMm = state.Sheet.CellHeight;
-    int remembered = 300;  // offered first, with no preferences file yet
+    int remembered = 300;     // offered first, with no preferences file yet
     window->RedrawPreview();  // as start-up draws it
     for (const Case& c : cases) {
         const QString target = dir.path() + "/" + QString::fromLatin1(c.name);

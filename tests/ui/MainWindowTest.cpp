@@ -3,6 +3,7 @@
 #include "CommandPalette.h"
 #include "DeferredIconStyle.h"
 #include "GTestPrinters.h"
+#include "ItemEditor.h"
 #include "MainWindow.h"
 #include "ModalDialogs.h"
 #include "PictureBox.h"
@@ -73,7 +74,9 @@ TEST_F(MainWindowTest, ToolbarIconsLookAsTheirFilesDraw) {
     const struct {
         const char* button;
         const char* file;
-    } buttons[] = {{"Picture3", "quit"}, {"Picture9", "delete"}, {"Picture12", "help"}};
+    } buttons[] = {{MainWindowControls::QuitButton, "quit"},
+                   {MainWindowControls::DeleteButton, "delete"},
+                   {MainWindowControls::HelpButton, "help"}};
     for (const auto& b : buttons) {
         auto* button = window->findChild<QToolButton*>(QString::fromLatin1(b.button));
         ASSERT_NE(button, nullptr) << b.button;
@@ -284,15 +287,16 @@ TEST_F(MainWindowTest, DeleteMovesTheLaterItemsAndTheirLayout) {
 // box).
 enum class Leave { Ok, Cancel, CloseBox };
 ModalAnswer answerEditor(const QString& typed, Leave leave, QString* shownText = nullptr) {
-    return WhenShown<QDialog>("editmoji", [typed, leave, shownText](QDialog& d) {
-        auto* text = d.findChild<QLineEdit*>(QStringLiteral("Text1"));
+    return WhenShown<QDialog>(ItemEditorControls::Form, [typed, leave, shownText](QDialog& d) {
+        auto* text = d.findChild<QLineEdit*>(QString::fromLatin1(ItemEditorControls::Text));
         if (shownText) *shownText = text->text();
         TypeText(text, typed);
         if (leave == Leave::CloseBox)
             d.close();
         else
             QTest::mouseClick(
-                d.findChild<QPushButton*>(leave == Leave::Ok ? "Command4" : "Command1"),
+                d.findChild<QPushButton*>(leave == Leave::Ok ? ItemEditorControls::Ok
+                                                             : ItemEditorControls::Cancel),
                 Qt::LeftButton);
     });
 }
@@ -374,7 +378,8 @@ TEST_F(MainWindowTest, ModifyChangesTheCurrentItemAndMarksTheCardOnlyOnOk) {
     QString shown;
     {
         const ModalAnswer editor = answerEditor(QString(), Leave::Cancel, &shown);
-        auto* preview = window->findChild<PictureBox*>(QStringLiteral("Picture1"));
+        auto* preview =
+            window->findChild<PictureBox*>(QString::fromLatin1(MainWindowControls::Preview));
         QTest::mouseClick(preview, Qt::RightButton, {}, QPoint(300, 20));
     }
     EXPECT_EQ(shown, slot(2).Text);
@@ -408,7 +413,8 @@ TEST_F(MainWindowTest, EditPointerStopsAtBothEnds) {
 }
 
 TEST_F(MainWindowTest, AClickOnThePreviewPicksTheNearestItem) {
-    auto* preview = window->findChild<PictureBox*>(QStringLiteral("Picture1"));
+    auto* preview =
+        window->findChild<PictureBox*>(QString::fromLatin1(MainWindowControls::Preview));
     ASSERT_NE(preview, nullptr);
     window->show();
     // Item 6 ("ベルノ") is anchored at (22, 10) mm; click just beside it.
@@ -457,7 +463,7 @@ protected:
         code.Width() = Cell::integer(12);
         doc.EditPointer = 0;
         window->show();
-        preview = window->findChild<PictureBox*>(QStringLiteral("Picture1"));
+        preview = window->findChild<PictureBox*>(QString::fromLatin1(MainWindowControls::Preview));
         window->RedrawPreview();
         window->ShowStatus();
     }
@@ -614,27 +620,27 @@ TEST_F(MainWindowTest, PaletteButtonsRunTheMainWindowsCommands) {
         EXPECT_NE(b, nullptr) << name;
         return b;
     };
-    EXPECT_EQ(button("Command12")->text(), QStringLiteral("＋"));
-    EXPECT_EQ(button("Command11")->text(), QStringLiteral("－"));
-    EXPECT_EQ(button("Command3")->text(), QStringLiteral("ｼｰﾄ選択"));
+    EXPECT_EQ(button(CommandPaletteControls::Next)->text(), QStringLiteral("＋"));
+    EXPECT_EQ(button(CommandPaletteControls::Previous)->text(), QStringLiteral("－"));
+    EXPECT_EQ(button(CommandPaletteControls::SheetSelect)->text(), QStringLiteral("ｼｰﾄ選択"));
 
-    QTest::mouseClick(button("Command11"), Qt::LeftButton);
+    QTest::mouseClick(button(CommandPaletteControls::Previous), Qt::LeftButton);
     EXPECT_EQ(state.Document.EditPointer, 6);
-    QTest::mouseClick(button("Command12"), Qt::LeftButton);
+    QTest::mouseClick(button(CommandPaletteControls::Next), Qt::LeftButton);
     EXPECT_EQ(state.Document.EditPointer, 7);
-    QTest::mouseClick(button("Command8"), Qt::LeftButton);
+    QTest::mouseClick(button(CommandPaletteControls::Delete), Qt::LeftButton);
     EXPECT_EQ(state.Document.ItemCount, 6);
 
     prompter.answer(Answer::No);
-    QTest::mouseClick(button("Command15"), Qt::LeftButton);
+    QTest::mouseClick(button(CommandPaletteControls::Quit), Qt::LeftButton);
     EXPECT_EQ(prompter.messages().back().text,
               QStringLiteral("データが保存されていません。タヴリンを終了してもいいですか？"));
     EXPECT_EQ(programEnds, 0);
 
     // A button follows its command's state: a command switched off switches its button off.
-    EXPECT_TRUE(button("Command2")->isEnabled());
+    EXPECT_TRUE(button(CommandPaletteControls::New)->isEnabled());
     window->command(QStringLiteral("FileNew"))->setEnabled(false);
-    EXPECT_FALSE(button("Command2")->isEnabled());
+    EXPECT_FALSE(button(CommandPaletteControls::New)->isEnabled());
 }
 
 }  // namespace

@@ -69,9 +69,9 @@ struct PickerFixture : ::testing::Test {
     std::int16_t keep = 0;
     QLineEdit text;
     OneBytePicker dialog{item, keep, text};
-    QScrollBar* scroll = child<QScrollBar>(dialog, "HScroll1");
-    QLabel* label = child<QLabel>(dialog, "Label1");
-    PictureBox* picture = child<PictureBox>(dialog, "Picture1");
+    QScrollBar* scroll = child<QScrollBar>(dialog, OneBytePickerControls::Scroll);
+    QLabel* label = child<QLabel>(dialog, OneBytePickerControls::Code);
+    PictureBox* picture = child<PictureBox>(dialog, OneBytePickerControls::Sample);
     int textChanges = 0;  // how often the editor would hear of a change of its text
 
     PickerFixture() {
@@ -97,16 +97,20 @@ TEST_F(PickerFixture, HasItsCaptionControlsAndPlaces) {
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMinMaxButtonsHint);
     EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
     EXPECT_EQ(dialog.size(), QSize(182, 150));  // 2724 x 2244 twips at 15 twips a pixel
-    EXPECT_EQ(child<QPushButton>(dialog, "Command1")->text(), QStringLiteral("ｷｬﾝｾﾙ"));
-    EXPECT_EQ(child<QPushButton>(dialog, "Command2")->text(), QStringLiteral("決定"));
+    EXPECT_EQ(child<QPushButton>(dialog, OneBytePickerControls::Cancel)->text(),
+              QStringLiteral("ｷｬﾝｾﾙ"));
+    EXPECT_EQ(child<QPushButton>(dialog, OneBytePickerControls::Insert)->text(),
+              QStringLiteral("決定"));
     EXPECT_EQ(scroll->orientation(), Qt::Horizontal);
     EXPECT_EQ(scroll->minimum(), 0);
     EXPECT_EQ(scroll->maximum(), 255);
 
     const std::pair<const char*, QRect> places[] = {
-        {"Label1", {8, 8, 169, 33}},     {"Picture1", {8, 48, 81, 73}},
-        {"Command1", {96, 48, 81, 33}},  {"Command2", {96, 88, 81, 33}},
-        {"HScroll1", {8, 128, 169, 18}},
+        {OneBytePickerControls::Code, {8, 8, 169, 33}},
+        {OneBytePickerControls::Sample, {8, 48, 81, 73}},
+        {OneBytePickerControls::Cancel, {96, 48, 81, 33}},
+        {OneBytePickerControls::Insert, {96, 88, 81, 33}},
+        {OneBytePickerControls::Scroll, {8, 128, 169, 18}},
     };
     for (const auto& [name, rect] : places)
         EXPECT_EQ(child<QWidget>(dialog, name)->geometry(), rect) << name;
@@ -133,7 +137,7 @@ TEST_F(PickerFixture, EveryShowingStartsAtTheBlankAndDrawsForIt) {
     scroll->setValue(65);
     EXPECT_EQ(label->text(), shownLabel("ＭＳ 明朝", "41"));
     EXPECT_FALSE(inkBounds(preview()).isNull());
-    click("Command1");
+    click(OneBytePickerControls::Cancel);
 
     dialog.show();
     EXPECT_EQ(scroll->value(), 32);
@@ -187,7 +191,7 @@ TEST_F(PickerFixture, ConfirmAppendsTheCharacterAtTheEndOfTheText) {
         }
         EXPECT_EQ(textChanges, 0);  // nothing is appended while the bar moves
 
-        click("Command2");
+        click(OneBytePickerControls::Insert);
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
         EXPECT_EQ(keep, 1);
@@ -214,7 +218,7 @@ TEST_F(PickerFixture, CancelAndTheCloseBoxKeepTheText) {
         scroll->setValue(0xB1);
         switch (exit) {
             case Exit::Cancel:
-                click("Command1");
+                click(OneBytePickerControls::Cancel);
                 break;
             case Exit::CloseBox:
                 dialog.close();
@@ -242,15 +246,16 @@ TEST(OneBytePickerModal, ReturnsWithTheCharacterAppended) {
     text.setText(QStringLiteral("ﾀｳﾞﾘﾝ"));
     {
         OneBytePicker picker(item, keep, text);
-        const ModalAnswer answer = WhenShown<QDialog>("AscIn", [](QDialog& d) {
-            auto* bar = child<QScrollBar>(d, "HScroll1");
+        const ModalAnswer answer = WhenShown<QDialog>(OneBytePickerControls::Form, [](QDialog& d) {
+            auto* bar = child<QScrollBar>(d, OneBytePickerControls::Scroll);
             EXPECT_EQ(bar->value(), 32);
             // One click on the bar's right arrow moves one code up.
             const QPoint rightArrow(bar->width() - 3, bar->height() / 2);
             for (int clicks = 0; bar->value() < 0xB1 && clicks < 256; ++clicks)
                 QTest::mouseClick(bar, Qt::LeftButton, {}, rightArrow);
-            EXPECT_EQ(child<QLabel>(d, "Label1")->text(), shownLabel("ＭＳ 明朝", "B1"));
-            QTest::mouseClick(child<QPushButton>(d, "Command2"), Qt::LeftButton);
+            EXPECT_EQ(child<QLabel>(d, OneBytePickerControls::Code)->text(),
+                      shownLabel("ＭＳ 明朝", "B1"));
+            QTest::mouseClick(child<QPushButton>(d, OneBytePickerControls::Insert), Qt::LeftButton);
         });
         EXPECT_EQ(picker.exec(), QDialog::Accepted);
     }
@@ -260,8 +265,8 @@ TEST(OneBytePickerModal, ReturnsWithTheCharacterAppended) {
     keep = 0;
     {
         OneBytePicker picker(item, keep, text);
-        const ModalAnswer answer = WhenShown<QDialog>("AscIn", [](QDialog& d) {
-            auto* bar = child<QScrollBar>(d, "HScroll1");
+        const ModalAnswer answer = WhenShown<QDialog>(OneBytePickerControls::Form, [](QDialog& d) {
+            auto* bar = child<QScrollBar>(d, OneBytePickerControls::Scroll);
             QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 3, bar->height() / 2));
             EXPECT_EQ(bar->value(), 33);
             d.close();

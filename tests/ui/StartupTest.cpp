@@ -9,6 +9,7 @@
 #include "ScriptedCommonDialogs.h"
 #include "ScriptedPrompter.h"
 #include "SettingsFile.h"
+#include "SpacingDialog.h"
 
 #include <QAction>
 #include <QFile>
@@ -24,9 +25,10 @@ namespace {
 // Answers the next spacing dialog: moves its slider to `tenths` (or leaves it) and confirms or
 // cancels.
 ModalAnswer answerSpacingDialog(int tenths, bool confirm) {
-    return WhenShown<QWidget>("MojKan", [tenths, confirm](QWidget& w) {
-        if (tenths >= 0) w.findChild<QScrollBar*>("HScroll1")->setValue(tenths);
-        QTest::mouseClick(w.findChild<QPushButton*>(confirm ? "Command2" : "Command1"),
+    return WhenShown<QWidget>(SpacingDialogControls::Form, [tenths, confirm](QWidget& w) {
+        if (tenths >= 0) w.findChild<QScrollBar*>(SpacingDialogControls::Scroll)->setValue(tenths);
+        QTest::mouseClick(w.findChild<QPushButton*>(confirm ? SpacingDialogControls::Store
+                                                            : SpacingDialogControls::Cancel),
                           Qt::LeftButton);
     });
 }

@@ -238,9 +238,11 @@ protected:
 // A card paper that is not in the list: 86 x 54 mm cards, ten to a sheet, with gaps across and
 // yellow cut marks.
 TEST_F(UserSheets, ASheetDefinedUnderUserSettingsIsTheSheetAndSurvivesARestart) {
-    const ModalAnswer select = WhenShown<SheetSelectDialog>("SeetSelect", [](SheetSelectDialog& d) {
-        QTest::mouseClick(d.findChild<QRadioButton*>("Option0"), Qt::LeftButton);
-    });
+    const ModalAnswer select =
+        WhenShown<SheetSelectDialog>(SheetSelectControls::Form, [](SheetSelectDialog& d) {
+            QTest::mouseClick(d.findChild<QRadioButton*>(SheetSelectControls::UserSheets),
+                              Qt::LeftButton);
+        });
     const ModalAnswer define = WhenShown<QDialog>("UserSheet", [](QDialog& d) {
         type(d, "Name", QStringLiteral("カード 86×54"));
         type(d, "CardWidth", QStringLiteral("86"));
@@ -339,13 +341,16 @@ TEST_F(UserSheets, DeletingTheCurrentSheetLeavesTheBuiltInType) {
     state.SheetType = 2;
     state.Sheet = SheetLayoutOf(own);
 
-    const ModalAnswer select = WhenShown<SheetSelectDialog>("SeetSelect", [](SheetSelectDialog& d) {
-        EXPECT_TRUE(d.findChild<QRadioButton*>("Option0")->isChecked());
-        QTest::mouseClick(d.findChild<QRadioButton*>("Option0"), Qt::LeftButton);
-        // Back from the user sheets: nothing is current, and the type is marked.
-        EXPECT_TRUE(d.findChild<QRadioButton*>("Option2")->isChecked());
-        QTest::mouseClick(d.findChild<QPushButton*>("Command1"), Qt::LeftButton);
-    });
+    const ModalAnswer select =
+        WhenShown<SheetSelectDialog>(SheetSelectControls::Form, [](SheetSelectDialog& d) {
+            EXPECT_TRUE(d.findChild<QRadioButton*>(SheetSelectControls::UserSheets)->isChecked());
+            QTest::mouseClick(d.findChild<QRadioButton*>(SheetSelectControls::UserSheets),
+                              Qt::LeftButton);
+            // Back from the user sheets: nothing is current, and the type is marked.
+            EXPECT_TRUE(d.findChild<QRadioButton*>(SheetSelectControls::Elecom)->isChecked());
+            QTest::mouseClick(d.findChild<QPushButton*>(SheetSelectControls::Cancel),
+                              Qt::LeftButton);
+        });
     const ModalAnswer remove = WhenShown<QDialog>("UserSheet", [](QDialog& d) {
         QTest::mouseClick(d.findChild<QPushButton*>("DeleteSheet"), Qt::LeftButton);
         QTest::mouseClick(d.findChild<QPushButton*>("Cancel"), Qt::LeftButton);
@@ -362,12 +367,14 @@ TEST_F(UserSheets, DeletingTheCurrentSheetLeavesTheBuiltInType) {
 
 TEST_F(UserSheets, ThePrinterScaleIsKeptBesideTheSheetsNotInTheSettingsFile) {
     window->writeSettings(kAllSettingsKeys);  // as start-up left it
-    const ModalAnswer answer =
-        WhenShown<PrinterPositionDialog>("PrinterPos", [](PrinterPositionDialog& d) {
-            EXPECT_EQ(d.findChild<QDoubleSpinBox*>("Scale1")->value(), 100.0);
-            type(d, "Scale1", QStringLiteral("99.5"));
-            type(d, "Scale2", QStringLiteral("100.3"));
-            QTest::mouseClick(d.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+    const ModalAnswer answer = WhenShown<PrinterPositionDialog>(
+        PrinterPositionControls::Form, [](PrinterPositionDialog& d) {
+            EXPECT_EQ(d.findChild<QDoubleSpinBox*>(PrinterPositionControls::AcrossScale)->value(),
+                      100.0);
+            type(d, PrinterPositionControls::AcrossScale, QStringLiteral("99.5"));
+            type(d, PrinterPositionControls::DownScale, QStringLiteral("100.3"));
+            QTest::mouseClick(d.findChild<QPushButton*>(PrinterPositionControls::Set),
+                              Qt::LeftButton);
         });
     run("prtPos");
     EXPECT_EQ(state.Offset.ScaleX, 99.5);
@@ -402,8 +409,12 @@ TEST_F(UserSheets, TheEditorsScrollBarsReachAcrossTheCard) {
         state.KeepWorkItem = 0;
         ItemEditor editor(state, prompter, dialogs, window->positions());
         editor.show();
-        EXPECT_EQ(child<QScrollBar>(editor, "HScroll1")->maximum(), c.width) << c.sheet.CellWidth;
-        EXPECT_EQ(child<QScrollBar>(editor, "VScroll1")->maximum(), c.height) << c.sheet.CellWidth;
+        EXPECT_EQ(child<QScrollBar>(editor, ItemEditorControls::HorizontalScroll)->maximum(),
+                  c.width)
+            << c.sheet.CellWidth;
+        EXPECT_EQ(child<QScrollBar>(editor, ItemEditorControls::VerticalScroll)->maximum(),
+                  c.height)
+            << c.sheet.CellWidth;
         editor.hide();
         state.DialogBusy = 0;
     }
