@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "FontDialog.h"
 #include "FontStandIns.h"
 #include "GTestPrinters.h"
@@ -22,13 +23,6 @@
 #include <functional>
 
 namespace {
-
-template <typename T>
-T* child(QWidget& parent, const char* name) {
-    T* found = parent.findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-}
 
 // Runs `user` on the modal dialog of type T as soon as it is shown; `user` ends with what closes
 // it. Should it not appear, or stay open, the test fails and nothing is left waiting for it.

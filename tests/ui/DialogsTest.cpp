@@ -1,5 +1,6 @@
 #include "AppState.h"
 #include "CardDocument.h"
+#include "Controls.h"
 #include "GTestPrinters.h"
 #include "ItemEditor.h"
 #include "ModalDialogs.h"
@@ -27,13 +28,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-template <typename T>
-T* child(QWidget& parent, const char* name) {
-    T* w = parent.findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
 
 TEST(SheetSelectDialog, MarksTheCurrentTypeWithoutChoosingIt) {
     std::int16_t type = 4;
@@ -104,9 +98,7 @@ struct PrinterPosFixture : ::testing::Test {
     QScrollBar* h2 = child<QScrollBar>(dialog, PrinterPositionControls::DownScroll);
     QLabel* l1 = child<QLabel>(dialog, PrinterPositionControls::AcrossDistance);
     QLabel* l2 = child<QLabel>(dialog, PrinterPositionControls::DownDistance);
-    void click(const char* name) {
-        QTest::mouseClick(child<QPushButton>(dialog, name), Qt::LeftButton);
-    }
+    void click(const char* name) { ::click(dialog, name); }
 };
 
 TEST_F(PrinterPosFixture, OpensFromTheOffsetAndAcceptsInHalfMillimetres) {

@@ -1,5 +1,7 @@
 #include "AppState.h"
+#include "Controls.h"
 #include "GTestPrinters.h"
+#include "Ink.h"
 #include "ItemEditor.h"
 #include "ModalDialogs.h"
 #include "OneBytePicker.h"
@@ -38,23 +40,6 @@
 namespace {
 
 constexpr double kPixelsPerMm = 96 / 25.4;
-
-bool inked(QRgb p) { return qRed(p) < 192 || qGreen(p) < 192 || qBlue(p) < 192; }
-
-int inkCount(const QImage& image) {
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) n += inked(image.pixel(x, y));
-    return n;
-}
-
-// The leftmost column with ink, or -1.
-int inkLeft(const QImage& image) {
-    for (int x = 0; x < image.width(); ++x)
-        for (int y = 0; y < image.height(); ++y)
-            if (inked(image.pixel(x, y))) return x;
-    return -1;
-}
 
 // Whether a pixel within one of the point (x, y) mm is black.
 bool blackNear(const QImage& image, double xMm, double yMm) {
@@ -98,13 +83,9 @@ protected:
 
     template <typename T>
     T* child(const char* name) {
-        T* w = editor->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
+        return ::child<T>(*editor, name);
     }
-    void click(const char* button) {
-        QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton);
-    }
+    void click(const char* button) { ::click(*editor, button); }
     void menu(const char* entry) { child<QAction>(entry)->trigger(); }
 
     // A mouse event on the canvas at (x, y) mm from the card's corner.

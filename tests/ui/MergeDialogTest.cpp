@@ -2,6 +2,7 @@
 // card's real-size preview, chooses the range and the cells per row, and prints.
 #include "AppPaths.h"
 #include "AppState.h"
+#include "Controls.h"
 #include "FixedPrinterList.h"
 #include "MainWindow.h"
 #include "MergeDialog.h"
@@ -79,13 +80,6 @@ protected:
         return surface.image();
     }
 
-    template <typename T>
-    static T* control(QDialog& d, const char* name) {
-        T* c = d.findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
-    }
-
     QTemporaryDir dir;
     AppState state;
     ScriptedPrompter prompter;
@@ -105,25 +99,25 @@ TEST_F(MergeCommand, ChoosesTheTableStepsThroughItsRowsAndPrintsTheRange) {
             auto& merge = static_cast<MergeDialog&>(d);
             EXPECT_EQ(d.windowTitle(), QStringLiteral("差し込み印刷"));
             // Without a table the card is shown as it stands and nothing can be printed.
-            EXPECT_FALSE(control<QPushButton>(d, MergeDialogControls::Print)->isEnabled());
-            QTest::mouseClick(control<QPushButton>(d, MergeDialogControls::ChooseData),
+            EXPECT_FALSE(child<QPushButton>(d, MergeDialogControls::Print)->isEnabled());
+            QTest::mouseClick(child<QPushButton>(d, MergeDialogControls::ChooseData),
                               Qt::LeftButton);
             ASSERT_TRUE(merge.table().has_value());
-            EXPECT_EQ(control<QLabel>(d, MergeDialogControls::DataFile)->text(), tablePath());
-            QListWidget* columns = control<QListWidget>(d, MergeDialogControls::Columns);
+            EXPECT_EQ(child<QLabel>(d, MergeDialogControls::DataFile)->text(), tablePath());
+            QListWidget* columns = child<QListWidget>(d, MergeDialogControls::Columns);
             ASSERT_EQ(columns->count(), 2);
             EXPECT_EQ(columns->item(0)->text(), QStringLiteral("氏名"));
             EXPECT_EQ(columns->item(1)->text(), QStringLiteral("会社"));
-            EXPECT_EQ(control<QLabel>(d, MergeDialogControls::RowCount)->text(),
+            EXPECT_EQ(child<QLabel>(d, MergeDialogControls::RowCount)->text(),
                       QStringLiteral("4件"));
 
             // The preview shows the chosen row's card, at the card's real size.
-            EXPECT_EQ(control<QLabel>(d, MergeDialogControls::Row)->text(),
+            EXPECT_EQ(child<QLabel>(d, MergeDialogControls::Row)->text(),
                       QStringLiteral("1 / 4件目"));
             EXPECT_EQ(merge.previewSurface().image(),
                       cardOf(QStringLiteral("山田花子"), QStringLiteral("東亜商事")));
-            control<QScrollBar>(d, MergeDialogControls::RowScroll)->setValue(2);
-            EXPECT_EQ(control<QLabel>(d, MergeDialogControls::Row)->text(),
+            child<QScrollBar>(d, MergeDialogControls::RowScroll)->setValue(2);
+            EXPECT_EQ(child<QLabel>(d, MergeDialogControls::Row)->text(),
                       QStringLiteral("3 / 4件目"));
             EXPECT_EQ(merge.previewSurface().image(),
                       cardOf(QStringLiteral("佐藤美咲"), QStringLiteral("南洋, 物産")));
@@ -131,25 +125,25 @@ TEST_F(MergeCommand, ChoosesTheTableStepsThroughItsRowsAndPrintsTheRange) {
                 d.grab().save(qEnvironmentVariable("TAVRIN_SHOTS") + "/merge-dialog.png");
 
             // Rows 1 to 3 fit on one sheet and nothing sticks out: printed without a question.
-            control<QSpinBox>(d, MergeDialogControls::LastRow)->setValue(3);
-            EXPECT_EQ(control<QLabel>(d, MergeDialogControls::Pages)->text(),
+            child<QSpinBox>(d, MergeDialogControls::LastRow)->setValue(3);
+            EXPECT_EQ(child<QLabel>(d, MergeDialogControls::Pages)->text(),
                       QStringLiteral("（3件、1ページ）"));
-            QTest::mouseClick(control<QPushButton>(d, MergeDialogControls::Print), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(d, MergeDialogControls::Print), Qt::LeftButton);
             EXPECT_EQ(PdfPages::read(pdf()).pages, 1);
             EXPECT_TRUE(prompter.messages().empty());
             QFile::remove(pdf());
 
             // A sheet per person, with the long name: the list, then cancel prints nothing.
-            control<QSpinBox>(d, MergeDialogControls::FirstRow)->setValue(2);
-            control<QSpinBox>(d, MergeDialogControls::LastRow)->setValue(4);
-            QRadioButton* perSheet = control<QRadioButton>(d, MergeDialogControls::PerSheet);
+            child<QSpinBox>(d, MergeDialogControls::FirstRow)->setValue(2);
+            child<QSpinBox>(d, MergeDialogControls::LastRow)->setValue(4);
+            QRadioButton* perSheet = child<QRadioButton>(d, MergeDialogControls::PerSheet);
             // On its button, not the middle of the row: a radio button takes clicks on its
             // indicator and caption only.
             QTest::mouseClick(perSheet, Qt::LeftButton, {}, QPoint(6, perSheet->height() / 2));
-            EXPECT_EQ(control<QLabel>(d, MergeDialogControls::Pages)->text(),
+            EXPECT_EQ(child<QLabel>(d, MergeDialogControls::Pages)->text(),
                       QStringLiteral("（3件、3ページ）"));
             prompter.answer(Answer::No);
-            QTest::mouseClick(control<QPushButton>(d, MergeDialogControls::Print), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(d, MergeDialogControls::Print), Qt::LeftButton);
             EXPECT_FALSE(QFile::exists(pdf()));
             ASSERT_EQ(prompter.messages().size(), 1u);
             const ScriptedPrompter::Message& question = prompter.messages()[0];
@@ -163,9 +157,9 @@ TEST_F(MergeCommand, ChoosesTheTableStepsThroughItsRowsAndPrintsTheRange) {
             EXPECT_EQ(lines[2], QStringLiteral("このまま印刷しますか？"));
             // Printed anyway: three sheets, the long name whole.
             prompter.answer(Answer::Yes);
-            QTest::mouseClick(control<QPushButton>(d, MergeDialogControls::Print), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(d, MergeDialogControls::Print), Qt::LeftButton);
             EXPECT_EQ(PdfPages::read(pdf()).pages, 3);
-            QTest::mouseClick(control<QPushButton>(d, MergeDialogControls::Close), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(d, MergeDialogControls::Close), Qt::LeftButton);
             ran = true;
         });
         command->trigger();
@@ -182,14 +176,14 @@ TEST_F(MergeCommand, ThePreviewStepsThroughEveryPageOfTheMerge) {
     QStringList labels;
     {
         const ModalAnswer answer = WhenShown<QDialog>(MergeDialogControls::Form, [&](QDialog& d) {
-            QPushButton* preview = control<QPushButton>(d, MergeDialogControls::Preview);
+            QPushButton* preview = child<QPushButton>(d, MergeDialogControls::Preview);
             EXPECT_FALSE(preview->isEnabled());  // no table yet
-            QTest::mouseClick(control<QPushButton>(d, MergeDialogControls::ChooseData),
+            QTest::mouseClick(child<QPushButton>(d, MergeDialogControls::ChooseData),
                               Qt::LeftButton);
             EXPECT_TRUE(preview->isEnabled());
-            QRadioButton* perSheet = control<QRadioButton>(d, MergeDialogControls::PerSheet);
+            QRadioButton* perSheet = child<QRadioButton>(d, MergeDialogControls::PerSheet);
             QTest::mouseClick(perSheet, Qt::LeftButton, {}, QPoint(6, perSheet->height() / 2));
-            control<QSpinBox>(d, MergeDialogControls::LastRow)
+            child<QSpinBox>(d, MergeDialogControls::LastRow)
                 ->setValue(3);  // rows 1 to 3: three sheets
             const ModalAnswer shown =
                 WhenShown<SheetPreviewDialog>("SheetPreview", [&](SheetPreviewDialog& p) {
@@ -242,28 +236,28 @@ TEST_F(MergeCommand, ATableItCannotUseIsReportedAndLeavesTheDialogAsItWas) {
             auto& merge = static_cast<MergeDialog&>(d);
             const QImage empty = merge.previewSurface().image();
             for (int refused = 0; refused < 2; ++refused) {
-                QTest::mouseClick(control<QPushButton>(d, MergeDialogControls::ChooseData),
+                QTest::mouseClick(child<QPushButton>(d, MergeDialogControls::ChooseData),
                                   Qt::LeftButton);
                 EXPECT_FALSE(merge.table().has_value());
-                EXPECT_FALSE(control<QPushButton>(d, MergeDialogControls::Print)->isEnabled());
-                EXPECT_EQ(control<QLabel>(d, MergeDialogControls::DataFile)->text(),
+                EXPECT_FALSE(child<QPushButton>(d, MergeDialogControls::Print)->isEnabled());
+                EXPECT_EQ(child<QLabel>(d, MergeDialogControls::DataFile)->text(),
                           QStringLiteral("（差し込みデータがありません）"));
-                EXPECT_EQ(control<QListWidget>(d, MergeDialogControls::Columns)->count(), 0);
+                EXPECT_EQ(child<QListWidget>(d, MergeDialogControls::Columns)->count(), 0);
                 EXPECT_TRUE(merge.previewSurface().image() == empty);
             }
-            QTest::mouseClick(control<QPushButton>(d, MergeDialogControls::ChooseData),
+            QTest::mouseClick(child<QPushButton>(d, MergeDialogControls::ChooseData),
                               Qt::LeftButton);
             ASSERT_TRUE(merge.table().has_value());
             const QImage first = merge.previewSurface().image();
-            QTest::mouseClick(control<QPushButton>(d, MergeDialogControls::ChooseData),
+            QTest::mouseClick(child<QPushButton>(d, MergeDialogControls::ChooseData),
                               Qt::LeftButton);
             ASSERT_TRUE(merge.table().has_value());
             EXPECT_EQ(merge.table()->FileName, tablePath());
-            EXPECT_EQ(control<QLabel>(d, MergeDialogControls::DataFile)->text(), tablePath());
-            EXPECT_EQ(control<QLabel>(d, MergeDialogControls::RowCount)->text(),
+            EXPECT_EQ(child<QLabel>(d, MergeDialogControls::DataFile)->text(), tablePath());
+            EXPECT_EQ(child<QLabel>(d, MergeDialogControls::RowCount)->text(),
                       QStringLiteral("4件"));
-            EXPECT_EQ(control<QListWidget>(d, MergeDialogControls::Columns)->count(), 2);
-            EXPECT_TRUE(control<QPushButton>(d, MergeDialogControls::Print)->isEnabled());
+            EXPECT_EQ(child<QListWidget>(d, MergeDialogControls::Columns)->count(), 2);
+            EXPECT_TRUE(child<QPushButton>(d, MergeDialogControls::Print)->isEnabled());
             EXPECT_TRUE(merge.previewSurface().image() == first);
             d.reject();
             EXPECT_FALSE(merge.table().has_value());
@@ -289,10 +283,10 @@ TEST_F(MergeCommand, WithoutAnyPrinterTheMergeCanGoToAPdfFile) {
     dialogs.chooseSavePath(chosen);
     {
         const ModalAnswer answer = WhenShown<QDialog>(MergeDialogControls::Form, [&](QDialog& d) {
-            QTest::mouseClick(control<QPushButton>(d, MergeDialogControls::ChooseData),
+            QTest::mouseClick(child<QPushButton>(d, MergeDialogControls::ChooseData),
                               Qt::LeftButton);
-            control<QSpinBox>(d, MergeDialogControls::LastRow)->setValue(3);
-            QTest::mouseClick(control<QPushButton>(d, MergeDialogControls::Print), Qt::LeftButton);
+            child<QSpinBox>(d, MergeDialogControls::LastRow)->setValue(3);
+            QTest::mouseClick(child<QPushButton>(d, MergeDialogControls::Print), Qt::LeftButton);
             d.reject();
         });
         window->command(QStringLiteral("prtMerge"))->trigger();

@@ -1,6 +1,8 @@
 #include "CardDocument.h"
+#include "Controls.h"
 #include "GTestPrinters.h"
 #include "ImageSurface.h"
+#include "Ink.h"
 #include "ModalDialogs.h"
 #include "OneBytePicker.h"
 #include "PictureBox.h"
@@ -17,44 +19,6 @@
 #include <optional>
 
 namespace {
-
-template <typename T>
-T* child(QWidget& parent, const char* name) {
-    T* w = parent.findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
-
-bool inked(QRgb p) { return qRed(p) < 192 || qGreen(p) < 192 || qBlue(p) < 192; }
-
-// The smallest rectangle holding every pixel that is not (nearly) white.
-QRect inkBounds(const QImage& image) {
-    QRect r;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (inked(image.pixel(x, y))) r |= QRect(x, y, 1, 1);
-    return r;
-}
-
-int inkCount(const QImage& image) {
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) n += inked(image.pixel(x, y));
-    return n;
-}
-
-// The longest horizontal run of ink in any row, and the row it is in.
-std::pair<int, int> longestRun(const QImage& image) {
-    int best = 0, bestRow = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        int run = 0;
-        for (int x = 0; x < image.width(); ++x) {
-            run = inked(image.pixel(x, y)) ? run + 1 : 0;
-            if (run > best) best = run, bestRow = y;
-        }
-    }
-    return {best, bestRow};
-}
 
 // The label as the window shows it: the carriage return as a line break.
 QString shownLabel(const char* fontName, const char* code) {
@@ -77,9 +41,7 @@ struct PickerFixture : ::testing::Test {
     PickerFixture() {
         QObject::connect(&text, &QLineEdit::textChanged, [this] { ++textChanges; });
     }
-    void click(const char* name) {
-        QTest::mouseClick(child<QPushButton>(dialog, name), Qt::LeftButton);
-    }
+    void click(const char* name) { ::click(dialog, name); }
     const QImage& preview() { return picture->surface().image(); }
     // A new showing, drawn afresh from the item, at `code`.
     const QImage& showAt(int code) {

@@ -3,6 +3,7 @@
 #include "AppPaths.h"
 #include "AppState.h"
 #include "CommandPalette.h"
+#include "Controls.h"
 #include "ItemEditor.h"
 #include "MainWindow.h"
 #include "ModalDialogs.h"
@@ -39,13 +40,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-template <typename T>
-T* child(QWidget& parent, const char* name) {
-    T* w = parent.findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
 
 // Types `text` into the box `name` as a user does: everything selected and erased, then the
 // keys (characters beyond ASCII, which have no key, as an input method hands them over).

@@ -1,6 +1,7 @@
 #pragma once
 
 // A user's hands on the file dialogs: clicks on their lists and buttons.
+#include "Controls.h"
 #include "FileBrowsingDialog.h"
 
 #include <QListWidget>
@@ -12,13 +13,6 @@
 #include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
-
-template <typename T>
-T* child(QWidget& parent, const char* name) {
-    T* w = parent.findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
 
 inline QStringList fileList(QWidget& d) {
     QStringList names;
@@ -56,8 +50,4 @@ inline void clickFolder(QWidget& d, const QString& label) {
     tree->scrollToItem(found.front());
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
                       tree->visualItemRect(found.front()).center());
-}
-
-inline void click(QWidget& d, const char* button) {
-    QTest::mouseClick(child<QPushButton>(d, button), Qt::LeftButton);
 }
