@@ -17,6 +17,7 @@
 #include "ScriptedPrompter.h"
 #include "SettingsFile.h"
 #include "TestCards.h"
+#include "TestProgram.h"
 #include "TextFit.h"
 #include "Twips.h"
 
@@ -39,12 +40,12 @@ using Answer = Prompter::Answer;
 
 // One run of the program, from start-up to quit, with its settings and position files in
 // `config`.
-struct ProgramRun {
+struct ProgramRun : TestProgram {
     explicit ProgramRun(const QString& config) {
         state.AppDirectory = AppDir();
         state.ConfigDirectory = config;
         state.StartDir = QDir::currentPath() + "/";
-        window = std::make_unique<MainWindow>(state, prompter, dialogs, opener);
+        makeWindow();
         window->setEndProgram([this] { ++ends; });
         palette = std::make_unique<CommandPalette>(*window);
         // A settings file as a previous run left it: start-up asks nothing.
@@ -52,16 +53,8 @@ struct ProgramRun {
         window->StartUp(*palette);
         prompter.clear();
     }
-    void run(const char* command) { window->command(QString::fromLatin1(command))->trigger(); }
     CardDocument& doc() { return state.Document; }
-    CardItem& slot(int s) { return state.Document.ItemTable[static_cast<std::size_t>(s)]; }
 
-    AppState state;
-    ScriptedPrompter prompter;
-    ScriptedCommonDialogs dialogs;
-    RecordingOpener opener;
-    std::unique_ptr<MainWindow> window;
-    std::unique_ptr<CommandPalette> palette;
     int ends = 0;
 };
 

@@ -22,6 +22,7 @@
 #include "SheetPrinting.h"
 #include "SheetSelectDialog.h"
 #include "TestCards.h"
+#include "TestProgram.h"
 
 #include <QAction>
 #include <QApplication>
@@ -48,7 +49,7 @@ namespace {
 
 using Answer = Prompter::Answer;
 
-class OutputCommands : public ::testing::Test {
+class OutputCommands : public ::testing::Test, protected TestProgram {
 protected:
     OutputCommands() {
         state.AppDirectory = AppDir();
@@ -57,21 +58,15 @@ protected:
         QtSurface surface;
         BuildSampleCard(state.Document, *state.Layout, state.AppDirectory, surface, prompter);
         state.Document.EditPointer = state.Document.ItemCount;
-        window = std::make_unique<MainWindow>(state, prompter, dialogs, opener);
+        makeWindow();
         window->setPrinterFactory(
             [this] { return std::make_unique<QtPrinter>(QtPrinter::Destination::PdfFile, pdf()); });
     }
 
     QString pdf() const { return dir.path() + "/page.pdf"; }
     QString settingsFile() const { return dir.path() + "/tavrin.cfg"; }
-    void run(const char* command) { window->command(QString::fromLatin1(command))->trigger(); }
 
     QTemporaryDir dir;
-    AppState state;
-    ScriptedPrompter prompter;
-    ScriptedCommonDialogs dialogs;
-    RecordingOpener opener;
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(OutputCommands, PrintsTheCardOnEveryCellOfTheSheet) {

@@ -13,6 +13,7 @@
 #include "ScriptedCommonDialogs.h"
 #include "ScriptedPrompter.h"
 #include "TestCards.h"
+#include "TestProgram.h"
 #include "Typing.h"
 
 #include <QAction>
@@ -35,7 +36,7 @@ namespace {
 
 using Answer = Prompter::Answer;
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public ::testing::Test, protected TestProgram {
 protected:
     MainWindowTest() {
         state.AppDirectory = AppDir();  // the sample picture lies beside the tests
@@ -44,19 +45,11 @@ protected:
         BuildSampleCard(state.Document, *state.Layout, state.AppDirectory, surface, prompter);
         state.Document.EditPointer = state.Document.ItemCount;
         state.ConfigDirectory = config.path() + "/";
-        window = std::make_unique<MainWindow>(state, prompter, dialogs, opener);
+        makeWindow();
         window->setEndProgram([this] { ++programEnds; });
     }
 
-    CardItem& slot(int s) { return state.Document.ItemTable[static_cast<std::size_t>(s)]; }
-    void run(const char* command) { window->command(QString::fromLatin1(command))->trigger(); }
-
-    AppState state;
     QTemporaryDir config;
-    ScriptedPrompter prompter;
-    ScriptedCommonDialogs dialogs;
-    RecordingOpener opener;
-    std::unique_ptr<MainWindow> window;
     int programEnds = 0;
 
     QString positionFile() const { return config.path() + "/Tavrin.Pos"; }

@@ -18,6 +18,7 @@
 #include "SheetPreviewDialog.h"
 #include "StatusText.h"
 #include "TestCards.h"
+#include "TestProgram.h"
 
 #include <QAction>
 #include <QFile>
@@ -37,7 +38,7 @@ namespace {
 
 using Answer = Prompter::Answer;
 
-class MergeCommand : public ::testing::Test {
+class MergeCommand : public ::testing::Test, protected TestProgram {
 protected:
     MergeCommand() {
         state.AppDirectory = AppDir();
@@ -52,7 +53,7 @@ protected:
         state.Document.EditPointer = 1;
         QtSurface measuring;
         LayoutItems(state.Document, *state.Layout, measuring, prompter);
-        window = std::make_unique<MainWindow>(state, prompter, dialogs, opener);
+        makeWindow();
         window->setPrinterFactory(
             [this] { return std::make_unique<QtPrinter>(QtPrinter::Destination::PdfFile, pdf()); });
         QFile table(tablePath());
@@ -81,11 +82,6 @@ protected:
     }
 
     QTemporaryDir dir;
-    AppState state;
-    ScriptedPrompter prompter;
-    ScriptedCommonDialogs dialogs;
-    RecordingOpener opener;
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(MergeCommand, ChoosesTheTableStepsThroughItsRowsAndPrintsTheRange) {

@@ -10,6 +10,7 @@
 #include "ScriptedPrompter.h"
 #include "SettingsFile.h"
 #include "SpacingDialog.h"
+#include "TestProgram.h"
 
 #include <QAction>
 #include <QFile>
@@ -33,27 +34,19 @@ ModalAnswer answerSpacingDialog(int tenths, bool confirm) {
     });
 }
 
-class Startup : public ::testing::Test {
+class Startup : public ::testing::Test, protected TestProgram {
 protected:
     Startup() {
         // A program folder of its own: the one beside the tests may hold a settings file.
         QFile::copy(AppDir() + "tavrin1.bmp", programDir.filePath("tavrin1.bmp"));
         state.AppDirectory = programDir.path() + "/";
         state.ConfigDirectory = dir.path() + "/";
-        window = std::make_unique<MainWindow>(state, prompter, dialogs, opener);
-        palette = std::make_unique<CommandPalette>(*window);
+        makeWindowAndPalette();
     }
     QString settingsFile() const { return dir.path() + "/tavrin.cfg"; }
-    CardItem& slot(int s) { return state.Document.ItemTable[static_cast<std::size_t>(s)]; }
 
     QTemporaryDir programDir;
     QTemporaryDir dir;
-    AppState state;
-    ScriptedPrompter prompter;
-    ScriptedCommonDialogs dialogs;
-    RecordingOpener opener;
-    std::unique_ptr<MainWindow> window;
-    std::unique_ptr<CommandPalette> palette;
 };
 
 TEST_F(Startup, FirstStartAsksForTheDefaultsThenShowsTheSampleCard) {

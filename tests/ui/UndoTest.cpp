@@ -18,6 +18,7 @@
 #include "ScriptedPrompter.h"
 #include "SettingsFile.h"
 #include "TestCards.h"
+#include "TestProgram.h"
 #include "Typing.h"
 
 #include <QAction>
@@ -40,7 +41,7 @@ struct Shown {
     std::unique_ptr<CharLayout> layout;
 };
 
-class Undo : public ::testing::Test {
+class Undo : public ::testing::Test, public TestProgram {
 public:
     void SetUp() override {
         ASSERT_TRUE(m_cards.isValid());
@@ -57,8 +58,7 @@ public:
         state.AppDirectory = AppDir();
         state.ConfigDirectory = m_config.path() + "/";
         state.StartDir = cards();
-        window = std::make_unique<MainWindow>(state, prompter, dialogs, opener);
-        palette = std::make_unique<CommandPalette>(*window);
+        makeWindowAndPalette();
         window->writeSettings(
             kAllSettingsKeys);  // a previous run's settings: start-up asks nothing
         window->StartUp(*palette);
@@ -67,8 +67,6 @@ public:
 
     QString cards() const { return QDir(m_cards.path()).canonicalPath() + "/"; }
     QAction* action(const char* name) { return window->command(QString::fromLatin1(name)); }
-    void run(const char* name) { action(name)->trigger(); }
-    CardItem& slot(int s) { return state.Document.ItemTable[static_cast<std::size_t>(s)]; }
 
     Shown shown() const { return {state.Document, std::make_unique<CharLayout>(*state.Layout)}; }
     // The same items, the same rows for them, the same unsaved state.
@@ -103,13 +101,6 @@ public:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(CardFileBytes(other));
     }
-
-    AppState state;
-    ScriptedPrompter prompter;
-    ScriptedCommonDialogs dialogs;
-    RecordingOpener opener;
-    std::unique_ptr<MainWindow> window;
-    std::unique_ptr<CommandPalette> palette;
 
 private:
     QTemporaryDir m_cards;

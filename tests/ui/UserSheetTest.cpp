@@ -16,6 +16,7 @@
 #include "ScriptedPrompter.h"
 #include "SettingsFile.h"
 #include "SheetSelectDialog.h"
+#include "TestProgram.h"
 #include "UserSheetDialog.h"
 #include "UserSheetFile.h"
 #include "UserSheetLayout.h"
@@ -173,7 +174,7 @@ TEST(UserSheetDialog, KeepsChoosesAndDeletesSheets) {
     EXPECT_EQ(dialog.chosenName(), QStringLiteral("二"));
 }
 
-class UserSheets : public ::testing::Test {
+class UserSheets : public ::testing::Test, protected TestProgram {
 protected:
     UserSheets() {
         QFile::copy(AppDir() + "tavrin1.bmp", programDir.filePath("tavrin1.bmp"));
@@ -184,13 +185,12 @@ protected:
         QtSurface surface;
         BuildSampleCard(state.Document, *state.Layout, AppDir(), surface, prompter);
         state.Document.EditPointer = state.Document.ItemCount;
-        window = std::make_unique<MainWindow>(state, prompter, dialogs, opener);
+        makeWindow();
         window->setPrinterFactory(
             [this] { return std::make_unique<QtPrinter>(QtPrinter::Destination::PdfFile, pdf()); });
     }
     QString pdf() const { return dir.path() + "/page.pdf"; }
     QString file(const char* name) const { return dir.path() + "/" + QLatin1String(name); }
-    void run(const char* command) { window->command(QString::fromLatin1(command))->trigger(); }
     QByteArray read(const char* name) const {
         QFile f(file(name));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -202,31 +202,17 @@ protected:
     }
 
     // A second start of the program on the same folders; its state, after start-up.
-    struct Restart {
-        AppState state;
-        ScriptedPrompter prompter;
-        ScriptedCommonDialogs dialogs;
-        RecordingOpener opener;
-        std::unique_ptr<MainWindow> window;
-        std::unique_ptr<CommandPalette> palette;
-    };
-    std::unique_ptr<Restart> restart() const {
-        auto r = std::make_unique<Restart>();
+    std::unique_ptr<TestProgram> restart() const {
+        auto r = std::make_unique<TestProgram>();
         r->state.AppDirectory = state.AppDirectory;
         r->state.ConfigDirectory = state.ConfigDirectory;
-        r->window = std::make_unique<MainWindow>(r->state, r->prompter, r->dialogs, r->opener);
-        r->palette = std::make_unique<CommandPalette>(*r->window);
+        r->makeWindowAndPalette();
         r->window->StartUp(*r->palette);
         return r;
     }
 
     QTemporaryDir programDir;
     QTemporaryDir dir;
-    AppState state;
-    ScriptedPrompter prompter;
-    ScriptedCommonDialogs dialogs;
-    RecordingOpener opener;
-    std::unique_ptr<MainWindow> window;
 };
 
 // A card paper that is not in the list: 86 x 54 mm cards, ten to a sheet, with gaps across and
