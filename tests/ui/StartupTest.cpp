@@ -2,6 +2,7 @@
 #include "AppPaths.h"
 #include "AppState.h"
 #include "CommandPalette.h"
+#include "Controls.h"
 #include "GTestPrinters.h"
 #include "MainWindow.h"
 #include "ModalDialogs.h"
@@ -14,6 +15,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -126,6 +128,34 @@ TEST_F(Startup, ReadsTheProgramFoldersSettingsWhenTheUsersFolderHasNone) {
     EXPECT_EQ(written.readAll(), settings);
     ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
     EXPECT_EQ(shipped.readAll(), settings);
+}
+
+// The first start offers the initial defaults in both dialogs; kept as they are, they are the
+// look of a new item.
+TEST_F(Startup, AFirstStartOffersTheInitialDefaults) {
+    dialogs.cancelFont();
+    QString shownSpacing;
+    const ModalAnswer spacing =
+        WhenShown<QWidget>(SpacingDialogControls::Form, [&shownSpacing](QWidget& w) {
+            shownSpacing = child<QLabel>(w, SpacingDialogControls::Spacing)->text();
+            click(w, SpacingDialogControls::Cancel);
+        });
+    window->StartUp(*palette);
+
+    ASSERT_EQ(dialogs.fontPresets().size(), 1u);
+    EXPECT_EQ(dialogs.fontPresets()[0],
+              (FontChoice{QStringLiteral("ＭＳ 明朝"), 10, false, false, false, false, 0}));
+    EXPECT_EQ(shownSpacing, QStringLiteral("文字間隔：0.2mm"));
+
+    ASSERT_TRUE(state.Document.AppendItem());
+    const CardItem& added = slot(state.Document.ItemCount);
+    EXPECT_TRUE(added.isText());
+    EXPECT_TRUE(added.Text.isEmpty());
+    EXPECT_EQ(added.FontName, QStringLiteral("ＭＳ 明朝"));
+    EXPECT_EQ(added.FontSize.value(), 10);
+    EXPECT_EQ(added.Spacing.value(), 0.2);
+    EXPECT_EQ(added.Color.value(), 0);
+    EXPECT_FALSE(added.FontBold.isTrue());
 }
 
 TEST_F(Startup, DefaultsApplyToNewItemsOnly) {
