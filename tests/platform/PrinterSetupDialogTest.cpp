@@ -14,8 +14,8 @@ namespace {
 
 TEST(PrinterSetupDialog, ChoosesAPrinterOrAFileAndPrintsNothing) {
     PrinterSetupDialog dialog({"Office", "Lab"}, "Office");
-    auto* printer = dialog.findChild<QComboBox*>("Printer");
-    auto* file = dialog.findChild<QLineEdit*>("FileName");
+    auto* printer = dialog.findChild<QComboBox*>(PrinterSetupControls::Printer);
+    auto* file = dialog.findChild<QLineEdit*>(PrinterSetupControls::FileName);
     auto* set = dialog.findChild<QPushButton*>(PrinterSetupControls::Set);
     auto* cancel = dialog.findChild<QPushButton*>(PrinterSetupControls::Cancel);
     ASSERT_TRUE(printer && file && set && cancel);

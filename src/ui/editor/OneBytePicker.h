@@ -15,7 +15,7 @@ struct CardItem;
 // The objectNames of the one-byte character picker and its controls.
 namespace OneBytePickerControls {
 inline constexpr char Form[] = "AscIn";
-inline constexpr char Code[] = "Label1";      // the code and the character's name
+inline constexpr char Code[] = "Label1";      // the item's font and the code
 inline constexpr char Sample[] = "Picture1";  // the character, large
 inline constexpr char Cancel[] = "Command1";
 inline constexpr char Insert[] = "Command2";  // 決定
