@@ -11,6 +11,7 @@
 #include "SheetLayout.h"
 #include "SheetSelectDialog.h"
 #include "SpacingDialog.h"
+#include "UserSheetDialog.h"
 #include "UserSheetFile.h"
 #include "WindowPositions.h"
 
@@ -62,7 +63,8 @@ TEST(SheetSelectDialog, UserSheetAndCancelKeepTheType) {
     dialog.show();
     {
         // The user's own sheets, left without using one.
-        const ModalAnswer answer = WhenShown<QDialog>("UserSheet", [](QDialog& d) { d.reject(); });
+        const ModalAnswer answer =
+            WhenShown<QDialog>(UserSheetDialogControls::Form, [](QDialog& d) { d.reject(); });
         QTest::mouseClick(child<QRadioButton>(dialog, SheetSelectControls::UserSheets),
                           Qt::LeftButton);
     }

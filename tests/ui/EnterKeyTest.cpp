@@ -86,7 +86,8 @@ const Case kCases[] = {
      PrinterPositionControls::Cancel, PrinterPositionControls::AcrossScroll,
      PrinterPositionControls::Set},
     {"ユーザ設定", [](Program& p) { return std::make_unique<UserSheetDialog>(p.sheets, nullptr); },
-     "Cancel", "Name", "UseSheet"},
+     UserSheetDialogControls::Cancel, UserSheetDialogControls::Name,
+     UserSheetDialogControls::UseSheet},
     // A sheet is chosen with Enter as with a click.
     {"シート選択",
      [](Program& p) {
@@ -101,8 +102,8 @@ const Case kCases[] = {
                                                      QStringLiteral("office"));
      },
      PrinterSetupControls::Cancel, PrinterSetupControls::FileName, PrinterSetupControls::Set},
-    {"フォント", [](Program&) { return std::make_unique<FontDialog>(); }, "cancel", "fontName",
-     "ok"},
+    {"フォント", [](Program&) { return std::make_unique<FontDialog>(); },
+     FontDialogControls::Cancel, FontDialogControls::FontName, FontDialogControls::Ok},
 };
 
 // The dialog shown and active, with every button's clicks written down by name.

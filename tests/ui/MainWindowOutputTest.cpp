@@ -89,11 +89,12 @@ TEST_F(OutputCommands, ThePreviewShowsTheSheetAndPrintsThroughThePrintCommand) {
     EXPECT_EQ(preview->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
     int pages = -1;
     {
-        const ModalAnswer answer =
-            WhenShown<SheetPreviewDialog>("SheetPreview", [&pages](SheetPreviewDialog& d) {
+        const ModalAnswer answer = WhenShown<SheetPreviewDialog>(
+            SheetPreviewDialogControls::Form, [&pages](SheetPreviewDialog& d) {
                 d.preview().updatePreview();
                 pages = d.preview().pageCount();
-                QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("CloseButton")),
+                QTest::mouseClick(d.findChild<QPushButton*>(
+                                      QString::fromLatin1(SheetPreviewDialogControls::Close)),
                                   Qt::LeftButton);
             });
         run("prtPreview");
@@ -101,9 +102,10 @@ TEST_F(OutputCommands, ThePreviewShowsTheSheetAndPrintsThroughThePrintCommand) {
     EXPECT_EQ(pages, 1);
     EXPECT_FALSE(QFile::exists(pdf()));  // closing prints nothing
     {
-        const ModalAnswer answer =
-            WhenShown<SheetPreviewDialog>("SheetPreview", [](SheetPreviewDialog& d) {
-                QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("PrintButton")),
+        const ModalAnswer answer = WhenShown<SheetPreviewDialog>(
+            SheetPreviewDialogControls::Form, [](SheetPreviewDialog& d) {
+                QTest::mouseClick(d.findChild<QPushButton*>(
+                                      QString::fromLatin1(SheetPreviewDialogControls::Print)),
                                   Qt::LeftButton);
             });
         run("prtPreview");
@@ -145,14 +147,17 @@ TEST_F(OutputCommands, ThePreviewNamesTheSheetAndThePrinterAndZooms) {
         double shownInch = 0, screenInch = -1;
         QPrintPreviewWidget::ZoomMode fitted = QPrintPreviewWidget::CustomZoom;
         {
-            const ModalAnswer answer =
-                WhenShown<SheetPreviewDialog>("SheetPreview", [&](SheetPreviewDialog& d) {
-                    for (const char* label : {"SheetLabel", "PrinterLabel", "PageLabel"}) {
+            const ModalAnswer answer = WhenShown<SheetPreviewDialog>(
+                SheetPreviewDialogControls::Form, [&](SheetPreviewDialog& d) {
+                    for (const char* label : {SheetPreviewDialogControls::SheetLabel,
+                                              SheetPreviewDialogControls::PrinterLabel,
+                                              SheetPreviewDialogControls::PageLabel}) {
                         auto* l = d.findChild<QLabel*>(QString::fromLatin1(label));
                         labels.append(l ? l->text() : QString());
                     }
-                    QTest::mouseClick(d.findChild<QPushButton*>("ActualSizeButton"),
-                                      Qt::LeftButton);
+                    QTest::mouseClick(
+                        d.findChild<QPushButton*>(SheetPreviewDialogControls::ActualSize),
+                        Qt::LeftButton);
                     d.preview().updatePreview();
                     // One inch of paper (the device's resolution in the scene) stands over as
                     // many of the screen's pixels as the screen has in an inch.
@@ -163,7 +168,9 @@ TEST_F(OutputCommands, ThePreviewNamesTheSheetAndThePrinterAndZooms) {
                     screenInch = d.screen()->physicalDotsPerInchY();
                     if (qEnvironmentVariableIsSet("TAVRIN_SHOTS"))
                         d.grab().save(qEnvironmentVariable("TAVRIN_SHOTS") + "/preview-100.png");
-                    QTest::mouseClick(d.findChild<QPushButton*>("FitPageButton"), Qt::LeftButton);
+                    QTest::mouseClick(
+                        d.findChild<QPushButton*>(SheetPreviewDialogControls::FitPage),
+                        Qt::LeftButton);
                     fitted = d.preview().zoomMode();
                     if (qEnvironmentVariableIsSet("TAVRIN_SHOTS"))
                         d.grab().save(qEnvironmentVariable("TAVRIN_SHOTS") + "/preview-page.png");
@@ -190,8 +197,10 @@ TEST(SheetPreview, DrawsThePageItShows) {
         },
         [] {}, QStringLiteral("用紙"), QStringLiteral("プリンター"));
     dialog.preview().updatePreview();
-    auto* next = dialog.findChild<QPushButton*>(QStringLiteral("NextPageButton"));
-    auto* previous = dialog.findChild<QPushButton*>(QStringLiteral("PreviousPageButton"));
+    auto* next =
+        dialog.findChild<QPushButton*>(QString::fromLatin1(SheetPreviewDialogControls::NextPage));
+    auto* previous = dialog.findChild<QPushButton*>(
+        QString::fromLatin1(SheetPreviewDialogControls::PreviousPage));
     ASSERT_TRUE(next && previous);
     ASSERT_FALSE(drawn.empty());
     EXPECT_EQ(drawn.back(), 0);
@@ -213,10 +222,11 @@ TEST_F(OutputCommands, ThePreviewReportsAMissingPictureOncePerRun) {
     AddTestItem(state.Document, 32, 10, 10, gone);
     const int slot = state.Document.ItemCount;
     for (int opening = 0; opening < 2; ++opening) {
-        const ModalAnswer answer =
-            WhenShown<SheetPreviewDialog>("SheetPreview", [](SheetPreviewDialog& d) {
+        const ModalAnswer answer = WhenShown<SheetPreviewDialog>(
+            SheetPreviewDialogControls::Form, [](SheetPreviewDialog& d) {
                 for (int i = 0; i < 3; ++i) d.preview().updatePreview();
-                QTest::mouseClick(d.findChild<QPushButton*>("ActualSizeButton"), Qt::LeftButton);
+                QTest::mouseClick(d.findChild<QPushButton*>(SheetPreviewDialogControls::ActualSize),
+                                  Qt::LeftButton);
                 d.resize(d.width() + 40, d.height());
                 QApplication::processEvents();
                 d.reject();

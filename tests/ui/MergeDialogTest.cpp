@@ -181,12 +181,14 @@ TEST_F(MergeCommand, ThePreviewStepsThroughEveryPageOfTheMerge) {
             QTest::mouseClick(perSheet, Qt::LeftButton, {}, QPoint(6, perSheet->height() / 2));
             child<QSpinBox>(d, MergeDialogControls::LastRow)
                 ->setValue(3);  // rows 1 to 3: three sheets
-            const ModalAnswer shown =
-                WhenShown<SheetPreviewDialog>("SheetPreview", [&](SheetPreviewDialog& p) {
-                    QLabel* page = p.findChild<QLabel*>(QStringLiteral("PageLabel"));
-                    auto* previous =
-                        p.findChild<QPushButton*>(QStringLiteral("PreviousPageButton"));
-                    auto* next = p.findChild<QPushButton*>(QStringLiteral("NextPageButton"));
+            const ModalAnswer shown = WhenShown<SheetPreviewDialog>(
+                SheetPreviewDialogControls::Form, [&](SheetPreviewDialog& p) {
+                    QLabel* page = p.findChild<QLabel*>(
+                        QString::fromLatin1(SheetPreviewDialogControls::PageLabel));
+                    auto* previous = p.findChild<QPushButton*>(
+                        QString::fromLatin1(SheetPreviewDialogControls::PreviousPage));
+                    auto* next = p.findChild<QPushButton*>(
+                        QString::fromLatin1(SheetPreviewDialogControls::NextPage));
                     ASSERT_TRUE(page && previous && next);
                     labels.append(page->text());
                     EXPECT_FALSE(previous->isEnabled());

@@ -74,7 +74,9 @@ UserSheet smallCard() {
     return s;
 }
 
-QString problem(QWidget& dialog) { return child<QLabel>(dialog, "Problem")->text(); }
+QString problem(QWidget& dialog) {
+    return child<QLabel>(dialog, UserSheetDialogControls::Problem)->text();
+}
 
 TEST(UserSheetDialog, ChecksEachValueAsItIsTyped) {
     struct Case {
@@ -84,22 +86,32 @@ TEST(UserSheetDialog, ChecksEachValueAsItIsTyped) {
         QStringList marked;  // the controls shown as wrong
     };
     const Case cases[] = {
-        {"CardWidth", "0", "カードの幅（0）は1以上にしてください。", {"CardWidth"}},
-        {"Rows", "-1", "縦の枚数（-1）は1以上にしてください。", {"Rows"}},
-        {"PitchX",
+        {UserSheetDialogControls::CardWidth,
+         "0",
+         "カードの幅（0）は1以上にしてください。",
+         {UserSheetDialogControls::CardWidth}},
+        {UserSheetDialogControls::Rows,
+         "-1",
+         "縦の枚数（-1）は1以上にしてください。",
+         {UserSheetDialogControls::Rows}},
+        {UserSheetDialogControls::PitchX,
          "80",
          "横のピッチ（80 mm）がカードの幅（91 mm）より小さいので、となりのカードと重なります。",
-         {"PitchX", "CardWidth"}},
-        {"MarginTop",
+         {UserSheetDialogControls::PitchX, UserSheetDialogControls::CardWidth}},
+        {UserSheetDialogControls::MarginTop,
          "-3",
          "上の余白（-3 mm）が0より小さいので、カードが用紙の上にはみ出します。",
-         {"MarginTop"}},
-        {"MarginLeft",
+         {UserSheetDialogControls::MarginTop}},
+        {UserSheetDialogControls::MarginLeft,
          "30",
          "右端のカードが用紙からはみ出します：左の余白 30 ＋ 横のピッチ 91 × 1 ＋ カードの幅 91 ＝ "
          "212 mm、用紙の幅は 210 mmです。",
-         {"MarginLeft", "Columns", "PitchX", "CardWidth"}},
-        {"Name", "", "シートの名前を入れてください。", {"Name"}},
+         {UserSheetDialogControls::MarginLeft, UserSheetDialogControls::Columns,
+          UserSheetDialogControls::PitchX, UserSheetDialogControls::CardWidth}},
+        {UserSheetDialogControls::Name,
+         "",
+         "シートの名前を入れてください。",
+         {UserSheetDialogControls::Name}},
     };
     for (const Case& c : cases) {
         UserSheetBook book;
@@ -107,20 +119,27 @@ TEST(UserSheetDialog, ChecksEachValueAsItIsTyped) {
         dialog.show();
         // A new sheet starts as a common card paper that fits.
         ASSERT_EQ(problem(dialog), QString()) << c.control;
-        ASSERT_TRUE(child<QPushButton>(dialog, "UseSheet")->isEnabled());
+        ASSERT_TRUE(child<QPushButton>(dialog, UserSheetDialogControls::UseSheet)->isEnabled());
 
         type(dialog, c.control, QString::fromUtf8(c.typed));
         EXPECT_EQ(problem(dialog), QString::fromUtf8(c.message)) << c.control;
-        EXPECT_FALSE(child<QPushButton>(dialog, "UseSheet")->isEnabled()) << c.control;
-        EXPECT_FALSE(child<QPushButton>(dialog, "SaveSheet")->isEnabled()) << c.control;
+        EXPECT_FALSE(child<QPushButton>(dialog, UserSheetDialogControls::UseSheet)->isEnabled())
+            << c.control;
+        EXPECT_FALSE(child<QPushButton>(dialog, UserSheetDialogControls::SaveSheet)->isEnabled())
+            << c.control;
         // The values at fault are marked, and no others.
-        for (const char* other : {"Name", "CardWidth", "CardHeight", "Columns", "Rows",
-                                  "MarginLeft", "MarginTop", "PitchX", "PitchY"})
+        for (const char* other :
+             {UserSheetDialogControls::Name, UserSheetDialogControls::CardWidth,
+              UserSheetDialogControls::CardHeight, UserSheetDialogControls::Columns,
+              UserSheetDialogControls::Rows, UserSheetDialogControls::MarginLeft,
+              UserSheetDialogControls::MarginTop, UserSheetDialogControls::PitchX,
+              UserSheetDialogControls::PitchY})
             EXPECT_EQ(!child<QWidget>(dialog, other)->styleSheet().isEmpty(),
                       c.marked.contains(QLatin1String(other)))
                 << c.control << " " << other;
         // A click on the disabled button stores nothing.
-        QTest::mouseClick(child<QPushButton>(dialog, "SaveSheet"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(dialog, UserSheetDialogControls::SaveSheet),
+                          Qt::LeftButton);
         EXPECT_TRUE(book.Sheets.empty()) << c.control;
     }
 
@@ -128,15 +147,16 @@ TEST(UserSheetDialog, ChecksEachValueAsItIsTyped) {
     UserSheetBook book;
     UserSheetDialog dialog(book, {});
     dialog.show();
-    type(dialog, "MarginLeft", QStringLiteral("0"));
-    child<QComboBox>(dialog, "PaperSize")->setCurrentIndex(1);
+    type(dialog, UserSheetDialogControls::MarginLeft, QStringLiteral("0"));
+    child<QComboBox>(dialog, UserSheetDialogControls::PaperSize)->setCurrentIndex(1);
     EXPECT_EQ(
         problem(dialog),
         QStringLiteral("下端のカードが用紙からはみ出します：上の余白 11 ＋ 縦のピッチ 55 × 4 ＋ "
                        "カードの高さ 55 ＝ 286 mm、用紙の高さは 257 mmです。"));
-    type(dialog, "Rows", QStringLiteral("4"));
+    type(dialog, UserSheetDialogControls::Rows, QStringLiteral("4"));
     EXPECT_EQ(problem(dialog), QString());
-    EXPECT_EQ(child<QLabel>(dialog, "GapX")->text(), QStringLiteral("間隔 0 mm"));
+    EXPECT_EQ(child<QLabel>(dialog, UserSheetDialogControls::GapX)->text(),
+              QStringLiteral("間隔 0 mm"));
 }
 
 TEST(UserSheetDialog, KeepsChoosesAndDeletesSheets) {
@@ -144,32 +164,39 @@ TEST(UserSheetDialog, KeepsChoosesAndDeletesSheets) {
     int saves = 0;
     UserSheetDialog dialog(book, [&] { ++saves; });
     dialog.show();
-    type(dialog, "Name", QStringLiteral("一"));
-    QTest::mouseClick(child<QPushButton>(dialog, "SaveSheet"), Qt::LeftButton);
-    QTest::mouseClick(child<QPushButton>(dialog, "NewSheet"), Qt::LeftButton);
-    type(dialog, "Name", QStringLiteral("二"));
-    type(dialog, "CardWidth", QStringLiteral("86"));
-    QTest::mouseClick(child<QPushButton>(dialog, "SaveSheet"), Qt::LeftButton);
+    type(dialog, UserSheetDialogControls::Name, QStringLiteral("一"));
+    QTest::mouseClick(child<QPushButton>(dialog, UserSheetDialogControls::SaveSheet),
+                      Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(dialog, UserSheetDialogControls::NewSheet),
+                      Qt::LeftButton);
+    type(dialog, UserSheetDialogControls::Name, QStringLiteral("二"));
+    type(dialog, UserSheetDialogControls::CardWidth, QStringLiteral("86"));
+    QTest::mouseClick(child<QPushButton>(dialog, UserSheetDialogControls::SaveSheet),
+                      Qt::LeftButton);
     // Saving under a name that is kept replaces that sheet.
-    type(dialog, "CardHeight", QStringLiteral("54"));
-    QTest::mouseClick(child<QPushButton>(dialog, "SaveSheet"), Qt::LeftButton);
+    type(dialog, UserSheetDialogControls::CardHeight, QStringLiteral("54"));
+    QTest::mouseClick(child<QPushButton>(dialog, UserSheetDialogControls::SaveSheet),
+                      Qt::LeftButton);
     ASSERT_EQ(book.Sheets.size(), 2u);
     EXPECT_EQ(book.Sheets[1].CardWidth, 86);
     EXPECT_EQ(book.Sheets[1].CardHeight, 54);
     EXPECT_EQ(saves, 3);
 
     // Choosing a sheet in the list shows it; deleting removes it.
-    QListWidget* list = child<QListWidget>(dialog, "SheetList");
+    QListWidget* list = child<QListWidget>(dialog, UserSheetDialogControls::SheetList);
     ASSERT_EQ(list->count(), 2);
     list->setCurrentRow(0);
-    EXPECT_EQ(child<QLineEdit>(dialog, "Name")->text(), QStringLiteral("一"));
-    EXPECT_EQ(child<QSpinBox>(dialog, "CardWidth")->value(), 91);
-    QTest::mouseClick(child<QPushButton>(dialog, "DeleteSheet"), Qt::LeftButton);
+    EXPECT_EQ(child<QLineEdit>(dialog, UserSheetDialogControls::Name)->text(),
+              QStringLiteral("一"));
+    EXPECT_EQ(child<QSpinBox>(dialog, UserSheetDialogControls::CardWidth)->value(), 91);
+    QTest::mouseClick(child<QPushButton>(dialog, UserSheetDialogControls::DeleteSheet),
+                      Qt::LeftButton);
     ASSERT_EQ(book.Sheets.size(), 1u);
     EXPECT_EQ(book.Sheets[0].Name, QStringLiteral("二"));
     EXPECT_EQ(saves, 4);
 
-    QTest::mouseClick(child<QPushButton>(dialog, "UseSheet"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(dialog, UserSheetDialogControls::UseSheet),
+                      Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.chosenName(), QStringLiteral("二"));
 }
@@ -223,16 +250,17 @@ TEST_F(UserSheets, ASheetDefinedUnderUserSettingsIsTheSheetAndSurvivesARestart) 
             QTest::mouseClick(d.findChild<QRadioButton*>(SheetSelectControls::UserSheets),
                               Qt::LeftButton);
         });
-    const ModalAnswer define = WhenShown<QDialog>("UserSheet", [](QDialog& d) {
-        type(d, "Name", QStringLiteral("カード 86×54"));
-        type(d, "CardWidth", QStringLiteral("86"));
-        type(d, "CardHeight", QStringLiteral("54"));
-        type(d, "PitchX", QStringLiteral("94"));
-        type(d, "PitchY", QStringLiteral("54"));
-        type(d, "MarginLeft", QStringLiteral("15"));
-        type(d, "MarginTop", QStringLiteral("13"));
-        d.findChild<QComboBox*>("PrintedMarks")->setCurrentIndex(2);
-        QTest::mouseClick(d.findChild<QPushButton*>("UseSheet"), Qt::LeftButton);
+    const ModalAnswer define = WhenShown<QDialog>(UserSheetDialogControls::Form, [](QDialog& d) {
+        type(d, UserSheetDialogControls::Name, QStringLiteral("カード 86×54"));
+        type(d, UserSheetDialogControls::CardWidth, QStringLiteral("86"));
+        type(d, UserSheetDialogControls::CardHeight, QStringLiteral("54"));
+        type(d, UserSheetDialogControls::PitchX, QStringLiteral("94"));
+        type(d, UserSheetDialogControls::PitchY, QStringLiteral("54"));
+        type(d, UserSheetDialogControls::MarginLeft, QStringLiteral("15"));
+        type(d, UserSheetDialogControls::MarginTop, QStringLiteral("13"));
+        d.findChild<QComboBox*>(UserSheetDialogControls::PrintedMarks)->setCurrentIndex(2);
+        QTest::mouseClick(d.findChild<QPushButton*>(UserSheetDialogControls::UseSheet),
+                          Qt::LeftButton);
     });
     run("prtSeet");
 
@@ -331,9 +359,11 @@ TEST_F(UserSheets, DeletingTheCurrentSheetLeavesTheBuiltInType) {
             QTest::mouseClick(d.findChild<QPushButton*>(SheetSelectControls::Cancel),
                               Qt::LeftButton);
         });
-    const ModalAnswer remove = WhenShown<QDialog>("UserSheet", [](QDialog& d) {
-        QTest::mouseClick(d.findChild<QPushButton*>("DeleteSheet"), Qt::LeftButton);
-        QTest::mouseClick(d.findChild<QPushButton*>("Cancel"), Qt::LeftButton);
+    const ModalAnswer remove = WhenShown<QDialog>(UserSheetDialogControls::Form, [](QDialog& d) {
+        QTest::mouseClick(d.findChild<QPushButton*>(UserSheetDialogControls::DeleteSheet),
+                          Qt::LeftButton);
+        QTest::mouseClick(d.findChild<QPushButton*>(UserSheetDialogControls::Cancel),
+                          Qt::LeftButton);
     });
     run("prtSeet");
     EXPECT_EQ(state.Sheet, SheetLayoutOf(2));
