@@ -8,6 +8,7 @@
 #include "GTestPrinters.h"
 #include "ScriptedPrompter.h"
 #include "TestCards.h"
+#include "TestFiles.h"
 #include "Twips.h"
 
 #include <QComboBox>
@@ -29,11 +30,6 @@ namespace {
 
 using Answer = Prompter::Answer;
 
-void touch(const QString& path) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-}
-
 // A folder to browse, made the process's current folder, as the dialogs start there:
 //   a.tvr, b.tvr, .hidden.tvr, sub/ (c.tvr), sub/deeper/, empty/
 class FileDialogs : public ::testing::Test {
@@ -45,7 +41,7 @@ protected:
         ASSERT_TRUE(d.mkpath("sub/deeper"));
         ASSERT_TRUE(d.mkpath("empty"));
         for (const char* name : {"a.tvr", "b.tvr", ".hidden.tvr", "sub/c.tvr"})
-            touch(m_root + QString::fromLatin1(name));
+            WriteTestFile(m_root + QString::fromLatin1(name));
         m_before = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(m_root));
         doc.ResetAllItems();

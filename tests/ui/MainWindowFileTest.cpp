@@ -17,6 +17,7 @@
 #include "ScriptedPrompter.h"
 #include "SettingsFile.h"
 #include "TestCards.h"
+#include "TestFiles.h"
 #include "TestProgram.h"
 #include "TextFit.h"
 #include "Twips.h"
@@ -73,11 +74,7 @@ protected:
     QString cards() const { return QDir(m_cards.path()).canonicalPath() + "/"; }
     QString config() const { return m_config.path() + "/"; }
 
-    void put(const QString& name, const QByteArray& bytes) {
-        QFile f(cards() + name);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
+    void put(const QString& name, const QByteArray& bytes) { WriteTestFile(cards() + name, bytes); }
 
 private:
     QTemporaryDir m_cards;

@@ -22,6 +22,7 @@
 #include "SheetPrinting.h"
 #include "SheetSelectDialog.h"
 #include "TestCards.h"
+#include "TestFiles.h"
 #include "TestProgram.h"
 
 #include <QAction>
@@ -571,11 +572,8 @@ TEST_F(OutputCommands, ExportWritesTheFormatItsNameAsksFor) {
 // A preferences file that is not ours is said, kept aside and replaced at the next change.
 TEST_F(OutputCommands, ABrokenPreferencesFileIsReportedAndKept) {
     const QString path = dir.path() + "/tavrin-preferences.json";
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("{\"format\": \"tavrin-preferences\", \"pngExportDpi\": 5000}");
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        WriteTestFile(path, "{\"format\": \"tavrin-preferences\", \"pngExportDpi\": 5000}"));
     dialogs.choosePictureSave(dir.path() + "/card.png", 150);
     run("FileOut");
     ASSERT_FALSE(prompter.texts().isEmpty());

@@ -18,6 +18,7 @@
 #include "ScriptedPrompter.h"
 #include "SettingsFile.h"
 #include "TestCards.h"
+#include "TestFiles.h"
 #include "TestProgram.h"
 #include "Typing.h"
 
@@ -97,9 +98,7 @@ public:
         other.ResetAllItems();
         AddTestItem(other, KindText, 5, 5, QStringLiteral("別の名刺"));
         AddTestItem(other, KindText, 80, 30, QStringLiteral("はみ出す行です"));
-        QFile f(cards() + name);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(CardFileBytes(other));
+        WriteTestFile(cards() + name, CardFileBytes(other));
     }
 
 private:
@@ -243,9 +242,7 @@ TEST_F(Undo, OneChangeIsOneStepOneSignalAndOneMessagePerCause) {
         line.FontSize = Cell::integer(1);
         line.Spacing = Cell::integer(0);
         other.EditPointer = 1;  // not the last line that the fit correction walks over
-        QFile f(cards() + "long.tvr");
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(CardFileBytes(other));
+        ASSERT_NO_FATAL_FAILURE(WriteTestFile(cards() + "long.tvr", CardFileBytes(other)));
     }
     struct Case {
         const char* name;

@@ -16,6 +16,7 @@
 #include "ScriptedPrompter.h"
 #include "SettingsFile.h"
 #include "SheetSelectDialog.h"
+#include "TestFiles.h"
 #include "TestProgram.h"
 #include "UserSheetDialog.h"
 #include "UserSheetFile.h"
@@ -223,9 +224,7 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     void write(const char* name, const QByteArray& bytes) const {
-        QFile f(file(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
+        WriteTestFile(file(name), bytes);
     }
 
     // A second start of the program on the same folders; its state, after start-up.
