@@ -1,6 +1,7 @@
 // Enter in every dialog: it presses the focused button, elsewhere the one confirming button.
 #include "AppState.h"
 #include "CardFileDialog.h"
+#include "Controls.h"
 #include "FilePicker.h"
 #include "FontDialog.h"
 #include "ItemEditor.h"
@@ -116,11 +117,7 @@ struct Shown {
         dialog->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get())) << c.dialog;
     }
-    QWidget* child(const char* name) const {
-        QWidget* w = dialog->findChild<QWidget*>(QString::fromLatin1(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
+    QWidget* child(const char* name) const { return ::child<QWidget>(*dialog, name); }
     void enterOn(QWidget* w) {
         w->setFocus(Qt::TabFocusReason);
         QTest::keyClick(w, Qt::Key_Return);

@@ -1,6 +1,7 @@
 #include "AppPaths.h"
 #include "AppState.h"
 #include "CommandPalette.h"
+#include "Controls.h"
 #include "DeferredIconStyle.h"
 #include "GTestPrinters.h"
 #include "ItemEditor.h"
@@ -608,11 +609,7 @@ TEST_F(MainWindowTest, PaletteButtonsRunTheMainWindowsCommands) {
     CommandPalette palette(*window);
     EXPECT_EQ(palette.objectName(), QStringLiteral("palet"));
     EXPECT_EQ(palette.windowTitle(), QStringLiteral("コマンド"));
-    auto button = [&](const char* name) {
-        auto* b = palette.findChild<QPushButton*>(QString::fromLatin1(name));
-        EXPECT_NE(b, nullptr) << name;
-        return b;
-    };
+    auto button = [&](const char* name) { return child<QPushButton>(palette, name); };
     EXPECT_EQ(button(CommandPaletteControls::Next)->text(), QStringLiteral("＋"));
     EXPECT_EQ(button(CommandPaletteControls::Previous)->text(), QStringLiteral("－"));
     EXPECT_EQ(button(CommandPaletteControls::SheetSelect)->text(), QStringLiteral("ｼｰﾄ選択"));
