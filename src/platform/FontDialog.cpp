@@ -125,26 +125,26 @@ QStringList FontDialog::families() {
 }
 
 FontDialog::FontDialog(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("fontDialog"));
+    setObjectName(FontDialogControls::Form);
     setWindowTitle(QStringLiteral("フォント"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     m_name = new QLineEdit;
-    m_name->setObjectName(QStringLiteral("fontName"));
-    m_familyList = makeList("fontList");
+    m_name->setObjectName(FontDialogControls::FontName);
+    m_familyList = makeList(FontDialogControls::FontList);
     m_familyList->addItems(families());
 
     m_styleName = new QLineEdit;
-    m_styleName->setObjectName(QStringLiteral("styleName"));
+    m_styleName->setObjectName(FontDialogControls::StyleName);
     m_styleName->setReadOnly(true);
-    m_styleList = makeList("fontStyle");
+    m_styleList = makeList(FontDialogControls::StyleList);
     for (const StyleRow& s : kStyles) m_styleList->addItem(QString::fromUtf8(s.caption));
 
     m_size = new QLineEdit;
-    m_size->setObjectName(QStringLiteral("fontSize"));
+    m_size->setObjectName(FontDialogControls::FontSize);
     m_size->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9]{0,4}([.][0-9]{0,3})?")), m_size));
-    m_sizeList = makeList("sizeList");
+    m_sizeList = makeList(FontDialogControls::SizeList);
     for (const char* s : kSizes) m_sizeList->addItem(QString::fromLatin1(s));
 
     auto* nameLabel = new QLabel(QStringLiteral("フォント名(&F):"));
@@ -162,9 +162,9 @@ FontDialog::FontDialog(QWidget* parent) : QDialog(parent) {
     for (QListWidget* list : {m_familyList, m_styleList, m_sizeList}) list->setFixedHeight(130);
 
     m_ok = new QPushButton(QStringLiteral("OK"));
-    m_ok->setObjectName(QStringLiteral("ok"));
+    m_ok->setObjectName(FontDialogControls::Ok);
     auto* cancel = new QPushButton(QStringLiteral("キャンセル"));
-    cancel->setObjectName(QStringLiteral("cancel"));
+    cancel->setObjectName(FontDialogControls::Cancel);
 
     auto* choose = new QGridLayout;
     choose->addWidget(nameLabel, 0, 0);
@@ -185,11 +185,11 @@ FontDialog::FontDialog(QWidget* parent) : QDialog(parent) {
     buttons->addStretch();
 
     m_strikethru = new QCheckBox(QStringLiteral("取り消し線(&K)"));
-    m_strikethru->setObjectName(QStringLiteral("strikethru"));
+    m_strikethru->setObjectName(FontDialogControls::Strikethru);
     m_underline = new QCheckBox(QStringLiteral("下線(&U)"));
-    m_underline->setObjectName(QStringLiteral("underline"));
+    m_underline->setObjectName(FontDialogControls::Underline);
     m_color = new QComboBox;
-    m_color->setObjectName(QStringLiteral("color"));
+    m_color->setObjectName(FontDialogControls::Color);
     for (int i = 0; i < SheetPalette::kCount; ++i) {
         const std::uint32_t bgr = SheetPalette::color(i);
         m_color->addItem(swatch(bgr), QString::fromUtf8(kColorNames[i]), QVariant::fromValue(bgr));
@@ -208,7 +208,7 @@ FontDialog::FontDialog(QWidget* parent) : QDialog(parent) {
 
     // A fixed box: a large size shows the middle of the sample rather than growing the dialog.
     m_sample = new QLabel(QString::fromUtf8(kSampleText));
-    m_sample->setObjectName(QStringLiteral("sample"));
+    m_sample->setObjectName(FontDialogControls::Sample);
     m_sample->setAlignment(Qt::AlignCenter);
     m_sample->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     m_sample->setAutoFillBackground(true);
@@ -397,7 +397,7 @@ void FontDialog::colorPicked(int index) {
         return;
     }
     QColorDialog dialog(toQColor(m_bgr), this);
-    dialog.setObjectName(QStringLiteral("customColor"));
+    dialog.setObjectName(FontDialogControls::CustomColor);
     dialog.setWindowTitle(QStringLiteral("色の設定"));
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     if (dialog.exec() == QDialog::Accepted) {

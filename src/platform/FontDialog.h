@@ -13,6 +13,24 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
+// The objectNames of the font dialog and its controls.
+namespace FontDialogControls {
+inline constexpr char Form[] = "fontDialog";
+inline constexpr char FontName[] = "fontName";
+inline constexpr char FontList[] = "fontList";
+inline constexpr char StyleName[] = "styleName";
+inline constexpr char StyleList[] = "fontStyle";
+inline constexpr char FontSize[] = "fontSize";
+inline constexpr char SizeList[] = "sizeList";
+inline constexpr char Ok[] = "ok";
+inline constexpr char Cancel[] = "cancel";
+inline constexpr char Strikethru[] = "strikethru";
+inline constexpr char Underline[] = "underline";
+inline constexpr char Color[] = "color";
+inline constexpr char Sample[] = "sample";
+inline constexpr char CustomColor[] = "customColor";  // the colour dialog it opens
+}  // namespace FontDialogControls
+
 // The font dialog "フォント": family, style, size, underline, strike-through and colour, with a
 // sample in the chosen font. Qt's own font dialog has no colour, hence this one.
 //

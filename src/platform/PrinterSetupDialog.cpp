@@ -21,26 +21,26 @@ PrinterSetupDialog::PrinterSetupDialog(const QStringList& printers, const QStrin
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       m_defaultPrinter(defaultPrinter) {
-    setObjectName(QStringLiteral("PrinterSetup"));
+    setObjectName(PrinterSetupControls::Form);
     setWindowTitle(QStringLiteral("プリンターの設定"));
 
     m_printer = new QComboBox(this);
-    m_printer->setObjectName(QStringLiteral("Printer"));
+    m_printer->setObjectName(PrinterSetupControls::Printer);
     for (const QString& name : printers)
         m_printer->addItem(
             name == defaultPrinter ? name + QStringLiteral("（通常使うプリンター）") : name, name);
     m_printer->addItem(QStringLiteral("PDFファイルに出力"), kToFile);
 
     m_file = new QLineEdit(this);
-    m_file->setObjectName(QStringLiteral("FileName"));
+    m_file->setObjectName(PrinterSetupControls::FileName);
     m_browse = new QPushButton(QStringLiteral("参照..."), this);
-    m_browse->setObjectName(QStringLiteral("Browse"));
+    m_browse->setObjectName(PrinterSetupControls::Browse);
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(m_file, 1);
     fileRow->addWidget(m_browse);
 
     m_grayscale = new QCheckBox(QStringLiteral("白黒（グレースケール）で印刷する"), this);
-    m_grayscale->setObjectName(QStringLiteral("Grayscale"));
+    m_grayscale->setObjectName(PrinterSetupControls::Grayscale);
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("プリンター(&P):"), m_printer);
@@ -48,9 +48,9 @@ PrinterSetupDialog::PrinterSetupDialog(const QStringList& printers, const QStrin
     form->addRow(QString(), m_grayscale);
 
     m_set = new QPushButton(QStringLiteral("設定"), this);
-    m_set->setObjectName(QStringLiteral("Command1"));
+    m_set->setObjectName(PrinterSetupControls::Set);
     auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
-    cancel->setObjectName(QStringLiteral("Command2"));
+    cancel->setObjectName(PrinterSetupControls::Cancel);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(m_set);

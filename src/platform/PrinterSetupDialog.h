@@ -9,6 +9,17 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 
+// The objectNames of the printer setup and its controls.
+namespace PrinterSetupControls {
+inline constexpr char Form[] = "PrinterSetup";
+inline constexpr char Printer[] = "Printer";
+inline constexpr char FileName[] = "FileName";
+inline constexpr char Browse[] = "Browse";
+inline constexpr char Grayscale[] = "Grayscale";
+inline constexpr char Set[] = "Command1";  // 設定
+inline constexpr char Cancel[] = "Command2";
+}  // namespace PrinterSetupControls
+
 // The printer setup "PrinterSetup": which printer the print commands use, or a PDF file
 // instead, and whether they print in colour. It prints nothing itself: "設定" keeps the choice,
 // "ｷｬﾝｾﾙ" and the close box leave it as it was. The sheets are A4 portrait, so neither the

@@ -72,7 +72,7 @@ std::optional<CommonDialogs::PictureSave> QtCommonDialogs::showPictureSave(
     const PictureSaveRequest& request) {
     const SaveRequest& save = request.save;
     QFileDialog dialog(DialogParent(m_parent), save.title);
-    dialog.setObjectName(QStringLiteral("PictureSave"));
+    dialog.setObjectName(PictureSaveControls::Form);
     // Qt's own dialog on every desktop: the resolution row goes into its layout.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -87,7 +87,7 @@ std::optional<CommonDialogs::PictureSave> QtCommonDialogs::showPictureSave(
     dialog.selectFile(save.fileName);
 
     auto* resolution = new QSpinBox(&dialog);
-    resolution->setObjectName(QStringLiteral("Resolution"));
+    resolution->setObjectName(PictureSaveControls::Resolution);
     resolution->setRange(request.leastDotsPerInch, request.greatestDotsPerInch);
     resolution->setValue(request.dotsPerInch);
     resolution->setSuffix(QStringLiteral(" dpi"));

@@ -6,6 +6,12 @@
 
 class QWidget;
 
+// The objectNames of the picture save dialog and its resolution box.
+namespace PictureSaveControls {
+inline constexpr char Form[] = "PictureSave";
+inline constexpr char Resolution[] = "Resolution";  // pixels per inch of a PNG file
+}  // namespace PictureSaveControls
+
 // The common dialogs as Qt windows over `parent`, or when it is null over the program's active
 // window. The font dialog is our own FontDialog, since Qt's has no colour.
 class QtCommonDialogs : public CommonDialogs {

@@ -18,19 +18,19 @@ struct PaletteButton {
 };
 
 constexpr PaletteButton kButtons[] = {
-    {"Command4", "印字位置調整", 120, 600, 1812, 372, "prtPos"},
-    {"Command6", "プリンタ設定", 120, 1080, 1812, 372, "prtSet"},
-    {"Command3", "ｼｰﾄ選択", 120, 1560, 1812, 372, "prtSeet"},
-    {"Command13", "ベルノ", 120, 2040, 1812, 372, "prtTavrin"},
-    {"Command14", "型紙印刷", 120, 2520, 1812, 372, "prtKata"},
-    {"Command1", "ファイル", 120, 3000, 1812, 372, "File_RW"},
-    {"Command2", "新規作成", 120, 3480, 1092, 372, "FileNew"},
-    {"Command8", "削除", 1320, 3480, 612, 372, "EditDel"},
-    {"Command12", "＋", 120, 3960, 372, 852, "EditPlus"},
-    {"Command9", "入力", 600, 3960, 852, 372, "EditAdd"},
-    {"Command11", "－", 1560, 3960, 372, 852, "EditMinas"},
-    {"Command10", "修正", 600, 4440, 852, 372, "EditEdit"},
-    {"Command15", "終了", 120, 4920, 1812, 372, "FileEnd"},
+    {CommandPaletteControls::PrinterPosition, "印字位置調整", 120, 600, 1812, 372, "prtPos"},
+    {CommandPaletteControls::PrinterSetup, "プリンタ設定", 120, 1080, 1812, 372, "prtSet"},
+    {CommandPaletteControls::SheetSelect, "ｼｰﾄ選択", 120, 1560, 1812, 372, "prtSeet"},
+    {CommandPaletteControls::Print, "ベルノ", 120, 2040, 1812, 372, "prtTavrin"},
+    {CommandPaletteControls::PrintTemplate, "型紙印刷", 120, 2520, 1812, 372, "prtKata"},
+    {CommandPaletteControls::File, "ファイル", 120, 3000, 1812, 372, "File_RW"},
+    {CommandPaletteControls::New, "新規作成", 120, 3480, 1092, 372, "FileNew"},
+    {CommandPaletteControls::Delete, "削除", 1320, 3480, 612, 372, "EditDel"},
+    {CommandPaletteControls::Next, "＋", 120, 3960, 372, 852, "EditPlus"},
+    {CommandPaletteControls::Add, "入力", 600, 3960, 852, 372, "EditAdd"},
+    {CommandPaletteControls::Previous, "－", 1560, 3960, 372, 852, "EditMinas"},
+    {CommandPaletteControls::Modify, "修正", 600, 4440, 852, 372, "EditEdit"},
+    {CommandPaletteControls::Quit, "終了", 120, 4920, 1812, 372, "FileEnd"},
 };
 
 }  // namespace
@@ -38,7 +38,7 @@ constexpr PaletteButton kButtons[] = {
 CommandPalette::CommandPalette(MainWindow& main)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                            Qt::WindowMinimizeButtonHint) {
-    setObjectName(QStringLiteral("palet"));
+    setObjectName(CommandPaletteControls::Form);
     setWindowTitle(QStringLiteral("コマンド"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     setAutoFillBackground(true);

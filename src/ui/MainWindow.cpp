@@ -27,11 +27,16 @@ struct ToolbarButton {
 };
 
 constexpr ToolbarButton kToolbar[] = {
-    {"Picture3", 120, "quit", "FileEnd"},        {"Picture4", 540, "file", "File_RW"},
-    {"Picture5", 1100, "add", "EditAdd"},        {"Picture6", 1520, "next", "EditPlus"},
-    {"Picture7", 1940, "previous", "EditMinas"}, {"Picture8", 2360, "modify", "EditEdit"},
-    {"Picture9", 2780, "delete", "EditDel"},     {"Picture10", 3320, "print", "prtTavrin"},
-    {"Picture11", 3720, "template", "prtKata"},  {"Picture12", 4356, "help", "etcHelp"},
+    {MainWindowControls::QuitButton, 120, "quit", "FileEnd"},
+    {MainWindowControls::FileButton, 540, "file", "File_RW"},
+    {MainWindowControls::AddButton, 1100, "add", "EditAdd"},
+    {MainWindowControls::NextButton, 1520, "next", "EditPlus"},
+    {MainWindowControls::PreviousButton, 1940, "previous", "EditMinas"},
+    {MainWindowControls::ModifyButton, 2360, "modify", "EditEdit"},
+    {MainWindowControls::DeleteButton, 2780, "delete", "EditDel"},
+    {MainWindowControls::PrintButton, 3320, "print", "prtTavrin"},
+    {MainWindowControls::TemplateButton, 3720, "template", "prtKata"},
+    {MainWindowControls::HelpButton, 4356, "help", "etcHelp"},
 };
 
 }  // namespace
@@ -45,7 +50,7 @@ MainWindow::MainWindow(AppState& state, Prompter& prompter, CommonDialogs& dialo
       m_model(state.Document, *state.Layout, m_previewSurface, prompter),
       m_dialogs(dialogs),
       m_printers(std::make_unique<QtPrinterList>()) {
-    setObjectName(QStringLiteral("tavrin"));
+    setObjectName(MainWindowControls::Form);
     setWindowTitle(QStringLiteral("タヴリン"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
@@ -66,13 +71,13 @@ MainWindow::MainWindow(AppState& state, Prompter& prompter, CommonDialogs& dialo
 
     m_previewSurface.resize(5292, 3252);
     m_preview = new PictureBox(m_previewSurface, central);
-    m_preview->setObjectName(QStringLiteral("Picture1"));
+    m_preview->setObjectName(MainWindowControls::Preview);
     m_preview->move(TwipsToPixels(120), TwipsToPixels(480));
     connect(m_preview, &PictureBox::pressed, this, &MainWindow::PickAt);
 
     m_statusSurface.resize(5292, 1212);
     m_status = new PictureBox(m_statusSurface, central);
-    m_status->setObjectName(QStringLiteral("Picture2"));
+    m_status->setObjectName(MainWindowControls::Status);
     m_status->move(TwipsToPixels(120), TwipsToPixels(3840));
 
     setFixedSize(sizeHint());

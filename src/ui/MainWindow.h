@@ -29,6 +29,24 @@ class QToolButton;
 struct AppState;
 struct Preferences;
 
+// The objectNames of the main window, its pictures and its toolbar buttons (each toolbar button
+// runs the menu command named beside it).
+namespace MainWindowControls {
+inline constexpr char Form[] = "tavrin";
+inline constexpr char Preview[] = "Picture1";
+inline constexpr char Status[] = "Picture2";
+inline constexpr char QuitButton[] = "Picture3";       // FileEnd
+inline constexpr char FileButton[] = "Picture4";       // File_RW
+inline constexpr char AddButton[] = "Picture5";        // EditAdd
+inline constexpr char NextButton[] = "Picture6";       // EditPlus
+inline constexpr char PreviousButton[] = "Picture7";   // EditMinas
+inline constexpr char ModifyButton[] = "Picture8";     // EditEdit
+inline constexpr char DeleteButton[] = "Picture9";     // EditDel
+inline constexpr char PrintButton[] = "Picture10";     // prtTavrin
+inline constexpr char TemplateButton[] = "Picture11";  // prtKata
+inline constexpr char HelpButton[] = "Picture12";      // etcHelp
+}  // namespace MainWindowControls
+
 // The program's central window "tavrin": the card at real size, the status area under it,
 // the menus and the row of ten picture buttons. Every command is one QAction, named after its
 // menu entry; the picture buttons and the palette trigger the same actions.

@@ -36,18 +36,18 @@ PrinterPositionDialog::PrinterPositionDialog(PrinterOffset& offset, const SheetL
       m_offset(offset),
       m_sheet(sheet),
       m_printCalibrationSheet(std::move(printCalibrationSheet)) {
-    setObjectName(QStringLiteral("PrinterPos"));
+    setObjectName(PrinterPositionControls::Form);
     setWindowTitle(QStringLiteral("印字位置合わせ"));
 
     auto* grid = new QGridLayout(this);
     m_label1 = new QLabel(this);
-    m_label1->setObjectName(QStringLiteral("Label1"));
+    m_label1->setObjectName(PrinterPositionControls::AcrossDistance);
     m_label2 = new QLabel(this);
-    m_label2->setObjectName(QStringLiteral("Label2"));
+    m_label2->setObjectName(PrinterPositionControls::DownDistance);
     m_scroll1 = new ScrollBar(Qt::Horizontal, this);
-    m_scroll1->setObjectName(QStringLiteral("HScroll1"));
+    m_scroll1->setObjectName(PrinterPositionControls::AcrossScroll);
     m_scroll2 = new ScrollBar(Qt::Horizontal, this);
-    m_scroll2->setObjectName(QStringLiteral("HScroll2"));
+    m_scroll2->setObjectName(PrinterPositionControls::DownScroll);
     for (QScrollBar* s : {m_scroll1, m_scroll2}) {
         s->setSingleStep(1);
         s->setPageStep(10);
@@ -63,9 +63,9 @@ PrinterPositionDialog::PrinterPositionDialog(PrinterOffset& offset, const SheetL
     // The printer's scale beside each offset: what the calibration sheet's 180 mm across and
     // 250 mm down are to be multiplied by, in percent.
     m_scale1 = new QDoubleSpinBox(this);
-    m_scale1->setObjectName(QStringLiteral("Scale1"));
+    m_scale1->setObjectName(PrinterPositionControls::AcrossScale);
     m_scale2 = new QDoubleSpinBox(this);
-    m_scale2->setObjectName(QStringLiteral("Scale2"));
+    m_scale2->setObjectName(PrinterPositionControls::DownScale);
     const char* scaleCaptions[] = {"横倍率", "縦倍率"};
     int row = 0;
     for (QDoubleSpinBox* s : {m_scale1, m_scale2}) {
@@ -74,8 +74,8 @@ PrinterPositionDialog::PrinterPositionDialog(PrinterOffset& offset, const SheetL
         s->setRange(kLeastScale, kGreatestScale);
         s->setSuffix(QStringLiteral(" %"));
         auto* caption = new QLabel(QString::fromUtf8(scaleCaptions[row]), this);
-        caption->setObjectName(row == 0 ? QStringLiteral("ScaleLabel1")
-                                        : QStringLiteral("ScaleLabel2"));
+        caption->setObjectName(row == 0 ? PrinterPositionControls::AcrossScaleCaption
+                                        : PrinterPositionControls::DownScaleCaption);
         caption->setBuddy(s);
         grid->addWidget(caption, row, 2);
         grid->addWidget(s, row, 3);
@@ -89,11 +89,11 @@ PrinterPositionDialog::PrinterPositionDialog(PrinterOffset& offset, const SheetL
 
     auto* buttons = new QHBoxLayout;
     auto* set = new QPushButton(QStringLiteral("設定"), this);
-    set->setObjectName(QStringLiteral("Command1"));
+    set->setObjectName(PrinterPositionControls::Set);
     auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
-    cancel->setObjectName(QStringLiteral("Command2"));
+    cancel->setObjectName(PrinterPositionControls::Cancel);
     auto* print = new QPushButton(QStringLiteral("位置合わせシート印刷"), this);
-    print->setObjectName(QStringLiteral("Command3"));
+    print->setObjectName(PrinterPositionControls::PrintSheet);
     for (QPushButton* b : {set, cancel, print}) {
         buttons->addWidget(b);
     }

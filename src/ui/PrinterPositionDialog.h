@@ -10,6 +10,22 @@ class QScrollBar;
 struct PrinterOffset;
 struct SheetLayout;
 
+// The objectNames of the printer position dialog and its controls.
+namespace PrinterPositionControls {
+inline constexpr char Form[] = "PrinterPos";
+inline constexpr char AcrossDistance[] = "Label1";  // Px: point P from the paper's left edge
+inline constexpr char DownDistance[] = "Label2";    // Py: point P from the paper's top edge
+inline constexpr char AcrossScroll[] = "HScroll1";
+inline constexpr char DownScroll[] = "HScroll2";
+inline constexpr char AcrossScale[] = "Scale1";
+inline constexpr char DownScale[] = "Scale2";
+inline constexpr char AcrossScaleCaption[] = "ScaleLabel1";
+inline constexpr char DownScaleCaption[] = "ScaleLabel2";
+inline constexpr char Set[] = "Command1";  // 設定
+inline constexpr char Cancel[] = "Command2";
+inline constexpr char PrintSheet[] = "Command3";  // 位置合わせシート印刷
+}  // namespace PrinterPositionControls
+
 // The dialog "PrinterPos": the user enters, in half millimetres, how far the calibration
 // sheet's point P lies from the paper's left and top edges. "設定" turns the distances into the
 // printer offset (100 mm minus each distance); "ｷｬﾝｾﾙ" and the close box keep the offset.

@@ -16,21 +16,21 @@ SheetPreviewDialog::SheetPreviewDialog(QPrinter& device, int pageCount,
                                        const QString& printerName, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_pageCount(std::max(1, pageCount)) {
-    setObjectName(QStringLiteral("SheetPreview"));
+    setObjectName(SheetPreviewDialogControls::Form);
     setWindowTitle(QStringLiteral("印刷プレビュー"));
     resize(620, 860);
 
     auto* sheetLabel = new QLabel(QStringLiteral("用紙：") + sheetName, this);
-    sheetLabel->setObjectName(QStringLiteral("SheetLabel"));
+    sheetLabel->setObjectName(SheetPreviewDialogControls::SheetLabel);
     auto* printerLabel = new QLabel(QStringLiteral("プリンター：") + printerName, this);
-    printerLabel->setObjectName(QStringLiteral("PrinterLabel"));
+    printerLabel->setObjectName(SheetPreviewDialogControls::PrinterLabel);
     for (QLabel* label : {sheetLabel, printerLabel})
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     m_fit = new QPushButton(QStringLiteral("ページ全体"), this);
-    m_fit->setObjectName(QStringLiteral("FitPageButton"));
+    m_fit->setObjectName(SheetPreviewDialogControls::FitPage);
     m_actual = new QPushButton(QStringLiteral("100%"), this);
-    m_actual->setObjectName(QStringLiteral("ActualSizeButton"));
+    m_actual->setObjectName(SheetPreviewDialogControls::ActualSize);
     auto* zoom = new QButtonGroup(this);
     for (QPushButton* button : {m_fit, m_actual}) {
         button->setCheckable(true);
@@ -40,14 +40,14 @@ SheetPreviewDialog::SheetPreviewDialog(QPrinter& device, int pageCount,
     m_fit->setChecked(true);
 
     m_previous = new QPushButton(QStringLiteral("前のページ"), this);
-    m_previous->setObjectName(QStringLiteral("PreviousPageButton"));
+    m_previous->setObjectName(SheetPreviewDialogControls::PreviousPage);
     m_previous->setShortcut(QKeySequence(Qt::Key_PageUp));
     m_next = new QPushButton(QStringLiteral("次のページ"), this);
-    m_next->setObjectName(QStringLiteral("NextPageButton"));
+    m_next->setObjectName(SheetPreviewDialogControls::NextPage);
     m_next->setShortcut(QKeySequence(Qt::Key_PageDown));
     for (QPushButton* button : {m_previous, m_next}) button->setAutoDefault(false);
     m_pageLabel = new QLabel(this);
-    m_pageLabel->setObjectName(QStringLiteral("PageLabel"));
+    m_pageLabel->setObjectName(SheetPreviewDialogControls::PageLabel);
     m_pageLabel->setAlignment(Qt::AlignCenter);
     // Room for the longest count, so that the bar does not move from page to page.
     m_pageLabel->setMinimumWidth(
@@ -55,7 +55,7 @@ SheetPreviewDialog::SheetPreviewDialog(QPrinter& device, int pageCount,
         8);
 
     m_preview = new QPrintPreviewWidget(&device, this);
-    m_preview->setObjectName(QStringLiteral("Preview"));
+    m_preview->setObjectName(SheetPreviewDialogControls::Preview);
     m_preview->setZoomMode(QPrintPreviewWidget::FitInView);
     // The preview holds the one page shown: a merge of a thousand rows would otherwise keep a
     // hundred pages of bitmaps.
@@ -70,9 +70,9 @@ SheetPreviewDialog::SheetPreviewDialog(QPrinter& device, int pageCount,
     connect(m_next, &QPushButton::clicked, this, [this] { showPage(m_page + 1); });
 
     auto* printButton = new QPushButton(QStringLiteral("印刷"), this);
-    printButton->setObjectName(QStringLiteral("PrintButton"));
+    printButton->setObjectName(SheetPreviewDialogControls::Print);
     auto* closeButton = new QPushButton(QStringLiteral("閉じる"), this);
-    closeButton->setObjectName(QStringLiteral("CloseButton"));
+    closeButton->setObjectName(SheetPreviewDialogControls::Close);
     closeButton->setDefault(true);
     connect(printButton, &QPushButton::clicked, this, [this, print] {
         accept();

@@ -9,6 +9,21 @@ class QPrinter;
 class QPrintPreviewWidget;
 class QPushButton;
 
+// The objectNames of the sheet preview and its controls.
+namespace SheetPreviewDialogControls {
+inline constexpr char Form[] = "SheetPreview";
+inline constexpr char SheetLabel[] = "SheetLabel";
+inline constexpr char PrinterLabel[] = "PrinterLabel";
+inline constexpr char FitPage[] = "FitPageButton";
+inline constexpr char ActualSize[] = "ActualSizeButton";
+inline constexpr char PreviousPage[] = "PreviousPageButton";
+inline constexpr char NextPage[] = "NextPageButton";
+inline constexpr char PageLabel[] = "PageLabel";
+inline constexpr char Preview[] = "Preview";
+inline constexpr char Print[] = "PrintButton";
+inline constexpr char Close[] = "CloseButton";
+}  // namespace SheetPreviewDialogControls
+
 // The print preview of a print document ("印刷プレビュー"): the card sheet, or the pages of a
 // merge, each page drawn by the same code that prints it, on the printer the print command
 // would use. One page is shown at a time. SheetLabel names the sheet and PrinterLabel the

@@ -19,10 +19,14 @@ struct SheetOption {
 };
 
 constexpr SheetOption kOptions[] = {
-    {"Option1", "オリジナル型紙使用　( 8)", 1},  {"Option2", "エレコム MT-450      (10)", 2},
-    {"Option3", "Ａ４用紙（枠線黒）  (10)", 3},  {"Option4", "Ａ４用紙 (トンボ黒)  ( 8)", 4},
-    {"Option5", "Ａ４用紙 (トンボ黄)  (10)", 5}, {"Option6", "ヒサゴ名刺用紙        (10)", 6},
-    {"Option7", "エーワン名刺用紙     (10)", 7}, {"Option0", "ユーザ設定               (?)", 0},
+    {SheetSelectControls::Original, "オリジナル型紙使用　( 8)", 1},
+    {SheetSelectControls::Elecom, "エレコム MT-450      (10)", 2},
+    {SheetSelectControls::A4Frames, "Ａ４用紙（枠線黒）  (10)", 3},
+    {SheetSelectControls::A4BlackMarks, "Ａ４用紙 (トンボ黒)  ( 8)", 4},
+    {SheetSelectControls::A4YellowMarks, "Ａ４用紙 (トンボ黄)  (10)", 5},
+    {SheetSelectControls::Hisago, "ヒサゴ名刺用紙        (10)", 6},
+    {SheetSelectControls::AOne, "エーワン名刺用紙     (10)", 7},
+    {SheetSelectControls::UserSheets, "ユーザ設定               (?)", 0},
 };
 
 }  // namespace
@@ -47,7 +51,7 @@ SheetSelectDialog::SheetSelectDialog(std::int16_t& sheetType, UserSheetBook& use
       m_saveUserSheets(std::move(saveUserSheets)),
       m_prompter(prompter),
       m_group(new QButtonGroup(this)) {
-    setObjectName(QStringLiteral("SeetSelect"));
+    setObjectName(SheetSelectControls::Form);
     setWindowTitle(QStringLiteral("シート選択"));
     // The captions line their counts up with blanks: a font with fixed-width one-byte
     // characters keeps them in columns.
@@ -66,7 +70,7 @@ SheetSelectDialog::SheetSelectDialog(std::int16_t& sheetType, UserSheetBook& use
     connect(m_group, &QButtonGroup::idClicked, this, &SheetSelectDialog::choose);
 
     auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
-    cancel->setObjectName(QStringLiteral("Command1"));
+    cancel->setObjectName(SheetSelectControls::Cancel);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     layout->addWidget(cancel, 0, Qt::AlignHCenter);
     layout->setSizeConstraint(QLayout::SetFixedSize);

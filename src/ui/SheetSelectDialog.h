@@ -9,6 +9,20 @@ class Prompter;
 class QButtonGroup;
 struct UserSheetBook;
 
+// The objectNames of the sheet selection and its controls.
+namespace SheetSelectControls {
+inline constexpr char Form[] = "SeetSelect";
+inline constexpr char UserSheets[] = "Option0";     // ユーザ設定
+inline constexpr char Original[] = "Option1";       // sheet type 1
+inline constexpr char Elecom[] = "Option2";         // 2
+inline constexpr char A4Frames[] = "Option3";       // 3
+inline constexpr char A4BlackMarks[] = "Option4";   // 4
+inline constexpr char A4YellowMarks[] = "Option5";  // 5
+inline constexpr char Hisago[] = "Option6";         // 6
+inline constexpr char AOne[] = "Option7";           // 7
+inline constexpr char Cancel[] = "Command1";
+}  // namespace SheetSelectControls
+
 // The dialog "SeetSelect": one option button per sheet type. A click on a type's button
 // chooses it and hides the dialog; "ｷｬﾝｾﾙ" and the close box hide it with the type unchanged.
 // Each showing marks the button of the current sheet, which is not taken as a choice.

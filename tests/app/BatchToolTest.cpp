@@ -6,6 +6,7 @@
 #include "QRCodeReader.h"
 #include "SettingsFile.h"
 #include "SmallDisk.h"
+#include "TestFiles.h"
 #include "UserSheetFile.h"
 
 #include <QDir>
@@ -185,9 +186,7 @@ public:
     QString path(const QString& name) const { return m_dir.filePath(name); }
 
     void writeFile(const QString& name, const QByteArray& bytes) const {
-        QFile f(path(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
+        WriteTestFile(path(name), bytes);
     }
 
     ToolRun run(const QStringList& args) const {
@@ -389,10 +388,7 @@ TEST(BatchTool, AFullDiskFailsTheOutputAndKeepsTheOlderFile) {
     const QByteArray old(1000, 'o');
     for (const Case& c : cases) {
         const QString name = QString::fromUtf8(c.name);
-        QFile f(disk.path(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(old);
-        f.close();
+        ASSERT_NO_FATAL_FAILURE(WriteTestFile(disk.path(name), old));
     }
     disk.fillLeaving(8 * 1024);
     for (const Case& c : cases) {
@@ -713,10 +709,7 @@ TEST(BatchTool, FindsTheWindowsPathsPictureBesideTheCardFile) {
     PortableTool t;
     QTemporaryDir cards;
     const QString card = cards.filePath("example.tvr");
-    QFile f(card);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(fixture("example.tvr"));
-    f.close();
+    ASSERT_NO_FATAL_FAILURE(WriteTestFile(card, fixture("example.tvr")));
     // "C:\Noname.BMP" (X 60, Y 5, 20 x 15 mm) lies beside the card under its file name.
     QImage red(8, 8, QImage::Format_RGB32);
     red.fill(Qt::red);

@@ -12,6 +12,7 @@
 #include "ScriptedCommonDialogs.h"
 #include "ScriptedPrompter.h"
 #include "SettingsFile.h"
+#include "TestFiles.h"
 #include "UserSheetFile.h"
 
 #include <QAction>
@@ -59,9 +60,7 @@ protected:
     }
     QString path(const QString& name) const { return program.filePath(name); }
     void write(const QString& name, const QByteArray& bytes) const {
-        QFile f(path(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
+        WriteTestFile(path(name), bytes);
     }
 
     // The window started on the program's folder, with `card` read as the command line reads

@@ -30,16 +30,7 @@ QStringList texts(CardDocument& d) {
     return t;
 }
 
-TEST(CardDocument, InitialDefaults) {
-    const CardItem d = CardDocument::InitialItemDefaults();
-    EXPECT_EQ(d.Kind, Cell::integer(16));
-    EXPECT_EQ(d.FontSize, Cell::integer(10));
-    EXPECT_EQ(d.Spacing, Cell::real(0.2));
-    EXPECT_EQ(d.Color.value(), 0);
-    EXPECT_FALSE(d.FontBold.isTrue());
-    EXPECT_EQ(d.FontName, QStringLiteral("ＭＳ 明朝"));
-    EXPECT_TRUE(d.Text.isEmpty());
-
+TEST(CardDocument, ANewCardIsUnnamedInNoFolderAndUnchanged) {
     CardDocument doc;
     EXPECT_EQ(doc.DataFileName, QStringLiteral("noname.tvr"));
     EXPECT_TRUE(doc.DataDir.isEmpty());

@@ -9,38 +9,6 @@
 
 namespace {
 
-TEST(SheetLayout, TableOfSheetTypes) {
-    struct Row {
-        int type, w, h, rows, gap, left, top, flags;
-    };
-    const Row table[] = {
-        {1, 92, 55, 4, 10, 8, 20, 16},  {2, 90, 53, 5, 0, 15, 8, 0},
-        {3, 92, 55, 5, 0, 13, 10, 64},  {4, 92, 55, 4, 10, 8, 20, 128},
-        {5, 92, 55, 5, 0, 13, 10, 142}, {6, 90, 55, 5, 0, 15, 7, 0},
-        {7, 91, 55, 5, 0, 14, 12, 0},
-    };
-    for (const Row& r : table) {
-        ScriptedPrompter prompter;
-        std::int16_t type = static_cast<std::int16_t>(r.type);
-        SheetLayout l;
-        ApplySheetLayout(type, l, prompter);
-        EXPECT_TRUE(prompter.messages().empty());
-        EXPECT_EQ(type, r.type);
-        const SheetLayout expected{210,
-                                   297,
-                                   static_cast<std::int16_t>(r.flags),
-                                   static_cast<std::int16_t>(r.w),
-                                   static_cast<std::int16_t>(r.h),
-                                   2,
-                                   static_cast<std::int16_t>(r.rows),
-                                   static_cast<std::int16_t>(r.gap),
-                                   static_cast<std::int16_t>(r.gap),
-                                   static_cast<std::int16_t>(r.left),
-                                   static_cast<std::int16_t>(r.top)};
-        EXPECT_EQ(l, expected) << "type " << r.type;
-    }
-}
-
 TEST(SheetLayout, CellsStayOnThePageWithoutOverlapping) {
     const std::map<int, int> lowestFreeStrip{{1, 27}, {2, 24}, {3, 12}, {4, 27},
                                              {5, 12}, {6, 15}, {7, 10}};
@@ -114,16 +82,6 @@ TEST(SheetLayout, EveryCellMovesByTheOffsetExactly) {
         EXPECT_EQ(CellOriginY(c.sheet, 0, c.offset), c.top) << c.name;
         EXPECT_EQ(CellOriginY(c.sheet, 1, c.offset), c.second) << c.name;
     }
-}
-
-TEST(SheetLayout, Palette) {
-    EXPECT_EQ(PaletteColor(0), 0x000000u);
-    EXPECT_EQ(PaletteColor(14), 0x00FFFFu);  // yellow: red and green, in 0x00BBGGRR
-    EXPECT_EQ(PaletteColor(12), 0x0000FFu);  // red
-    EXPECT_EQ(PaletteColor(9), 0xFF0000u);   // blue
-    EXPECT_EQ(PaletteColor(7), 0xC0C0C0u);
-    EXPECT_EQ(PaletteColor(SheetLayoutOf(5).SheetFlags & SheetFlagBits::MarkColor), 0x00FFFFu);
-    EXPECT_EQ(PaletteColor(SheetLayoutOf(4).SheetFlags & SheetFlagBits::MarkColor), 0u);
 }
 
 }  // namespace

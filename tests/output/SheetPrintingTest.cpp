@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <set>
@@ -261,6 +262,36 @@ TEST_F(SheetPrintingTest, TheTemplateOutlinesEveryCellWithCornersOnTypeOne) {
             EXPECT_EQ((std::array{lines[i].x1, lines[i].y1, lines[i].x2, lines[i].y2}),
                       (std::array{expected[i][0], expected[i][1], expected[i][2], expected[i][3]}))
                 << "corner " << i + 1;
+    }
+}
+
+// Each sheet type's template outlines its cards where that maker's paper has them: the cell size,
+// the first card's corner on the A4 page, the pitch across and down, two columns.
+TEST_F(SheetPrintingTest, EachSheetTypesTemplateOutlinesTheCardsOfItsPaper) {
+    struct Paper {
+        int sheetType;
+        double w, h, left, top, gap;
+        std::size_t rows;
+    };
+    const Paper papers[] = {
+        {1, 92, 55, 8, 20, 10, 4}, {2, 90, 53, 15, 8, 0, 5},  {3, 92, 55, 13, 10, 0, 5},
+        {4, 92, 55, 8, 20, 10, 4}, {5, 92, 55, 13, 10, 0, 5}, {6, 90, 55, 15, 7, 0, 5},
+        {7, 91, 55, 14, 12, 0, 5},
+    };
+    for (const Paper& p : papers) {
+        page.calls.clear();
+        ASSERT_TRUE(PrintTemplateSheet(SheetLayoutOf(p.sheetType), {}, printer, prompter));
+        EXPECT_TRUE(prompter.messages().empty()) << p.sheetType;
+        std::set<std::array<double, 4>> outlines;
+        for (const auto& r : page.of(Op::Rect)) outlines.insert({r.x1, r.y1, r.x2, r.y2});
+        std::set<std::array<double, 4>> expected;
+        for (std::size_t row = 0; row < p.rows; ++row) {
+            for (int col = 0; col < 2; ++col) {
+                const double x = p.left + col * (p.w + p.gap), y = p.top + row * (p.h + p.gap);
+                expected.insert({x, y, x + p.w, y + p.h});
+            }
+        }
+        EXPECT_EQ(outlines, expected) << "sheet " << p.sheetType;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "AppPaths.h"
 #include "QtPrompter.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,17 +10,12 @@
 
 namespace {
 
-void touch(const QString& path) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-}
-
 TEST(AppDir, BuildTreeOrInstalledDataFolder) {
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
     QDir dir(root.path());
     ASSERT_TRUE(dir.mkpath("portable"));
-    touch(dir.filePath("portable/tavrin1.bmp"));
+    WriteTestFile(dir.filePath("portable/tavrin1.bmp"));
     ASSERT_TRUE(dir.mkpath("usr/bin"));
     ASSERT_TRUE(dir.mkpath("usr/share/tavrin"));
     ASSERT_TRUE(dir.mkpath("bare"));

@@ -1,4 +1,5 @@
 #include "FolderContents.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,17 +13,12 @@
 
 namespace {
 
-void touch(const QString& path) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-}
-
 TEST(FolderContents, ListsFoldersAndFilesByNameWithoutHiddenOnes) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QDir d(dir.path());
     for (const char* name : {"b.tvr", "A.tvr", "a.tvr", "名刺.tvr", ".hidden.tvr", "ロゴ.bmp"})
-        touch(d.filePath(QString::fromUtf8(name)));
+        WriteTestFile(d.filePath(QString::fromUtf8(name)));
     for (const char* name : {"写真", "Old", ".config", "new"}) d.mkdir(QString::fromUtf8(name));
     // A link to a file counts as a file; a broken link and a socket are no files to open.
     QFile::link(d.filePath("b.tvr"), d.filePath("link.tvr"));
@@ -47,7 +43,7 @@ TEST(FolderContents, ListsFoldersAndFilesByNameWithoutHiddenOnes) {
 TEST(FolderContents, AFolderThatCannotBeListedIsNotAnEmptyOne) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    touch(dir.filePath("file.tvr"));
+    WriteTestFile(dir.filePath("file.tvr"));
     EXPECT_TRUE(FolderContents::read(dir.path()).Readable);
     EXPECT_FALSE(FolderContents::read(dir.filePath("gone")).Readable);
     EXPECT_FALSE(FolderContents::read(dir.filePath("file.tvr")).Readable);
@@ -55,7 +51,7 @@ TEST(FolderContents, AFolderThatCannotBeListedIsNotAnEmptyOne) {
 
     // Without the right to list it (the superuser has every right, so only others can see this).
     QDir(dir.path()).mkdir("closed");
-    touch(dir.filePath("closed/inside.tvr"));
+    WriteTestFile(dir.filePath("closed/inside.tvr"));
     QFile::setPermissions(dir.filePath("closed"), QFileDevice::Permissions{});
     const FolderContents closed = FolderContents::read(dir.filePath("closed"));
     if (::geteuid() != 0) {

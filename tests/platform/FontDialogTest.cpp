@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "FontDialog.h"
 #include "FontStandIns.h"
 #include "GTestPrinters.h"
@@ -22,13 +23,6 @@
 #include <functional>
 
 namespace {
-
-template <typename T>
-T* child(QWidget& parent, const char* name) {
-    T* found = parent.findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-}
 
 // Runs `user` on the modal dialog of type T as soon as it is shown; `user` ends with what closes
 // it. Should it not appear, or stay open, the test fails and nothing is left waiting for it.
@@ -77,12 +71,12 @@ void typeInto(QLineEdit* edit, const QString& text) {
 
 // Everything a user can change, changed.
 void changeEverything(FontDialog& d) {
-    clickRow(child<QListWidget>(d, "fontList"), QStringLiteral("IPAPGothic"));
-    clickRow(child<QListWidget>(d, "fontStyle"), QStringLiteral("太字 斜体"));
-    typeInto(child<QLineEdit>(d, "fontSize"), QStringLiteral("33.5"));
-    QTest::mouseClick(child<QCheckBox>(d, "underline"), Qt::LeftButton);
-    QTest::mouseClick(child<QCheckBox>(d, "strikethru"), Qt::LeftButton);
-    child<QComboBox>(d, "color")->setCurrentIndex(10);
+    clickRow(child<QListWidget>(d, FontDialogControls::FontList), QStringLiteral("IPAPGothic"));
+    clickRow(child<QListWidget>(d, FontDialogControls::StyleList), QStringLiteral("太字 斜体"));
+    typeInto(child<QLineEdit>(d, FontDialogControls::FontSize), QStringLiteral("33.5"));
+    QTest::mouseClick(child<QCheckBox>(d, FontDialogControls::Underline), Qt::LeftButton);
+    QTest::mouseClick(child<QCheckBox>(d, FontDialogControls::Strikethru), Qt::LeftButton);
+    child<QComboBox>(d, FontDialogControls::Color)->setCurrentIndex(10);
 }
 
 FontChoice mincho(float size) {
@@ -111,7 +105,7 @@ TEST(FontDialog, OkWithoutChangesHandsBackThePresetExactly) {
     for (const Case& c : cases) {
         FontChoice font = c.preset;
         whenShown<FontDialog>([](FontDialog& d) {
-            QPushButton* ok = child<QPushButton>(d, "ok");
+            QPushButton* ok = child<QPushButton>(d, FontDialogControls::Ok);
             EXPECT_TRUE(ok->isEnabled());
             QTest::mouseClick(ok, Qt::LeftButton);
         });
@@ -128,7 +122,7 @@ TEST(FontDialog, CancelHandsBackThePresetAfterAnyChange) {
     const Case cases[] = {
         {"キャンセル",
          [](FontDialog& d) {
-             QPushButton* cancel = child<QPushButton>(d, "cancel");
+             QPushButton* cancel = child<QPushButton>(d, FontDialogControls::Cancel);
              EXPECT_EQ(cancel->text(), QStringLiteral("キャンセル"));
              QTest::mouseClick(cancel, Qt::LeftButton);
          }},
@@ -157,13 +151,14 @@ TEST(FontDialog, CancelHandsBackThePresetAfterAnyChange) {
 TEST(FontDialog, ChoosingBoldItalicTwelvePointRed) {
     FontChoice font = mincho(10.5f);
     whenShown<FontDialog>([](FontDialog& d) {
-        clickRow(child<QListWidget>(d, "fontStyle"), QStringLiteral("太字 斜体"));
-        clickRow(child<QListWidget>(d, "sizeList"), QStringLiteral("12"));
-        QComboBox* color = child<QComboBox>(d, "color");
+        clickRow(child<QListWidget>(d, FontDialogControls::StyleList), QStringLiteral("太字 斜体"));
+        clickRow(child<QListWidget>(d, FontDialogControls::SizeList), QStringLiteral("12"));
+        QComboBox* color = child<QComboBox>(d, FontDialogControls::Color);
         color->setCurrentIndex(color->findText(QStringLiteral("赤")));
-        EXPECT_EQ(child<QLineEdit>(d, "styleName")->text(), QStringLiteral("太字 斜体"));
-        EXPECT_EQ(child<QLineEdit>(d, "fontSize")->text(), QStringLiteral("12"));
-        QTest::mouseClick(child<QPushButton>(d, "ok"), Qt::LeftButton);
+        EXPECT_EQ(child<QLineEdit>(d, FontDialogControls::StyleName)->text(),
+                  QStringLiteral("太字 斜体"));
+        EXPECT_EQ(child<QLineEdit>(d, FontDialogControls::FontSize)->text(), QStringLiteral("12"));
+        QTest::mouseClick(child<QPushButton>(d, FontDialogControls::Ok), Qt::LeftButton);
     });
     ASSERT_TRUE(QtCommonDialogs().showFont(font));
     EXPECT_EQ(font,
@@ -183,23 +178,40 @@ TEST(FontDialog, EachControlSetsItsOwnValue) {
     };
     const Case cases[] = {
         {"family from the list",
-         [&] { clickRow(child<QListWidget>(d, "fontList"), QStringLiteral("ＭＳ Ｐゴシック")); },
+         [&] {
+             clickRow(child<QListWidget>(d, FontDialogControls::FontList),
+                      QStringLiteral("ＭＳ Ｐゴシック"));
+         },
          [](FontChoice& f) { f.FontName = QStringLiteral("ＭＳ Ｐゴシック"); }},
         {"family typed",
-         [&] { typeInto(child<QLineEdit>(d, "fontName"), QStringLiteral("IPAゴシック")); },
+         [&] {
+             typeInto(child<QLineEdit>(d, FontDialogControls::FontName),
+                      QStringLiteral("IPAゴシック"));
+         },
          [](FontChoice& f) { f.FontName = QStringLiteral("IPAゴシック"); }},
-        {"regular", [&] { clickRow(child<QListWidget>(d, "fontStyle"), QStringLiteral("標準")); },
+        {"regular",
+         [&] {
+             clickRow(child<QListWidget>(d, FontDialogControls::StyleList), QStringLiteral("標準"));
+         },
          [](FontChoice&) {}},
-        {"italic", [&] { clickRow(child<QListWidget>(d, "fontStyle"), QStringLiteral("斜体")); },
+        {"italic",
+         [&] {
+             clickRow(child<QListWidget>(d, FontDialogControls::StyleList), QStringLiteral("斜体"));
+         },
          [](FontChoice& f) { f.FontItalic = true; }},
-        {"bold", [&] { clickRow(child<QListWidget>(d, "fontStyle"), QStringLiteral("太字")); },
+        {"bold",
+         [&] {
+             clickRow(child<QListWidget>(d, FontDialogControls::StyleList), QStringLiteral("太字"));
+         },
          [](FontChoice& f) { f.FontBold = true; }},
         {"underline", [&] { QTest::mouseClick(child<QCheckBox>(d, "underline"), Qt::LeftButton); },
          [](FontChoice& f) { f.FontUnderline = true; }},
         {"strike-through",
-         [&] { QTest::mouseClick(child<QCheckBox>(d, "strikethru"), Qt::LeftButton); },
+         [&] {
+             QTest::mouseClick(child<QCheckBox>(d, FontDialogControls::Strikethru), Qt::LeftButton);
+         },
          [](FontChoice& f) { f.FontStrikethru = true; }},
-        {"yellow", [&] { child<QComboBox>(d, "color")->setCurrentIndex(14); },
+        {"yellow", [&] { child<QComboBox>(d, FontDialogControls::Color)->setCurrentIndex(14); },
          [](FontChoice& f) { f.Color = 0x00FFFF; }},
     };
     for (const Case& c : cases) {
@@ -208,7 +220,7 @@ TEST(FontDialog, EachControlSetsItsOwnValue) {
         FontChoice expected = preset;
         c.expect(expected);
         EXPECT_EQ(d.choice(), expected) << c.what;
-        EXPECT_TRUE(child<QPushButton>(d, "ok")->isEnabled()) << c.what;
+        EXPECT_TRUE(child<QPushButton>(d, FontDialogControls::Ok)->isEnabled()) << c.what;
     }
 }
 
@@ -216,9 +228,9 @@ TEST(FontDialog, TypedSizesAreSinglesInTheAcceptedRange) {
     FontDialog d;
     d.setChoice(mincho(10.5f));
     d.show();
-    QLineEdit* size = child<QLineEdit>(d, "fontSize");
-    QListWidget* sizes = child<QListWidget>(d, "sizeList");
-    QPushButton* ok = child<QPushButton>(d, "ok");
+    QLineEdit* size = child<QLineEdit>(d, FontDialogControls::FontSize);
+    QListWidget* sizes = child<QListWidget>(d, FontDialogControls::SizeList);
+    QPushButton* ok = child<QPushButton>(d, FontDialogControls::Ok);
 
     struct Case {
         const char* typed;
@@ -275,8 +287,8 @@ TEST(FontDialog, ListsInstalledFamiliesAndTheWindowsNamesWithStandIns) {
     }
 
     FontDialog d;
-    QListWidget* list = child<QListWidget>(d, "fontList");
-    QLineEdit* name = child<QLineEdit>(d, "fontName");
+    QListWidget* list = child<QListWidget>(d, FontDialogControls::FontList);
+    QLineEdit* name = child<QLineEdit>(d, FontDialogControls::FontName);
     EXPECT_EQ(list->count(), families.size());
 
     struct Case {
@@ -308,9 +320,9 @@ TEST(FontDialog, TypingAFamilyFindsItButOnlyADrawableNameCanBeChosen) {
     FontDialog d;
     d.setChoice(mincho(10.5f));
     d.show();
-    QLineEdit* name = child<QLineEdit>(d, "fontName");
-    QListWidget* list = child<QListWidget>(d, "fontList");
-    QPushButton* ok = child<QPushButton>(d, "ok");
+    QLineEdit* name = child<QLineEdit>(d, FontDialogControls::FontName);
+    QListWidget* list = child<QListWidget>(d, FontDialogControls::FontList);
+    QPushButton* ok = child<QPushButton>(d, FontDialogControls::Ok);
 
     typeInto(name, QStringLiteral("ＭＳ Ｐ"));
     EXPECT_EQ(name->text(), QStringLiteral("ＭＳ Ｐ"));  // the typing stays as typed
@@ -333,7 +345,7 @@ TEST(FontDialog, ColourListHasThePaletteAndACustomColour) {
     FontDialog d;
     d.setChoice(mincho(10.5f));
     d.show();
-    QComboBox* color = child<QComboBox>(d, "color");
+    QComboBox* color = child<QComboBox>(d, FontDialogControls::Color);
     ASSERT_EQ(color->count(), 17);
     EXPECT_EQ(color->itemText(16), QStringLiteral("その他の色..."));
 
@@ -372,7 +384,7 @@ TEST(FontDialog, SampleIsDrawnInTheChosenFontAndColour) {
     FontChoice f = mincho(36);
     d.setChoice(f);
     d.show();
-    QLabel* sample = child<QLabel>(d, "sample");
+    QLabel* sample = child<QLabel>(d, FontDialogControls::Sample);
 
     const auto hasPixel = [sample](QRgb rgb) {
         const QImage image = sample->grab().toImage().convertToFormat(QImage::Format_RGB32);

@@ -6,6 +6,7 @@
 #include "ImageSurface.h"
 #include "MetafileLimits.h"
 #include "PictureLoader.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -304,10 +305,7 @@ TEST(MetafilePicture, AWmfRegionClipsWhatIsDrawnAfterIt) {
         .eof();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("region.wmf"));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(wmf.bytes());
-    f.close();
+    ASSERT_NO_FATAL_FAILURE(WriteTestFile(path, wmf.bytes()));
     QString error;
     const Picture picture = PictureLoader::load(path, &error);
     ASSERT_FALSE(picture.isNull()) << error.toStdString();

@@ -1,4 +1,5 @@
 #include "PictureLoader.h"
+#include "TestFiles.h"
 
 #include "Fifo.h"
 #include "PictureFinder.h"
@@ -15,12 +16,6 @@
 namespace {
 
 constexpr double kMmPerPx = 25.4 / 96;
-
-void write(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 TEST(PictureLoader, ReadsEveryBitmapFormatAtNinetySixPixelsPerInch) {
     QTemporaryDir dir;
@@ -41,7 +36,8 @@ TEST(PictureLoader, ReadsEveryBitmapFormatAtNinetySixPixelsPerInch) {
     }
     // Qt writes no GIF: a 1 x 1 one by hand.
     const QString gif = dir.filePath(QStringLiteral("dot.gif"));
-    write(gif, QByteArray::fromBase64("R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7"));
+    WriteTestFile(
+        gif, QByteArray::fromBase64("R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7"));
     const Picture dot = PictureLoader::load(gif);
     ASSERT_FALSE(dot.isNull());
     EXPECT_NEAR(dot.naturalSize().width(), kMmPerPx, 1e-9);
@@ -68,9 +64,10 @@ TEST(PictureLoader, AnSvgHasTheSizeItDeclares) {
     };
     for (const Case& c : cases) {
         const QString path = dir.filePath(QStringLiteral("p.svg"));
-        write(path,
-              QByteArray("<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" ") +
-                  c.attributes + "><rect width=\"100%\" height=\"100%\" fill=\"blue\"/></svg>");
+        WriteTestFile(
+            path,
+            QByteArray("<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" ") +
+                c.attributes + "><rect width=\"100%\" height=\"100%\" fill=\"blue\"/></svg>");
         QString error;
         const Picture picture = PictureLoader::load(path, &error);
         ASSERT_FALSE(picture.isNull()) << c.attributes << ": " << error.toStdString();
@@ -94,11 +91,11 @@ TEST(PictureLoader, AFifoIsNoPictureAndNothingWaitsOnIt) {
     EXPECT_TRUE(picture.isNull());
 
     const QString svg = dir.filePath(QStringLiteral("framed.svg"));
-    write(svg,
-          "<svg xmlns=\"http://www.w3.org/2000/svg\" "
-          "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"20mm\" height=\"10mm\">"
-          "<rect width=\"100%\" height=\"100%\" fill=\"blue\"/><image xlink:href=\"" +
-              fifo.path().toUtf8() + "\" width=\"10\" height=\"10\"/></svg>");
+    WriteTestFile(svg,
+                  "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                  "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"20mm\" height=\"10mm\">"
+                  "<rect width=\"100%\" height=\"100%\" fill=\"blue\"/><image xlink:href=\"" +
+                      fifo.path().toUtf8() + "\" width=\"10\" height=\"10\"/></svg>");
     EXPECT_FALSE(fifo.blocksOn([&] { picture = PictureLoader::load(svg); }));
     ASSERT_FALSE(picture.isNull());
     EXPECT_NEAR(picture.naturalSize().width(), 20, 1e-6);
@@ -119,9 +116,9 @@ TEST(PictureLoader, PicturesOverTheBudgetAreRefused) {
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10mm\" height=\"10mm\">";
     QByteArray manyElements = svgHead;
     for (int i = 0; i < 200'001; ++i) manyElements += "<g/>";
-    write(dir.filePath(QStringLiteral("many.svg")), manyElements + "</svg>");
-    write(dir.filePath(QStringLiteral("long.svg")),
-          svgHead + "<!--" + QByteArray(16 * 1024 * 1024, 'x') + "--></svg>");
+    WriteTestFile(dir.filePath(QStringLiteral("many.svg")), manyElements + "</svg>");
+    WriteTestFile(dir.filePath(QStringLiteral("long.svg")),
+                  svgHead + "<!--" + QByteArray(16 * 1024 * 1024, 'x') + "--></svg>");
     struct Case {
         QString path;
         bool loads;
@@ -183,7 +180,7 @@ TEST(PictureLoader, AnSvgShowsOnlyEmbeddedImagesAndFilesOfItsOwnFolder) {
                "\" y=\"0\" width=\"10\" "
                "height=\"10\" xlink:href=\"" +
                cases[i].reference + "\"/>";
-    write(dir.filePath(QStringLiteral("art/card.svg")), svg + "</svg>");
+    WriteTestFile(dir.filePath(QStringLiteral("art/card.svg")), svg + "</svg>");
 
     const Picture picture = PictureLoader::load(dir.filePath(QStringLiteral("art/card.svg")));
     ASSERT_FALSE(picture.isNull());
@@ -209,14 +206,15 @@ TEST(PictureLoader, WhatIsNoPictureFailsWithAReason) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray pngBytes = f.readAll();
 
-    write(dir.filePath(QStringLiteral("text.bmp")), "just some words\r\n");
-    write(dir.filePath(QStringLiteral("empty.png")), "");
-    write(dir.filePath(QStringLiteral("cut.png")), pngBytes.left(24));
-    write(dir.filePath(QStringLiteral("bad.bmp")), QByteArray("BM") + QByteArray(60, '\x7f'));
-    write(dir.filePath(QStringLiteral("bad.svg")),
-          "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect");
-    write(dir.filePath(QStringLiteral("metafile.wmf")),
-          QByteArray("\xd7\xcd\xc6\x9a", 4) + QByteArray(40, '\0'));
+    WriteTestFile(dir.filePath(QStringLiteral("text.bmp")), "just some words\r\n");
+    WriteTestFile(dir.filePath(QStringLiteral("empty.png")), "");
+    WriteTestFile(dir.filePath(QStringLiteral("cut.png")), pngBytes.left(24));
+    WriteTestFile(dir.filePath(QStringLiteral("bad.bmp")),
+                  QByteArray("BM") + QByteArray(60, '\x7f'));
+    WriteTestFile(dir.filePath(QStringLiteral("bad.svg")),
+                  "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect");
+    WriteTestFile(dir.filePath(QStringLiteral("metafile.wmf")),
+                  QByteArray("\xd7\xcd\xc6\x9a", 4) + QByteArray(40, '\0'));
     for (const QString& name :
          {QStringLiteral("missing.png"), QStringLiteral("text.bmp"), QStringLiteral("empty.png"),
           QStringLiteral("cut.png"), QStringLiteral("bad.bmp"), QStringLiteral("bad.svg"),

@@ -14,10 +14,10 @@ namespace {
 
 TEST(PrinterSetupDialog, ChoosesAPrinterOrAFileAndPrintsNothing) {
     PrinterSetupDialog dialog({"Office", "Lab"}, "Office");
-    auto* printer = dialog.findChild<QComboBox*>("Printer");
-    auto* file = dialog.findChild<QLineEdit*>("FileName");
-    auto* set = dialog.findChild<QPushButton*>("Command1");
-    auto* cancel = dialog.findChild<QPushButton*>("Command2");
+    auto* printer = dialog.findChild<QComboBox*>(PrinterSetupControls::Printer);
+    auto* file = dialog.findChild<QLineEdit*>(PrinterSetupControls::FileName);
+    auto* set = dialog.findChild<QPushButton*>(PrinterSetupControls::Set);
+    auto* cancel = dialog.findChild<QPushButton*>(PrinterSetupControls::Cancel);
     ASSERT_TRUE(printer && file && set && cancel);
     EXPECT_EQ(set->text(), QStringLiteral("設定"));
     EXPECT_EQ(cancel->text(), QStringLiteral("ｷｬﾝｾﾙ"));

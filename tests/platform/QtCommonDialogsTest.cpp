@@ -50,23 +50,24 @@ TEST(QtCommonDialogs, PictureSaveOffersTheResolutionForAPngFile) {
         300,
         96,
         1200};
-    const ModalAnswer answer = WhenShown<QFileDialog>("PictureSave", [](QFileDialog& d) {
-        auto* resolution = d.findChild<QSpinBox*>("Resolution");
-        auto* name = d.findChild<QLineEdit*>("fileNameEdit");
-        auto* types = d.findChild<QComboBox*>("fileTypeCombo");
-        ASSERT_TRUE(resolution && name && types);
-        EXPECT_EQ(types->count(), 2);
-        EXPECT_EQ(resolution->value(), 300);
-        EXPECT_FALSE(resolution->isEnabled());  // a bitmap is written at the screen's
-        QTest::keyClick(types, Qt::Key_Down);   // the user picks the PNG entry
-        EXPECT_EQ(name->text(), QStringLiteral("Noname.PNG"));
-        EXPECT_TRUE(resolution->isEnabled());
-        EXPECT_EQ(resolution->minimum(), 96);
-        EXPECT_EQ(resolution->maximum(), 1200);
-        resolution->setValue(600);
-        name->setText(QStringLiteral("card"));  // typed without extension
-        QMetaObject::invokeMethod(&d, "accept");
-    });
+    const ModalAnswer answer =
+        WhenShown<QFileDialog>(PictureSaveControls::Form, [](QFileDialog& d) {
+            auto* resolution = d.findChild<QSpinBox*>(PictureSaveControls::Resolution);
+            auto* name = d.findChild<QLineEdit*>("fileNameEdit");
+            auto* types = d.findChild<QComboBox*>("fileTypeCombo");
+            ASSERT_TRUE(resolution && name && types);
+            EXPECT_EQ(types->count(), 2);
+            EXPECT_EQ(resolution->value(), 300);
+            EXPECT_FALSE(resolution->isEnabled());  // a bitmap is written at the screen's
+            QTest::keyClick(types, Qt::Key_Down);   // the user picks the PNG entry
+            EXPECT_EQ(name->text(), QStringLiteral("Noname.PNG"));
+            EXPECT_TRUE(resolution->isEnabled());
+            EXPECT_EQ(resolution->minimum(), 96);
+            EXPECT_EQ(resolution->maximum(), 1200);
+            resolution->setValue(600);
+            name->setText(QStringLiteral("card"));  // typed without extension
+            QMetaObject::invokeMethod(&d, "accept");
+        });
     const std::optional<CommonDialogs::PictureSave> chosen = dialogs.showPictureSave(request);
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(chosen->path, dir.path() + "/card.PNG");

@@ -130,7 +130,8 @@ TEST_F(Activation, AMissingPictureIsReportedOnceForTheWholeRun) {
         ItemEditor editor(state, prompter, dialogs, window->positions(), window.get());
         user.setUnder(&editor);
         activate(editor);
-        TypeText(editor.findChild<QLineEdit*>(QStringLiteral("Text1")), QStringLiteral("abc"));
+        TypeText(editor.findChild<QLineEdit*>(QString::fromLatin1(ItemEditorControls::Text)),
+                 QStringLiteral("abc"));
         QTest::qWait(100);
     }
     user.setUnder(window.get());

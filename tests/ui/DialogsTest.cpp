@@ -1,5 +1,6 @@
 #include "AppState.h"
 #include "CardDocument.h"
+#include "Controls.h"
 #include "GTestPrinters.h"
 #include "ItemEditor.h"
 #include "ModalDialogs.h"
@@ -10,6 +11,7 @@
 #include "SheetLayout.h"
 #include "SheetSelectDialog.h"
 #include "SpacingDialog.h"
+#include "UserSheetDialog.h"
 #include "UserSheetFile.h"
 #include "WindowPositions.h"
 
@@ -28,13 +30,6 @@
 
 namespace {
 
-template <typename T>
-T* child(QWidget& parent, const char* name) {
-    T* w = parent.findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
-
 TEST(SheetSelectDialog, MarksTheCurrentTypeWithoutChoosingIt) {
     std::int16_t type = 4;
     ScriptedPrompter prompter;
@@ -43,16 +38,17 @@ TEST(SheetSelectDialog, MarksTheCurrentTypeWithoutChoosingIt) {
     dialog.show();
     EXPECT_EQ(dialog.objectName(), QStringLiteral("SeetSelect"));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("シート選択"));
-    EXPECT_TRUE(child<QRadioButton>(dialog, "Option4")->isChecked());
+    EXPECT_TRUE(child<QRadioButton>(dialog, SheetSelectControls::A4BlackMarks)->isChecked());
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(type, 4);
-    EXPECT_EQ(child<QRadioButton>(dialog, "Option1")->text(),
+    EXPECT_EQ(child<QRadioButton>(dialog, SheetSelectControls::Original)->text(),
               QStringLiteral("オリジナル型紙使用　( 8)"));
-    EXPECT_EQ(child<QRadioButton>(dialog, "Option6")->text(),
+    EXPECT_EQ(child<QRadioButton>(dialog, SheetSelectControls::Hisago)->text(),
               QStringLiteral("ヒサゴ名刺用紙        (10)"));
-    EXPECT_EQ(child<QPushButton>(dialog, "Command1")->text(), QStringLiteral("ｷｬﾝｾﾙ"));
+    EXPECT_EQ(child<QPushButton>(dialog, SheetSelectControls::Cancel)->text(),
+              QStringLiteral("ｷｬﾝｾﾙ"));
 
-    QTest::mouseClick(child<QRadioButton>(dialog, "Option2"), Qt::LeftButton);
+    QTest::mouseClick(child<QRadioButton>(dialog, SheetSelectControls::Elecom), Qt::LeftButton);
     EXPECT_EQ(type, 2);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
@@ -67,15 +63,17 @@ TEST(SheetSelectDialog, UserSheetAndCancelKeepTheType) {
     dialog.show();
     {
         // The user's own sheets, left without using one.
-        const ModalAnswer answer = WhenShown<QDialog>("UserSheet", [](QDialog& d) { d.reject(); });
-        QTest::mouseClick(child<QRadioButton>(dialog, "Option0"), Qt::LeftButton);
+        const ModalAnswer answer =
+            WhenShown<QDialog>(UserSheetDialogControls::Form, [](QDialog& d) { d.reject(); });
+        QTest::mouseClick(child<QRadioButton>(dialog, SheetSelectControls::UserSheets),
+                          Qt::LeftButton);
     }
     EXPECT_TRUE(prompter.texts().isEmpty());
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(type, 3);
-    EXPECT_TRUE(child<QRadioButton>(dialog, "Option3")->isChecked());
+    EXPECT_TRUE(child<QRadioButton>(dialog, SheetSelectControls::A4Frames)->isChecked());
 
-    QTest::mouseClick(child<QPushButton>(dialog, "Command1"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(dialog, SheetSelectControls::Cancel), Qt::LeftButton);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(type, 3);
 }
@@ -87,7 +85,8 @@ TEST(SheetSelectDialog, AStoredTypeOutsideTheTableMarksNothing) {
     SheetSelectDialog dialog(type, userSheets, {}, prompter);
     dialog.show();
     EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("不正な値が入力されました")});
-    for (const char* name : {"Option0", "Option1", "Option7"})
+    for (const char* name : {SheetSelectControls::UserSheets, SheetSelectControls::Original,
+                             SheetSelectControls::AOne})
         EXPECT_FALSE(child<QRadioButton>(dialog, name)->isChecked()) << name;
     EXPECT_EQ(type, 9);
 }
@@ -97,13 +96,11 @@ struct PrinterPosFixture : ::testing::Test {
     SheetLayout sheet = SheetLayoutOf(1);
     int calibrationPrints = 0;
     PrinterPositionDialog dialog{offset, sheet, [this] { ++calibrationPrints; }};
-    QScrollBar* h1 = child<QScrollBar>(dialog, "HScroll1");
-    QScrollBar* h2 = child<QScrollBar>(dialog, "HScroll2");
-    QLabel* l1 = child<QLabel>(dialog, "Label1");
-    QLabel* l2 = child<QLabel>(dialog, "Label2");
-    void click(const char* name) {
-        QTest::mouseClick(child<QPushButton>(dialog, name), Qt::LeftButton);
-    }
+    QScrollBar* h1 = child<QScrollBar>(dialog, PrinterPositionControls::AcrossScroll);
+    QScrollBar* h2 = child<QScrollBar>(dialog, PrinterPositionControls::DownScroll);
+    QLabel* l1 = child<QLabel>(dialog, PrinterPositionControls::AcrossDistance);
+    QLabel* l2 = child<QLabel>(dialog, PrinterPositionControls::DownDistance);
+    void click(const char* name) { ::click(dialog, name); }
 };
 
 TEST_F(PrinterPosFixture, OpensFromTheOffsetAndAcceptsInHalfMillimetres) {
@@ -117,7 +114,7 @@ TEST_F(PrinterPosFixture, OpensFromTheOffsetAndAcceptsInHalfMillimetres) {
     h1->setValue(209);
     EXPECT_EQ(l1->text(), QStringLiteral("Px=104.5 mm"));
     EXPECT_EQ(offset.Px, 0);  // nothing changes before "設定"
-    click("Command1");
+    click(PrinterPositionControls::Set);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(offset.Px, -4.5);
     EXPECT_EQ(offset.Py, 0);
@@ -128,7 +125,7 @@ TEST_F(PrinterPosFixture, OpensFromTheOffsetAndAcceptsInHalfMillimetres) {
 
     // A cancelled change is undone at the next showing.
     h2->setValue(170);
-    click("Command2");
+    click(PrinterPositionControls::Cancel);
     EXPECT_EQ(offset.Py, 0);
     dialog.show();
     EXPECT_EQ(h2->value(), 200);
@@ -164,7 +161,7 @@ TEST_F(PrinterPosFixture, CalibrationPrintLeavesTheDialogOpen) {
     offset = {1.5, -2};
     dialog.show();
     h1->setValue(190);
-    click("Command3");
+    click(PrinterPositionControls::PrintSheet);
     EXPECT_EQ(calibrationPrints, 1);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(offset.Px, 1.5);
@@ -196,22 +193,29 @@ TEST(DialogKeyboard, TabReachesEveryControlAndTheKeysMoveTheScrollBars) {
         QStringList scrollBars;  // those of them that are scroll bars
     };
     const Case cases[] = {
-        {"PrinterPos",
+        {PrinterPositionControls::Form,
          [&] { return std::make_unique<PrinterPositionDialog>(offset, sheet, [] {}); },
-         {"HScroll1", "HScroll2", "Scale1", "Scale2", "Command1", "Command2", "Command3"},
-         {"HScroll1", "HScroll2"}},
-        {"MojKan",
+         {PrinterPositionControls::AcrossScroll, PrinterPositionControls::DownScroll,
+          PrinterPositionControls::AcrossScale, PrinterPositionControls::DownScale,
+          PrinterPositionControls::Set, PrinterPositionControls::Cancel,
+          PrinterPositionControls::PrintSheet},
+         {PrinterPositionControls::AcrossScroll, PrinterPositionControls::DownScroll}},
+        {SpacingDialogControls::Form,
          [&] { return std::make_unique<SpacingDialog>(work, keep); },
-         {"HScroll1", "Command1", "Command2"},
-         {"HScroll1"}},
-        {"AscIn",
+         {SpacingDialogControls::Scroll, SpacingDialogControls::Cancel,
+          SpacingDialogControls::Store},
+         {SpacingDialogControls::Scroll}},
+        {OneBytePickerControls::Form,
          [&] { return std::make_unique<OneBytePicker>(work, keep, text); },
-         {"HScroll1", "Command1", "Command2"},
-         {"HScroll1"}},
-        {"editmoji",
+         {OneBytePickerControls::Scroll, OneBytePickerControls::Cancel,
+          OneBytePickerControls::Insert},
+         {OneBytePickerControls::Scroll}},
+        {ItemEditorControls::Form,
          [&] { return std::make_unique<ItemEditor>(state, prompter, dialogs, positions); },
-         {"Text1", "Command4", "Command1", "Command2", "HScroll1", "VScroll1"},
-         {"HScroll1", "VScroll1"}},
+         {ItemEditorControls::Text, ItemEditorControls::Ok, ItemEditorControls::Cancel,
+          ItemEditorControls::Font, ItemEditorControls::HorizontalScroll,
+          ItemEditorControls::VerticalScroll},
+         {ItemEditorControls::HorizontalScroll, ItemEditorControls::VerticalScroll}},
     };
     for (const Case& c : cases) {
         std::unique_ptr<QDialog> dialog = c.make();

@@ -1,6 +1,7 @@
 // Enter in every dialog: it presses the focused button, elsewhere the one confirming button.
 #include "AppState.h"
 #include "CardFileDialog.h"
+#include "Controls.h"
 #include "FilePicker.h"
 #include "FontDialog.h"
 #include "ItemEditor.h"
@@ -63,45 +64,47 @@ const Case kCases[] = {
          p.state.DialogBusy = 1;  // the caller's; loading clears it
          return std::make_unique<ItemEditor>(p.state, p.prompter, p.dialogs, p.positions);
      },
-     "Command1", "Text1", "Command4"},
+     ItemEditorControls::Cancel, ItemEditorControls::Text, ItemEditorControls::Ok},
     {"文字間隔設定",
      [](Program& p) { return std::make_unique<SpacingDialog>(p.state.WorkItem, p.keep); },
-     "Command1", "HScroll1", "Command2"},
+     SpacingDialogControls::Cancel, SpacingDialogControls::Scroll, SpacingDialogControls::Store},
     {"1Byte文字入力",
      [](Program& p) { return std::make_unique<OneBytePicker>(p.state.WorkItem, p.keep, p.typed); },
-     "Command1", "HScroll1", "Command2"},
+     OneBytePickerControls::Cancel, OneBytePickerControls::Scroll, OneBytePickerControls::Insert},
     // Read, insert-read and write: no button is the one that confirms.
     {"ファイル",
      [](Program& p) {
          return std::make_unique<CardFileDialog>(p.state.Document, p.state.FileDialogs, p.prompter);
      },
-     "Command4", "Text1", ""},
+     CardFileDialogControls::Cancel, FileBrowsingControls::Name, ""},
     {"ファイル選択",
      [](Program& p) { return std::make_unique<FilePicker>(p.state.FileDialogs, p.prompter); },
-     "Command4", "File1", "Command1"},
+     FilePickerControls::Cancel, FileBrowsingControls::Files, FilePickerControls::Confirm},
     {"印字位置合わせ",
      [](Program& p) {
          return std::make_unique<PrinterPositionDialog>(p.state.Offset, p.state.Sheet, nullptr);
      },
-     "Command2", "HScroll1", "Command1"},
+     PrinterPositionControls::Cancel, PrinterPositionControls::AcrossScroll,
+     PrinterPositionControls::Set},
     {"ユーザ設定", [](Program& p) { return std::make_unique<UserSheetDialog>(p.sheets, nullptr); },
-     "Cancel", "Name", "UseSheet"},
+     UserSheetDialogControls::Cancel, UserSheetDialogControls::Name,
+     UserSheetDialogControls::UseSheet},
     // A sheet is chosen with Enter as with a click.
     {"シート選択",
      [](Program& p) {
          return std::make_unique<SheetSelectDialog>(p.sheetType, p.sheets, nullptr, p.prompter);
      },
-     "Command1", "Option2", "Option2"},
-    {"vCard", [](Program&) { return std::make_unique<VCardDialog>(VCard{}); }, "Command2", "Text1",
-     "Command1"},
+     SheetSelectControls::Cancel, SheetSelectControls::Elecom, SheetSelectControls::Elecom},
+    {"vCard", [](Program&) { return std::make_unique<VCardDialog>(VCard{}); },
+     VCardDialogControls::Cancel, VCardDialogControls::Name, VCardDialogControls::Ok},
     {"プリンターの設定",
      [](Program&) {
          return std::make_unique<PrinterSetupDialog>(QStringList{QStringLiteral("office")},
                                                      QStringLiteral("office"));
      },
-     "Command2", "FileName", "Command1"},
-    {"フォント", [](Program&) { return std::make_unique<FontDialog>(); }, "cancel", "fontName",
-     "ok"},
+     PrinterSetupControls::Cancel, PrinterSetupControls::FileName, PrinterSetupControls::Set},
+    {"フォント", [](Program&) { return std::make_unique<FontDialog>(); },
+     FontDialogControls::Cancel, FontDialogControls::FontName, FontDialogControls::Ok},
 };
 
 // The dialog shown and active, with every button's clicks written down by name.
@@ -114,11 +117,7 @@ struct Shown {
         dialog->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get())) << c.dialog;
     }
-    QWidget* child(const char* name) const {
-        QWidget* w = dialog->findChild<QWidget*>(QString::fromLatin1(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
+    QWidget* child(const char* name) const { return ::child<QWidget>(*dialog, name); }
     void enterOn(QWidget* w) {
         w->setFocus(Qt::TabFocusReason);
         QTest::keyClick(w, Qt::Key_Return);

@@ -8,6 +8,7 @@
 #include "GTestPrinters.h"
 #include "ScriptedPrompter.h"
 #include "TestCards.h"
+#include "TestFiles.h"
 #include "Twips.h"
 
 #include <QComboBox>
@@ -29,11 +30,6 @@ namespace {
 
 using Answer = Prompter::Answer;
 
-void touch(const QString& path) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-}
-
 // A folder to browse, made the process's current folder, as the dialogs start there:
 //   a.tvr, b.tvr, .hidden.tvr, sub/ (c.tvr), sub/deeper/, empty/
 class FileDialogs : public ::testing::Test {
@@ -45,7 +41,7 @@ protected:
         ASSERT_TRUE(d.mkpath("sub/deeper"));
         ASSERT_TRUE(d.mkpath("empty"));
         for (const char* name : {"a.tvr", "b.tvr", ".hidden.tvr", "sub/c.tvr"})
-            touch(m_root + QString::fromLatin1(name));
+            WriteTestFile(m_root + QString::fromLatin1(name));
         m_before = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(m_root));
         doc.ResetAllItems();
@@ -84,15 +80,15 @@ TEST_F(FileDialogs, TheCardFileDialogsFormAndControls) {
         const char* caption;  // buttons only
     };
     const Control controls[] = {
-        {"Label1", {0, 120, 3732, 372}, nullptr},
-        {"Text1", {3720, 120, 1692, 396}, nullptr},
-        {"Dir1", {120, 600, 2652, 1752}, nullptr},
-        {"File1", {2880, 600, 2652, 1344}, nullptr},
-        {"Drive1", {2880, 2040, 2652, 360}, nullptr},
-        {"Command1", {120, 2520, 1212, 612}, "読み込み"},
-        {"Command3", {1440, 2520, 1212, 612}, "挿入読込"},
-        {"Command2", {2880, 2520, 1212, 612}, "書き込み"},
-        {"Command4", {4320, 2520, 1212, 612}, "ｷｬﾝｾﾙ"},
+        {FileBrowsingControls::Folder, {0, 120, 3732, 372}, nullptr},
+        {FileBrowsingControls::Name, {3720, 120, 1692, 396}, nullptr},
+        {FileBrowsingControls::Directories, {120, 600, 2652, 1752}, nullptr},
+        {FileBrowsingControls::Files, {2880, 600, 2652, 1344}, nullptr},
+        {FileBrowsingControls::Drives, {2880, 2040, 2652, 360}, nullptr},
+        {CardFileDialogControls::Read, {120, 2520, 1212, 612}, "読み込み"},
+        {CardFileDialogControls::InsertRead, {1440, 2520, 1212, 612}, "挿入読込"},
+        {CardFileDialogControls::Write, {2880, 2520, 1212, 612}, "書き込み"},
+        {CardFileDialogControls::Cancel, {4320, 2520, 1212, 612}, "ｷｬﾝｾﾙ"},
     };
     for (const Control& c : controls) {
         QWidget* w = child<QWidget>(dialog, c.name);
@@ -105,8 +101,8 @@ TEST_F(FileDialogs, TheCardFileDialogsFormAndControls) {
             EXPECT_EQ(static_cast<QPushButton*>(w)->text(), QString::fromUtf8(c.caption));
         }
     }
-    EXPECT_TRUE(child<QLabel>(dialog, "Label1")->alignment() & Qt::AlignRight);
-    EXPECT_FALSE(child<QLineEdit>(dialog, "Text1")->hasFrame());
+    EXPECT_TRUE(child<QLabel>(dialog, FileBrowsingControls::Folder)->alignment() & Qt::AlignRight);
+    EXPECT_FALSE(child<QLineEdit>(dialog, FileBrowsingControls::Name)->hasFrame());
 }
 
 TEST_F(FileDialogs, OpeningTakesTheNameFromTheFileListOnly) {
@@ -116,11 +112,11 @@ TEST_F(FileDialogs, OpeningTakesTheNameFromTheFileListOnly) {
     dialog.show();
     // Nothing is picked in the list: the default name does not survive the first opening.
     EXPECT_EQ(doc.DataFileName, QString());
-    EXPECT_EQ(child<QLineEdit>(dialog, "Text1")->text(), QString());
+    EXPECT_EQ(child<QLineEdit>(dialog, FileBrowsingControls::Name)->text(), QString());
     EXPECT_EQ(doc.DataDir, root());
-    EXPECT_EQ(child<QLabel>(dialog, "Label1")->text(), root());
+    EXPECT_EQ(child<QLabel>(dialog, FileBrowsingControls::Folder)->text(), root());
     EXPECT_FALSE(state.NameEdited);
-    EXPECT_EQ(dialog.focusWidget(), child<QWidget>(dialog, "Text1"));
+    EXPECT_EQ(dialog.focusWidget(), child<QWidget>(dialog, FileBrowsingControls::Name));
     // The open folder's files by name, hidden ones left out; its ancestors from the drive's
     // root down, and its subfolders one step in.
     EXPECT_EQ(fileList(dialog), (QStringList{"a.tvr", "b.tvr"}));
@@ -141,15 +137,16 @@ TEST_F(FileDialogs, APickedNameIsReadATypedOneOnlyWritten) {
 
     clickFile(dialog, "b.tvr");
     EXPECT_EQ(doc.DataFileName, QStringLiteral("b.tvr"));
-    EXPECT_EQ(child<QLineEdit>(dialog, "Text1")->text(), QStringLiteral("b.tvr"));
+    EXPECT_EQ(child<QLineEdit>(dialog, FileBrowsingControls::Name)->text(),
+              QStringLiteral("b.tvr"));
     EXPECT_FALSE(state.NameEdited);
-    EXPECT_EQ(dialog.focusWidget(), child<QWidget>(dialog, "Text1"));
+    EXPECT_EQ(dialog.focusWidget(), child<QWidget>(dialog, FileBrowsingControls::Name));
 
     // One typed character: the name is the field's, and it counts as typed.
-    QTest::keyClick(child<QLineEdit>(dialog, "Text1"), Qt::Key_X);
+    QTest::keyClick(child<QLineEdit>(dialog, FileBrowsingControls::Name), Qt::Key_X);
     EXPECT_EQ(doc.DataFileName, QStringLiteral("b.tvrx"));
     EXPECT_TRUE(state.NameEdited);
-    for (const char* refused : {"Command1", "Command3"}) {
+    for (const char* refused : {CardFileDialogControls::Read, CardFileDialogControls::InsertRead}) {
         prompter.clear();
         click(dialog, refused);
         EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("ファイル名が編集されています")})
@@ -159,7 +156,7 @@ TEST_F(FileDialogs, APickedNameIsReadATypedOneOnlyWritten) {
     // Write takes the typed name without asking (no such file), hides the dialog and lists
     // the new file, picked for the next showing.
     prompter.clear();
-    click(dialog, "Command2");
+    click(dialog, CardFileDialogControls::Write);
     EXPECT_TRUE(prompter.messages().empty());
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(doc.Modified, 0);
@@ -172,7 +169,7 @@ TEST_F(FileDialogs, APickedNameIsReadATypedOneOnlyWritten) {
     // Read it back, picked: the card is replaced and the dialog hides.
     doc.ItemTable[1].Text = QStringLiteral("changed");
     doc.Modified = 0;
-    click(dialog, "Command1");
+    click(dialog, CardFileDialogControls::Read);
     EXPECT_TRUE(prompter.messages().empty());
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(doc.ItemTable[1].Text, QStringLiteral("名刺"));
@@ -181,7 +178,7 @@ TEST_F(FileDialogs, APickedNameIsReadATypedOneOnlyWritten) {
 
     // Insert-read names the file, appends its item and hides.
     dialog.show();
-    click(dialog, "Command3");
+    click(dialog, CardFileDialogControls::InsertRead);
     EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("挿入読込:") + root() + "b.tvrx"});
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(doc.ItemCount, 2);
@@ -196,11 +193,11 @@ TEST_F(FileDialogs, AFolderClickOpensItAtOnce) {
 
     clickFolder(dialog, "sub");
     EXPECT_EQ(doc.DataDir, root() + "sub/");
-    EXPECT_EQ(child<QLabel>(dialog, "Label1")->text(), root() + "sub/");
+    EXPECT_EQ(child<QLabel>(dialog, FileBrowsingControls::Folder)->text(), root() + "sub/");
     EXPECT_EQ(fileList(dialog), QStringList{"c.tvr"});
     EXPECT_EQ(doc.DataFileName, QString());  // nothing picked in the new folder
     EXPECT_EQ(directoryList(dialog).last().trimmed(), QStringLiteral("deeper"));
-    EXPECT_EQ(dialog.focusWidget(), child<QWidget>(dialog, "Text1"));
+    EXPECT_EQ(dialog.focusWidget(), child<QWidget>(dialog, FileBrowsingControls::Name));
 
     // Up again through the ancestor's entry, then to the root of the drive.
     clickFolder(dialog, folderName());
@@ -209,7 +206,7 @@ TEST_F(FileDialogs, AFolderClickOpensItAtOnce) {
     clickFolder(dialog, QDir::cleanPath(driveRoot()));
     EXPECT_EQ(doc.DataDir, driveRoot());  // exactly one "/" at the end
     EXPECT_FALSE(doc.DataDir.endsWith("//"));
-    EXPECT_EQ(child<QLabel>(dialog, "Label1")->text(), driveRoot());
+    EXPECT_EQ(child<QLabel>(dialog, FileBrowsingControls::Folder)->text(), driveRoot());
     EXPECT_EQ(directoryList(dialog).first(), QDir::cleanPath(driveRoot()));
     EXPECT_TRUE(prompter.messages().empty());
 }
@@ -218,7 +215,7 @@ TEST_F(FileDialogs, ChangingTheDriveKeepsTheFocus) {
     CardFileDialog dialog(doc, state, prompter);
     dialog.show();
     clickFolder(dialog, "sub");
-    auto* drives = child<QComboBox>(dialog, "Drive1");
+    auto* drives = child<QComboBox>(dialog, FileBrowsingControls::Drives);
     ASSERT_GE(drives->count(), 2);  // the root and the home folder at least
     EXPECT_EQ(drives->itemText(0), QStringLiteral("/"));
     EXPECT_EQ(drives->itemText(1), QDir::homePath() + QStringLiteral(" [ホーム]"));
@@ -233,7 +230,7 @@ TEST_F(FileDialogs, ChangingTheDriveKeepsTheFocus) {
     const QString other = drives->itemData(drives->currentIndex()).toString();
     ASSERT_NE(other, driveRoot());
     EXPECT_EQ(doc.DataDir, other);
-    EXPECT_EQ(child<QLabel>(dialog, "Label1")->text(), other);
+    EXPECT_EQ(child<QLabel>(dialog, FileBrowsingControls::Folder)->text(), other);
     EXPECT_EQ(doc.DataFileName, QString());
     EXPECT_FALSE(state.NameEdited);
     EXPECT_EQ(directoryList(dialog).first(), QDir::cleanPath(other));
@@ -253,7 +250,7 @@ TEST_F(FileDialogs, CancelKeepsThePickedNameAndTheFolder) {
     dialog.show();
     clickFolder(dialog, "sub");
     clickFile(dialog, "c.tvr");
-    click(dialog, "Command4");
+    click(dialog, CardFileDialogControls::Cancel);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_FALSE(dialog.isDiscarded());
     EXPECT_EQ(doc.DataFileName, QStringLiteral("c.tvr"));
@@ -266,9 +263,9 @@ TEST_F(FileDialogs, CancelKeepsThePickedNameAndTheFolder) {
     EXPECT_EQ(dialog.pickedFile(), QStringLiteral("c.tvr"));
 
     // A typed name stays after a cancel too, but the next showing takes the picked one.
-    QTest::keyClick(child<QLineEdit>(dialog, "Text1"), Qt::Key_End);
-    QTest::keyClicks(child<QLineEdit>(dialog, "Text1"), "new.tvr");
-    click(dialog, "Command4");
+    QTest::keyClick(child<QLineEdit>(dialog, FileBrowsingControls::Name), Qt::Key_End);
+    QTest::keyClicks(child<QLineEdit>(dialog, FileBrowsingControls::Name), "new.tvr");
+    click(dialog, CardFileDialogControls::Cancel);
     EXPECT_EQ(doc.DataFileName, QStringLiteral("c.tvrnew.tvr"));
     EXPECT_TRUE(state.NameEdited);
     dialog.show();
@@ -317,7 +314,9 @@ TEST_F(FileDialogs, AFolderThatCannotBeReadKeepsThePreviousOneOpen) {
         EXPECT_EQ(doc.DataDir, root()) << c.what;
         EXPECT_EQ(doc.DataFileName, QStringLiteral("a.tvr")) << c.what;
         EXPECT_EQ(fileList(dialog), (QStringList{"a.tvr", "b.tvr"})) << c.what;
-        EXPECT_EQ(child<QTreeWidget>(dialog, "Dir1")->currentItem()->text(0), folderName());
+        EXPECT_EQ(
+            child<QTreeWidget>(dialog, FileBrowsingControls::Directories)->currentItem()->text(0),
+            folderName());
         // Still usable: another file, another folder.
         clickFile(dialog, "b.tvr");
         EXPECT_EQ(doc.DataFileName, QStringLiteral("b.tvr")) << c.what;
@@ -349,36 +348,41 @@ TEST_F(FileDialogs, TheFilePickerAnswersWithAPickedPath) {
     EXPECT_EQ(picker.objectName(), QStringLiteral("Sel_File"));
     EXPECT_EQ(picker.windowTitle(), QStringLiteral("ファイル選択"));
     EXPECT_EQ(picker.minimumSize(), QSize(375, 217));  // 5628 x 3252 twips
-    EXPECT_EQ(child<QPushButton>(picker, "Command1")->text(), QStringLiteral("確認"));
-    EXPECT_EQ(child<QPushButton>(picker, "Command1")->geometry(), QRect(8, 168, 81, 41));
-    EXPECT_EQ(child<QPushButton>(picker, "Command4")->text(), QStringLiteral("ｷｬﾝｾﾙ"));
-    EXPECT_EQ(child<QPushButton>(picker, "Command4")->geometry(), QRect(288, 168, 81, 41));
-    EXPECT_EQ(child<QWidget>(picker, "Dir1")->geometry(), QRect(8, 40, 177, 117));
+    EXPECT_EQ(child<QPushButton>(picker, FilePickerControls::Confirm)->text(),
+              QStringLiteral("確認"));
+    EXPECT_EQ(child<QPushButton>(picker, FilePickerControls::Confirm)->geometry(),
+              QRect(8, 168, 81, 41));
+    EXPECT_EQ(child<QPushButton>(picker, FilePickerControls::Cancel)->text(),
+              QStringLiteral("ｷｬﾝｾﾙ"));
+    EXPECT_EQ(child<QPushButton>(picker, FilePickerControls::Cancel)->geometry(),
+              QRect(288, 168, 81, 41));
+    EXPECT_EQ(child<QWidget>(picker, FileBrowsingControls::Directories)->geometry(),
+              QRect(8, 40, 177, 117));
 
     state.SelFileName = QStringLiteral("noname.tvr");
     state.ChosenPath = QStringLiteral("before");
     picker.show();
     EXPECT_EQ(state.SelFileDir, root());
     EXPECT_EQ(state.SelFileName, QString());
-    click(picker, "Command1");
+    click(picker, FilePickerControls::Confirm);
     EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("ファイルが選択されていません")});
     EXPECT_TRUE(picker.isVisible());
 
     clickFile(picker, "a.tvr");
-    QTest::keyClick(child<QLineEdit>(picker, "Text1"), Qt::Key_Backspace);
+    QTest::keyClick(child<QLineEdit>(picker, FileBrowsingControls::Name), Qt::Key_Backspace);
     prompter.clear();
-    click(picker, "Command1");
+    click(picker, FilePickerControls::Confirm);
     EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("ファイル名が編集されています")});
     EXPECT_EQ(state.ChosenPath, QStringLiteral("before"));
 
     clickFolder(picker, "sub");
     clickFile(picker, "c.tvr");
-    click(picker, "Command1");
+    click(picker, FilePickerControls::Confirm);
     EXPECT_EQ(state.ChosenPath, root() + "sub/c.tvr");
     EXPECT_FALSE(picker.isVisible());
 
     picker.show();
-    click(picker, "Command4");
+    click(picker, FilePickerControls::Cancel);
     EXPECT_EQ(state.ChosenPath, QString());
     EXPECT_FALSE(picker.isVisible());
 

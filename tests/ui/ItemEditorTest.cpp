@@ -1,17 +1,22 @@
 #include "AppState.h"
+#include "Controls.h"
 #include "GTestPrinters.h"
+#include "Ink.h"
 #include "ItemEditor.h"
 #include "ModalDialogs.h"
+#include "OneBytePicker.h"
 #include "PictureBox.h"
 #include "PictureFiles.h"
 #include "QRCodeReader.h"
 #include "QtSurface.h"
 #include "ScriptedCommonDialogs.h"
 #include "ScriptedPrompter.h"
+#include "SpacingDialog.h"
 #include "TestCards.h"
 #include "TextFit.h"
 #include "Typing.h"
 #include "VCard.h"
+#include "VCardDialog.h"
 #include "WindowPositions.h"
 
 #include <QAction>
@@ -35,23 +40,6 @@
 namespace {
 
 constexpr double kPixelsPerMm = 96 / 25.4;
-
-bool inked(QRgb p) { return qRed(p) < 192 || qGreen(p) < 192 || qBlue(p) < 192; }
-
-int inkCount(const QImage& image) {
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) n += inked(image.pixel(x, y));
-    return n;
-}
-
-// The leftmost column with ink, or -1.
-int inkLeft(const QImage& image) {
-    for (int x = 0; x < image.width(); ++x)
-        for (int y = 0; y < image.height(); ++y)
-            if (inked(image.pixel(x, y))) return x;
-    return -1;
-}
 
 // Whether a pixel within one of the point (x, y) mm is black.
 bool blackNear(const QImage& image, double xMm, double yMm) {
@@ -95,19 +83,15 @@ protected:
 
     template <typename T>
     T* child(const char* name) {
-        T* w = editor->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
+        return ::child<T>(*editor, name);
     }
-    void click(const char* button) {
-        QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton);
-    }
+    void click(const char* button) { ::click(*editor, button); }
     void menu(const char* entry) { child<QAction>(entry)->trigger(); }
 
     // A mouse event on the canvas at (x, y) mm from the card's corner.
     void mouse(QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons, double xMm,
                double yMm) {
-        PictureBox* box = child<PictureBox>("Picture1");
+        PictureBox* box = child<PictureBox>(ItemEditorControls::Canvas);
         const QPointF local = QPointF(xMm, yMm) * kPixelsPerMm + box->contentsRect().topLeft();
         QMouseEvent event(type, local, box->mapToGlobal(local), button, buttons, Qt::NoModifier);
         QApplication::sendEvent(box, &event);
@@ -124,7 +108,7 @@ protected:
     // As a real mouse reports it: at a whole pixel of the card, `px` from its corner.
     void mouseAtPixel(QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons,
                       QPoint px) {
-        PictureBox* box = child<PictureBox>("Picture1");
+        PictureBox* box = child<PictureBox>(ItemEditorControls::Canvas);
         const QPointF local = QPointF(px + box->contentsRect().topLeft());
         QMouseEvent event(type, local, box->mapToGlobal(local), button, buttons, Qt::NoModifier);
         QApplication::sendEvent(box, &event);
@@ -140,7 +124,7 @@ protected:
     const QImage& canvas() { return editor->canvas().image(); }
     // What Label1 reads, as characters: its joins and unbreakable blanks as plain text.
     QString label() {
-        return child<QLabel>("Label1")
+        return child<QLabel>(ItemEditorControls::Place)
             ->text()
             .remove(QChar(0x2060))
             .replace(QChar(0x00A0), QLatin1Char(' '));
@@ -164,22 +148,24 @@ TEST_F(ItemEditorTest, FormHasItsControlsMenusAndPlaces) {
         QRect pixels;  // twips / 15
     };
     const Control controls[] = {
-        {"Command2", "フォント", {8, 344, 89, 25}},
-        {"Command1", "ｷｬﾝｾﾙ", {192, 344, 89, 25}},
-        {"Command4", "OK", {288, 344, 113, 25}},
+        {ItemEditorControls::Font, "フォント", {8, 344, 89, 25}},
+        {ItemEditorControls::Cancel, "ｷｬﾝｾﾙ", {192, 344, 89, 25}},
+        {ItemEditorControls::Ok, "OK", {288, 344, 113, 25}},
     };
     for (const Control& c : controls) {
         QPushButton* b = child<QPushButton>(c.name);
         EXPECT_EQ(b->text(), QString::fromUtf8(c.caption)) << c.name;
         EXPECT_EQ(b->geometry(), c.pixels) << c.name;
     }
-    EXPECT_EQ(child<QScrollBar>("HScroll1")->geometry(), QRect(16, 256, 385, 18));
-    EXPECT_EQ(child<QScrollBar>("VScroll1")->geometry(), QRect(8, 8, 17, 241));
-    EXPECT_EQ(child<QLineEdit>("Text1")->geometry(), QRect(192, 280, 209, 57));
-    EXPECT_EQ(child<QLabel>("Label1")->geometry(), QRect(8, 288, 169, 49));
-    EXPECT_EQ(child<PictureBox>("Picture1")->pos(), QPoint(32, 20));
-    EXPECT_EQ(child<QScrollBar>("HScroll1")->maximum(), 92);
-    EXPECT_EQ(child<QScrollBar>("VScroll1")->maximum(), 55);
+    EXPECT_EQ(child<QScrollBar>(ItemEditorControls::HorizontalScroll)->geometry(),
+              QRect(16, 256, 385, 18));
+    EXPECT_EQ(child<QScrollBar>(ItemEditorControls::VerticalScroll)->geometry(),
+              QRect(8, 8, 17, 241));
+    EXPECT_EQ(child<QLineEdit>(ItemEditorControls::Text)->geometry(), QRect(192, 280, 209, 57));
+    EXPECT_EQ(child<QLabel>(ItemEditorControls::Place)->geometry(), QRect(8, 288, 169, 49));
+    EXPECT_EQ(child<PictureBox>(ItemEditorControls::Canvas)->pos(), QPoint(32, 20));
+    EXPECT_EQ(child<QScrollBar>(ItemEditorControls::HorizontalScroll)->maximum(), 92);
+    EXPECT_EQ(child<QScrollBar>(ItemEditorControls::VerticalScroll)->maximum(), 55);
 
     // The two menus, every entry and separator in order ("-": a separator).
     const std::pair<const char*, std::vector<std::pair<const char*, const char*>>> menus[] = {
@@ -234,12 +220,12 @@ TEST_F(ItemEditorTest, LoadingShowsThePlaceRoundedAndNeverChangesIt) {
         slot(1).Y = Cell::real(c.y);
         const CardItem stored = slot(1);
         open(1);
-        EXPECT_EQ(child<QScrollBar>("HScroll1")->value(), c.bar) << c.x;
-        EXPECT_EQ(child<QScrollBar>("VScroll1")->value(), c.vbar) << c.y;
+        EXPECT_EQ(child<QScrollBar>(ItemEditorControls::HorizontalScroll)->value(), c.bar) << c.x;
+        EXPECT_EQ(child<QScrollBar>(ItemEditorControls::VerticalScroll)->value(), c.vbar) << c.y;
         EXPECT_EQ(work(), stored) << c.x;
-        EXPECT_EQ(child<QLineEdit>("Text1")->text(), QStringLiteral("名刺"));
+        EXPECT_EQ(child<QLineEdit>(ItemEditorControls::Text)->text(), QStringLiteral("名刺"));
         EXPECT_EQ(state.DialogBusy, 0);
-        click("Command1");
+        click(ItemEditorControls::Cancel);
         EXPECT_EQ(slot(1), stored);
     }
 
@@ -247,7 +233,7 @@ TEST_F(ItemEditorTest, LoadingShowsThePlaceRoundedAndNeverChangesIt) {
     slot(1).X = Cell::real(12.7);
     slot(1).Y = Cell::real(3.2);
     open(1);
-    click("Command4");
+    click(ItemEditorControls::Ok);
     EXPECT_EQ(slot(1).X, Cell::real(12.7));
     EXPECT_EQ(slot(1).Y, Cell::real(3.2));
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
@@ -283,8 +269,8 @@ TEST_F(ItemEditorTest, ClickPlacesTheItemAtTheExactPoint) {
     EXPECT_FLOAT_EQ(work().X.value(), 13.229167f);
     EXPECT_EQ(work().Y.type(), Cell::Type::Single);
     EXPECT_FLOAT_EQ(work().Y.value(), 5.2916667f);
-    EXPECT_EQ(child<QScrollBar>("HScroll1")->value(), 13);
-    EXPECT_EQ(child<QScrollBar>("VScroll1")->value(), 5);
+    EXPECT_EQ(child<QScrollBar>(ItemEditorControls::HorizontalScroll)->value(), 13);
+    EXPECT_EQ(child<QScrollBar>(ItemEditorControls::VerticalScroll)->value(), 5);
     EXPECT_EQ(editor->statusShown(),
               QStringLiteral("x:13.22917 mm     y:5.291667 mm    \rFont:ＭＳ 明朝(10)"));
 
@@ -301,23 +287,24 @@ TEST_F(ItemEditorTest, ClickPlacesTheItemAtTheExactPoint) {
 TEST_F(ItemEditorTest, ScrollBarsAndTypingRedrawTheCard) {
     open(1);
     const int left = inkLeft(canvas());
-    child<QScrollBar>("HScroll1")->setValue(40);
+    child<QScrollBar>(ItemEditorControls::HorizontalScroll)->setValue(40);
     EXPECT_EQ(work().X, Cell::integer(40));
     EXPECT_EQ(editor->statusShown(), QStringLiteral("x:40 mm     y:10 mm    \rFont:ＭＳ 明朝(10)"));
     EXPECT_NEAR(inkLeft(canvas()) - left, 30 * kPixelsPerMm, 2);
-    child<QScrollBar>("VScroll1")->setValue(20);
+    child<QScrollBar>(ItemEditorControls::VerticalScroll)->setValue(20);
     EXPECT_EQ(work().Y, Cell::integer(20));
 
     const int ink = inkCount(canvas());
     const QString status = editor->statusShown();
-    child<QScrollBar>("HScroll1")->setValue(60);  // the status follows the bar...
-    TypeText(child<QLineEdit>("Text1"), QStringLiteral("AB"));
+    child<QScrollBar>(ItemEditorControls::HorizontalScroll)
+        ->setValue(60);  // the status follows the bar...
+    TypeText(child<QLineEdit>(ItemEditorControls::Text), QStringLiteral("AB"));
     EXPECT_EQ(work().Text, QStringLiteral("名刺AB"));
     EXPECT_GT(inkCount(canvas()), ink);
     EXPECT_NE(editor->statusShown(), status);
     // ...but typing leaves it as it was.
     const QString afterBar = editor->statusShown();
-    TypeText(child<QLineEdit>("Text1"), QStringLiteral("C"));
+    TypeText(child<QLineEdit>(ItemEditorControls::Text), QStringLiteral("C"));
     EXPECT_EQ(editor->statusShown(), afterBar);
     EXPECT_EQ(slot(1).Text, QStringLiteral("名刺"));  // nothing is stored before OK
 }
@@ -326,11 +313,11 @@ TEST_F(ItemEditorTest, WhileBusyTheUserIsIgnored) {
     open(1);
     const CardItem before = work();
     state.DialogBusy = 1;  // another handler of the program is at work
-    child<QScrollBar>("HScroll1")->setValue(50);
-    TypeText(child<QLineEdit>("Text1"), QStringLiteral("X"));
+    child<QScrollBar>(ItemEditorControls::HorizontalScroll)->setValue(50);
+    TypeText(child<QLineEdit>(ItemEditorControls::Text), QStringLiteral("X"));
     press(30, 30);
-    click("Command4");
-    click("Command1");
+    click(ItemEditorControls::Ok);
+    click(ItemEditorControls::Cancel);
     EXPECT_EQ(work(), before);
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(state.EditorResult, EditorOutcome::Open);
@@ -341,7 +328,7 @@ TEST_F(ItemEditorTest, FontDialogSetsTheSevenValuesAndCancelKeepsThem) {
     const FontChoice chosen{
         QStringLiteral("ＭＳ ゴシック"), 14.5f, true, true, true, false, 0x0000FF};
     dialogs.chooseFont(chosen);
-    click("Command2");
+    click(ItemEditorControls::Font);
     ASSERT_EQ(dialogs.fontPresets().size(), 1u);
     EXPECT_EQ(dialogs.fontPresets()[0],
               (FontChoice{QStringLiteral("ＭＳ 明朝"), 10, false, false, false, false, 0}));
@@ -353,7 +340,7 @@ TEST_F(ItemEditorTest, FontDialogSetsTheSevenValuesAndCancelKeepsThem) {
     EXPECT_EQ(work().Color, Cell::longInteger(0xFF));
     EXPECT_EQ(editor->statusShown(),
               QStringLiteral("x:10 mm     y:10 mm    \rFont:ＭＳ ゴシック(14.5)"));
-    EXPECT_EQ(editor->focusWidget(), child<QLineEdit>("Text1"));
+    EXPECT_EQ(editor->focusWidget(), child<QLineEdit>(ItemEditorControls::Text));
     // The red line of text is on the canvas.
     bool red = false;
     for (int y = 0; y < canvas().height() && !red; ++y)
@@ -383,7 +370,7 @@ TEST_F(ItemEditorTest, OkFitsTheLineOntoTheCard) {
     // One line 0.3 mm beyond the right edge moves one whole millimetre.
     slot(1).X = Cell::real(W - length + 0.3);
     open(1);
-    click("Command4");
+    click(ItemEditorControls::Ok);
     EXPECT_EQ(prompter.texts(), QStringList{overX});
     EXPECT_DOUBLE_EQ(made().X.value(), W - length + 0.3 - 1);
     EXPECT_EQ(state.EditorResult, EditorOutcome::Ok);
@@ -393,7 +380,7 @@ TEST_F(ItemEditorTest, OkFitsTheLineOntoTheCard) {
     slot(1).X = Cell::integer(5);
     slot(1).Text = QString(40, QChar(0x540D));  // 40 full-width characters, 141 mm at 10 pt
     open(1);
-    click("Command4");
+    click(ItemEditorControls::Ok);
     ASSERT_EQ(prompter.texts().size(), 3);
     EXPECT_EQ(prompter.texts()[0], overX);
     EXPECT_EQ(prompter.texts()[1], cut);
@@ -401,7 +388,7 @@ TEST_F(ItemEditorTest, OkFitsTheLineOntoTheCard) {
     EXPECT_EQ(made().X.value(), 0);
     EXPECT_LT(made().Text.size(), 40);
     EXPECT_LE(MeasureRightEdge(made(), measure), W);
-    EXPECT_EQ(child<QLineEdit>("Text1")->text().size(), 40);
+    EXPECT_EQ(child<QLineEdit>(ItemEditorControls::Text)->text().size(), 40);
 
     // A line taller than the card ends above its top edge.
     prompter.clear();
@@ -410,7 +397,7 @@ TEST_F(ItemEditorTest, OkFitsTheLineOntoTheCard) {
     slot(1).Y = Cell::integer(3);
     slot(1).FontSize = Cell::integer(200);
     open(1);
-    click("Command4");
+    click(ItemEditorControls::Ok);
     EXPECT_EQ(prompter.texts(), QStringList{overY});
     EXPECT_LT(made().Y.value(), 0);
 
@@ -422,7 +409,7 @@ TEST_F(ItemEditorTest, OkFitsTheLineOntoTheCard) {
     slot(1).X = Cell::integer(91);
     const CardItem empty = slot(1);
     open(1);
-    click("Command4");
+    click(ItemEditorControls::Ok);
     EXPECT_TRUE(prompter.texts().isEmpty());
     EXPECT_EQ(made(), empty);
 }
@@ -433,10 +420,10 @@ TEST_F(ItemEditorTest, OkHandsTheItemOverCancelAndCloseBoxHandNothingTheCardStay
     open(1);
     const CardItem stored = slot(1);
     const CharLayout::Row row = state.Layout->CharOffset[1];
-    TypeText(child<QLineEdit>("Text1"), QStringLiteral("部"));
+    TypeText(child<QLineEdit>(ItemEditorControls::Text), QStringLiteral("部"));
     press(20, 30);
     const CardItem edited = work();
-    click("Command4");
+    click(ItemEditorControls::Ok);
     EXPECT_FALSE(editor->isVisible());
     EXPECT_EQ(state.DialogBusy, 1);  // left set for the caller
     EXPECT_EQ(made(), edited);
@@ -447,12 +434,12 @@ TEST_F(ItemEditorTest, OkHandsTheItemOverCancelAndCloseBoxHandNothingTheCardStay
     // Cancel and the close box: the slot as it was, whatever was typed.
     for (const bool closeBox : {false, true}) {
         open(1);
-        TypeText(child<QLineEdit>("Text1"), QStringLiteral("x"));
+        TypeText(child<QLineEdit>(ItemEditorControls::Text), QStringLiteral("x"));
         press(40, 40);
         if (closeBox)
             editor->close();
         else
-            click("Command1");
+            click(ItemEditorControls::Cancel);
         EXPECT_FALSE(editor->isVisible());
         EXPECT_EQ(state.EditorResult, EditorOutcome::Cancelled);
         EXPECT_EQ(slot(1), stored);
@@ -461,7 +448,7 @@ TEST_F(ItemEditorTest, OkHandsTheItemOverCancelAndCloseBoxHandNothingTheCardStay
 
     // The right button anywhere on the canvas is OK, with its corrections.
     open(1);
-    TypeText(child<QLineEdit>("Text1"), QStringLiteral("Z"));
+    TypeText(child<QLineEdit>(ItemEditorControls::Text), QStringLiteral("Z"));
     press(3, 3, Qt::RightButton);
     EXPECT_EQ(made().Text, QStringLiteral("名刺Z"));
     EXPECT_EQ(made().X, stored.X);  // the press placed nothing
@@ -493,12 +480,12 @@ TEST_F(ItemEditorTest, OkRefusesWhatCannotBeDrawnWholeAndSaysByHowMuch) {
         slot(1).Spacing = Cell::integer(0);
         open(1);
         prompter.clear();
-        TypeText(child<QLineEdit>("Text1"), c.typed);
+        TypeText(child<QLineEdit>(ItemEditorControls::Text), c.typed);
         EXPECT_TRUE(prompter.texts().isEmpty());
         if (c.kind == KindText) {
             EXPECT_GT(state.Layout->CharOffset[0][128], 0);
         }
-        click("Command4");
+        click(ItemEditorControls::Ok);
         EXPECT_EQ(prompter.texts(), QStringList{c.message});
         EXPECT_EQ(slot(1).Text, c.text);
         EXPECT_EQ(state.EditorResult, EditorOutcome::Open);
@@ -506,8 +493,8 @@ TEST_F(ItemEditorTest, OkRefusesWhatCannotBeDrawnWholeAndSaysByHowMuch) {
         EXPECT_EQ(state.DialogBusy, 0);
         // Shortened again, it is stored.
         prompter.clear();
-        child<QLineEdit>("Text1")->setText(c.text);
-        click("Command4");
+        child<QLineEdit>(ItemEditorControls::Text)->setText(c.text);
+        click(ItemEditorControls::Ok);
         EXPECT_TRUE(prompter.texts().isEmpty());
         EXPECT_EQ(state.EditorResult, EditorOutcome::Ok);
         EXPECT_EQ(made().Text, c.text);
@@ -521,14 +508,14 @@ TEST_F(ItemEditorTest, AnUnknownFontIsReplacedOnce) {
     open(1);
     prompter.clear();
     work().FontName = QStringLiteral("存在しない書体");
-    TypeText(child<QLineEdit>("Text1"), QStringLiteral("a"));
+    TypeText(child<QLineEdit>(ItemEditorControls::Text), QStringLiteral("a"));
     EXPECT_EQ(
         prompter.texts(),
         QStringList{QStringLiteral("フォント名が不正です。(1)\rデフォルトフォントに置換します。")});
     EXPECT_EQ(work().FontName, QStringLiteral("ＭＳ ゴシック"));
-    TypeText(child<QLineEdit>("Text1"), QStringLiteral("b"));
+    TypeText(child<QLineEdit>(ItemEditorControls::Text), QStringLiteral("b"));
     EXPECT_EQ(prompter.texts().size(), 1);  // replaced once, for good
-    click("Command4");
+    click(ItemEditorControls::Ok);
     EXPECT_EQ(made().FontName, QStringLiteral("ＭＳ ゴシック"));
 }
 
@@ -557,16 +544,16 @@ TEST_F(ItemEditorTest, ChoosingAPictureMakesAPlacedPictureAtTheCorner) {
         EXPECT_EQ(work().number(c), Cell::integer(0)) << c;
     EXPECT_EQ(work().FontName, state.Document.ItemDefaults.FontName);
     EXPECT_EQ(work().Text, logo);
-    EXPECT_EQ(child<QLineEdit>("Text1")->text(), logo);
+    EXPECT_EQ(child<QLineEdit>(ItemEditorControls::Text)->text(), logo);
     EXPECT_EQ(editor->statusShown(), QStringLiteral("x:0 mm     y:0 mm    \rPicture"));
     // At its natural size: 40 x 20 pixels at 96 dpi from the card's corner.
     EXPECT_EQ(canvas().pixel(39, 19), qRgb(255, 0, 0));
     EXPECT_EQ(canvas().pixel(41, 21), qRgb(255, 255, 255));
     // A picture has no font dialog.
-    click("Command2");
+    click(ItemEditorControls::Font);
     EXPECT_TRUE(dialogs.fontPresets().empty());
 
-    click("Command4");
+    click(ItemEditorControls::Ok);
     EXPECT_EQ(made().Text, logo);
     EXPECT_TRUE(made().isPicture());
 }
@@ -582,7 +569,7 @@ TEST_F(ItemEditorTest, PictureBecomesBackgroundAndBack) {
     EXPECT_TRUE(work().isText());
     menu("mnuSizeFull");
     EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("画像を指定してください")});
-    click("Command1");
+    click(ItemEditorControls::Cancel);
 
     prompter.clear();
     open(2);
@@ -611,7 +598,7 @@ TEST_F(ItemEditorTest, PictureBecomesBackgroundAndBack) {
     // Stored without any correction, with the default font name.
     work().FontName = QStringLiteral("whatever");
     work().X = Cell::integer(200);
-    click("Command4");
+    click(ItemEditorControls::Ok);
     EXPECT_EQ(made().X.value(), 200);
     EXPECT_EQ(made().FontName, state.Document.ItemDefaults.FontName);
     EXPECT_EQ(prompter.texts().size(), 1);  // the second 画像を指定してください alone
@@ -787,7 +774,7 @@ TEST_F(ItemEditorTest, StatusLineWarnsOfQRCodeModulesTooSmallToRead) {
     slot(1).Width() = Cell::real(15.9);
     open(1);
     EXPECT_FALSE(editor->statusShown().contains(QStringLiteral("読み取りにくい")));
-    child<QLineEdit>("Text1")->setText(contact.text());
+    child<QLineEdit>(ItemEditorControls::Text)->setText(contact.text());
     EXPECT_TRUE(editor->statusShown().endsWith(cases[0].note));
     EXPECT_TRUE(label().endsWith(QStringLiteral("読み取りにくい：23.3 mm以上に")));
 }
@@ -811,11 +798,11 @@ TEST_F(ItemEditorTest, ABrokenPictureIsReportedOnceFramedAndKept) {
     EXPECT_EQ(prompter.texts(), message);
     // The outline of a 10 mm square at about 3.8 pixels to the mm.
     EXPECT_GT(framePixels(), 100);
-    TypeText(child<QLineEdit>("Text1"), QStringLiteral("ab"));
-    child<QScrollBar>("VScroll1")->setValue(30);
+    TypeText(child<QLineEdit>(ItemEditorControls::Text), QStringLiteral("ab"));
+    child<QScrollBar>(ItemEditorControls::VerticalScroll)->setValue(30);
     EXPECT_EQ(prompter.texts(), message);
     EXPECT_GT(framePixels(), 100);
-    click("Command4");
+    click(ItemEditorControls::Ok);
     EXPECT_EQ(slot(2), broken);
 }
 
@@ -829,14 +816,14 @@ TEST_F(ItemEditorTest, ATypedPicturePathIsReportedOnOkOnly) {
     for (const bool confirm : {false, true}) {
         prompter.clear();
         open(2);
-        TypeText(child<QLineEdit>("Text1"), QStringLiteral("xyz"));
+        TypeText(child<QLineEdit>(ItemEditorControls::Text), QStringLiteral("xyz"));
         EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
         int frame = 0;
         for (int y = 0; y < canvas().height(); ++y)
             for (int x = 0; x < canvas().width(); ++x)
                 frame += canvas().pixel(x, y) == qRgb(128, 128, 128);
         EXPECT_GT(frame, 100) << confirm;
-        click(confirm ? "Command4" : "Command1");
+        click(confirm ? ItemEditorControls::Ok : ItemEditorControls::Cancel);
         const QStringList said =
             confirm
                 ? QStringList{QStringLiteral("画像ファイルが不正です。(2)\rスキップします。\r") +
@@ -849,13 +836,15 @@ TEST_F(ItemEditorTest, ATypedPicturePathIsReportedOnOkOnly) {
 
 TEST_F(ItemEditorTest, PickersKeepWhatWasTyped) {
     open(1);
-    TypeText(child<QLineEdit>("Text1"), QStringLiteral("XY"));
-    child<QScrollBar>("HScroll1")->setValue(30);
+    TypeText(child<QLineEdit>(ItemEditorControls::Text), QStringLiteral("XY"));
+    child<QScrollBar>(ItemEditorControls::HorizontalScroll)->setValue(30);
     {
-        const ModalAnswer answer = WhenShown<QDialog>("AscIn", [](QDialog& d) {
-            d.findChild<QScrollBar*>(QStringLiteral("HScroll1"))->setValue(65);
-            QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("Command2")),
-                              Qt::LeftButton);
+        const ModalAnswer answer = WhenShown<QDialog>(OneBytePickerControls::Form, [](QDialog& d) {
+            d.findChild<QScrollBar*>(QString::fromLatin1(OneBytePickerControls::Scroll))
+                ->setValue(65);
+            QTest::mouseClick(
+                d.findChild<QPushButton*>(QString::fromLatin1(OneBytePickerControls::Insert)),
+                Qt::LeftButton);
         });
         menu("mnu1byte");
     }
@@ -863,26 +852,30 @@ TEST_F(ItemEditorTest, PickersKeepWhatWasTyped) {
     EXPECT_EQ(work().X, Cell::integer(30));
     EXPECT_EQ(state.KeepWorkItem, 1);
     {
-        const ModalAnswer answer = WhenShown<QDialog>("MojKan", [](QDialog& d) {
-            d.findChild<QScrollBar*>(QStringLiteral("HScroll1"))->setValue(15);
-            QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("Command1")),
-                              Qt::LeftButton);
+        const ModalAnswer answer = WhenShown<QDialog>(SpacingDialogControls::Form, [](QDialog& d) {
+            d.findChild<QScrollBar*>(QString::fromLatin1(SpacingDialogControls::Scroll))
+                ->setValue(15);
+            QTest::mouseClick(
+                d.findChild<QPushButton*>(QString::fromLatin1(SpacingDialogControls::Cancel)),
+                Qt::LeftButton);
         });
         menu("MojiKan");
     }
     EXPECT_EQ(work().Text, QStringLiteral("名刺XYA"));
     EXPECT_EQ(work().Spacing, slot(1).Spacing);
     {
-        const ModalAnswer answer = WhenShown<QDialog>("MojKan", [](QDialog& d) {
-            d.findChild<QScrollBar*>(QStringLiteral("HScroll1"))->setValue(15);
-            QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("Command2")),
-                              Qt::LeftButton);
+        const ModalAnswer answer = WhenShown<QDialog>(SpacingDialogControls::Form, [](QDialog& d) {
+            d.findChild<QScrollBar*>(QString::fromLatin1(SpacingDialogControls::Scroll))
+                ->setValue(15);
+            QTest::mouseClick(
+                d.findChild<QPushButton*>(QString::fromLatin1(SpacingDialogControls::Store)),
+                Qt::LeftButton);
         });
         menu("MojiKan");
     }
     EXPECT_EQ(work().Spacing, Cell::real(15 * 0.1));
     EXPECT_EQ(work().X, Cell::integer(30));
-    click("Command4");
+    click(ItemEditorControls::Ok);
     EXPECT_EQ(made().Text, QStringLiteral("名刺XYA"));
     EXPECT_DOUBLE_EQ(made().Spacing.value(), 1.5);
 }
@@ -900,7 +893,7 @@ TEST_F(ItemEditorTest, QRCodeCommandMakesAQRCodeItemPlacedSizedAndStored) {
     EXPECT_EQ(work().FontSize, Cell::integer(0));
     EXPECT_EQ(editor->statusShown(), QStringLiteral("x:10 mm     y:10 mm    \rQRコード(15 mm)"));
 
-    QLineEdit* text = child<QLineEdit>("Text1");
+    QLineEdit* text = child<QLineEdit>(ItemEditorControls::Text);
     text->clear();
     const QString content = QStringLiteral("https://example.jp/名刺");
     TypeText(text, content);
@@ -944,7 +937,7 @@ TEST_F(ItemEditorTest, QRCodeCommandMakesAQRCodeItemPlacedSizedAndStored) {
     // right edge, where it was put.
     press(80, 40);
     release(80, 40);
-    click("Command4");
+    click(ItemEditorControls::Ok);
     EXPECT_EQ(state.EditorResult, EditorOutcome::Ok);
     EXPECT_TRUE(made().isQRCode());
     EXPECT_EQ(made().X, Cell::single(80));
@@ -969,15 +962,16 @@ TEST_F(ItemEditorTest, VCardFormMakesTheContentOfAQRCode) {
                            "東京都千代田区1-2",
                            "https://example.jp"};
     {
-        const ModalAnswer answer = WhenShown<QDialog>("VCard", [&](QDialog& d) {
+        const ModalAnswer answer = WhenShown<QDialog>(VCardDialogControls::Form, [&](QDialog& d) {
             for (int i = 0; i < 9; ++i) {
                 QLineEdit* field = d.findChild<QLineEdit*>(QStringLiteral("Text%1").arg(i + 1));
                 ASSERT_NE(field, nullptr) << i;
                 EXPECT_TRUE(field->text().isEmpty());
                 field->setText(QString::fromUtf8(typed[i]));
             }
-            QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("Command1")),
-                              Qt::LeftButton);
+            QTest::mouseClick(
+                d.findChild<QPushButton*>(QString::fromLatin1(VCardDialogControls::Ok)),
+                Qt::LeftButton);
         });
         menu("mnuVCard");
     }
@@ -988,23 +982,25 @@ TEST_F(ItemEditorTest, VCardFormMakesTheContentOfAQRCode) {
         "ADR;TYPE=WORK:;;東京都千代田区1-2;;;;\r\nURL:https://example.jp\r\nEND:VCARD\r\n");
     EXPECT_TRUE(work().isQRCode());
     EXPECT_EQ(work().Text, vcard);
-    EXPECT_EQ(child<QLineEdit>("Text1")->text(), vcard);  // line breaks and all
+    EXPECT_EQ(child<QLineEdit>(ItemEditorControls::Text)->text(), vcard);  // line breaks and all
 
     // Preset from the content; cancel changes nothing.
     {
-        const ModalAnswer answer = WhenShown<QDialog>("VCard", [&](QDialog& d) {
+        const ModalAnswer answer = WhenShown<QDialog>(VCardDialogControls::Form, [&](QDialog& d) {
             for (int i = 0; i < 9; ++i)
                 EXPECT_EQ(d.findChild<QLineEdit*>(QStringLiteral("Text%1").arg(i + 1))->text(),
                           QString::fromUtf8(typed[i]))
                     << i;
-            d.findChild<QLineEdit*>(QStringLiteral("Text3"))->setText(QStringLiteral("別の会社"));
-            QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("Command2")),
-                              Qt::LeftButton);
+            d.findChild<QLineEdit*>(QString::fromLatin1(VCardDialogControls::Company))
+                ->setText(QStringLiteral("別の会社"));
+            QTest::mouseClick(
+                d.findChild<QPushButton*>(QString::fromLatin1(VCardDialogControls::Cancel)),
+                Qt::LeftButton);
         });
         menu("mnuVCard");
     }
     EXPECT_EQ(work().Text, vcard);
-    click("Command4");
+    click(ItemEditorControls::Ok);
     EXPECT_EQ(made().Text, vcard);
     EXPECT_TRUE(made().isQRCode());
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
@@ -1021,7 +1017,7 @@ TEST_F(ItemEditorTest, QRCodeFromAPictureStartsEmptyAndKeepsItsSide) {
     menu("mnuQRCode");
     EXPECT_TRUE(work().isQRCode());
     EXPECT_TRUE(work().Text.isEmpty());
-    EXPECT_TRUE(child<QLineEdit>("Text1")->text().isEmpty());
+    EXPECT_TRUE(child<QLineEdit>(ItemEditorControls::Text)->text().isEmpty());
     EXPECT_EQ(work().Width(), Cell::integer(15));
     EXPECT_EQ(work().Height, Cell::integer(0));
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
@@ -1108,7 +1104,7 @@ TEST_F(ItemEditorTest, VerticalCommandSwitchesBetweenALineAndAColumn) {
     menu("mnuTateChuYoko");
 
     // Three squares of 3.73 mm (10 pt and 0.2 mm) end at 52.0: inside the card, no message.
-    click("Command4");
+    click(ItemEditorControls::Ok);
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
     EXPECT_EQ(made().Kind, Cell::integer(KindVerticalTateChuYoko));
     // The canvas laid the working copy out as it drew it, in row 0.
@@ -1117,7 +1113,7 @@ TEST_F(ItemEditorTest, VerticalCommandSwitchesBetweenALineAndAColumn) {
     // Without the option the four squares run off the bottom: the column moves up.
     slot(1).Kind = Cell::integer(KindVertical);
     open(1);
-    click("Command4");
+    click(ItemEditorControls::Ok);
     EXPECT_EQ(prompter.texts(),
               QStringList{QStringLiteral("Ｙ方向にはみだしたので位置を修正します。")});
     EXPECT_EQ(made().Y.value(), 40);

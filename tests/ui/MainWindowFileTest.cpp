@@ -17,6 +17,8 @@
 #include "ScriptedPrompter.h"
 #include "SettingsFile.h"
 #include "TestCards.h"
+#include "TestFiles.h"
+#include "TestProgram.h"
 #include "TextFit.h"
 #include "Twips.h"
 
@@ -39,12 +41,12 @@ using Answer = Prompter::Answer;
 
 // One run of the program, from start-up to quit, with its settings and position files in
 // `config`.
-struct ProgramRun {
+struct ProgramRun : TestProgram {
     explicit ProgramRun(const QString& config) {
         state.AppDirectory = AppDir();
         state.ConfigDirectory = config;
         state.StartDir = QDir::currentPath() + "/";
-        window = std::make_unique<MainWindow>(state, prompter, dialogs, opener);
+        makeWindow();
         window->setEndProgram([this] { ++ends; });
         palette = std::make_unique<CommandPalette>(*window);
         // A settings file as a previous run left it: start-up asks nothing.
@@ -52,16 +54,8 @@ struct ProgramRun {
         window->StartUp(*palette);
         prompter.clear();
     }
-    void run(const char* command) { window->command(QString::fromLatin1(command))->trigger(); }
     CardDocument& doc() { return state.Document; }
-    CardItem& slot(int s) { return state.Document.ItemTable[static_cast<std::size_t>(s)]; }
 
-    AppState state;
-    ScriptedPrompter prompter;
-    ScriptedCommonDialogs dialogs;
-    RecordingOpener opener;
-    std::unique_ptr<MainWindow> window;
-    std::unique_ptr<CommandPalette> palette;
     int ends = 0;
 };
 
@@ -80,11 +74,7 @@ protected:
     QString cards() const { return QDir(m_cards.path()).canonicalPath() + "/"; }
     QString config() const { return m_config.path() + "/"; }
 
-    void put(const QString& name, const QByteArray& bytes) {
-        QFile f(cards() + name);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
+    void put(const QString& name, const QByteArray& bytes) { WriteTestFile(cards() + name, bytes); }
 
 private:
     QTemporaryDir m_cards;
@@ -94,7 +84,7 @@ private:
 
 // Picks `name` in the file list and presses `button`.
 ModalAnswer pickAndPress(const QString& name, const char* button) {
-    return WhenShown<QDialog>("file", [name, button](QDialog& d) {
+    return WhenShown<QDialog>(CardFileDialogControls::Form, [name, button](QDialog& d) {
         EXPECT_TRUE(d.isModal());
         clickFile(d, name);
         click(d, button);
@@ -102,7 +92,8 @@ ModalAnswer pickAndPress(const QString& name, const char* button) {
 }
 
 ModalAnswer cancel() {
-    return WhenShown<QDialog>("file", [](QDialog& d) { click(d, "Command4"); });
+    return WhenShown<QDialog>(CardFileDialogControls::Form,
+                              [](QDialog& d) { click(d, CardFileDialogControls::Cancel); });
 }
 
 // The same item, value for value; a flag the font dialog set (-1) and the 1 a file gives back
@@ -123,8 +114,8 @@ TEST_F(FileCommand, TheMenuThePictureButtonAndThePaletteOpenTheDialog) {
     ProgramRun program(config());
     QAction* command = program.window->command("File_RW");
     ASSERT_TRUE(command->isEnabled());
-    auto* button = program.window->findChild<QToolButton*>("Picture4");
-    auto* paletteButton = program.palette->findChild<QPushButton*>("Command1");
+    auto* button = program.window->findChild<QToolButton*>(MainWindowControls::FileButton);
+    auto* paletteButton = program.palette->findChild<QPushButton*>(CommandPaletteControls::File);
     ASSERT_TRUE(paletteButton->isEnabled());
     int shown = 0;
     const std::function<void()> ways[] = {
@@ -133,12 +124,13 @@ TEST_F(FileCommand, TheMenuThePictureButtonAndThePaletteOpenTheDialog) {
         [&] { QTest::mouseClick(paletteButton, Qt::LeftButton); },
     };
     for (const auto& open : ways) {
-        const ModalAnswer answer = WhenShown<QDialog>("file", [&](QDialog& d) {
-            ++shown;
-            EXPECT_TRUE(d.isModal());
-            EXPECT_EQ(program.state.DialogBusy, 1);  // the main window's commands wait
-            click(d, "Command4");
-        });
+        const ModalAnswer answer =
+            WhenShown<QDialog>(CardFileDialogControls::Form, [&](QDialog& d) {
+                ++shown;
+                EXPECT_TRUE(d.isModal());
+                EXPECT_EQ(program.state.DialogBusy, 1);  // the main window's commands wait
+                click(d, CardFileDialogControls::Cancel);
+            });
         open();
         EXPECT_EQ(program.state.DialogBusy, 0);
     }
@@ -163,12 +155,12 @@ TEST_F(FileCommand, ACardSurvivesQuitAndAFreshStart) {
         AddTestItem(first.doc(), KindText, 40, 50, QStringLiteral("営業部"));
         first.doc().Modified = 1;
 
-        const ModalAnswer answer = WhenShown<QDialog>("file", [](QDialog& d) {
+        const ModalAnswer answer = WhenShown<QDialog>(CardFileDialogControls::Form, [](QDialog& d) {
             // Typed through the input method, as Japanese is.
             QInputMethodEvent typed;
             typed.setCommitString(QStringLiteral("鈴木.tvr"));
-            QApplication::sendEvent(child<QLineEdit>(d, "Text1"), &typed);
-            click(d, "Command2");
+            QApplication::sendEvent(child<QLineEdit>(d, FileBrowsingControls::Name), &typed);
+            click(d, CardFileDialogControls::Write);
         });
         first.run("File_RW");
         EXPECT_TRUE(first.prompter.messages().empty())
@@ -184,7 +176,8 @@ TEST_F(FileCommand, ACardSurvivesQuitAndAFreshStart) {
 
     ProgramRun second(config());
     EXPECT_EQ(second.doc().ItemCount, 7);  // the sample card again
-    const ModalAnswer answer = pickAndPress(QStringLiteral("鈴木.tvr"), "Command1");
+    const ModalAnswer answer =
+        pickAndPress(QStringLiteral("鈴木.tvr"), CardFileDialogControls::Read);
     second.run("File_RW");
     EXPECT_TRUE(second.prompter.messages().empty())
         << second.prompter.texts().join("|").toStdString();
@@ -258,7 +251,7 @@ TEST_F(FileCommand, AnOlderProgramsCardForALargerSheetFindsItsPicturesAndFits) {
     ProgramRun program(config());
     program.state.SheetType = 2;
     program.state.Sheet = SheetLayoutOf(2);
-    const ModalAnswer answer = pickAndPress("meishi.tvr", "Command1");
+    const ModalAnswer answer = pickAndPress("meishi.tvr", CardFileDialogControls::Read);
     program.run("File_RW");
 
     // No header notice, no picture message; both lines corrected, in walk order.
@@ -283,7 +276,7 @@ TEST_F(FileCommand, AnOlderProgramsCardForALargerSheetFindsItsPicturesAndFits) {
     AddTestItem(second, KindText, 10, 30, QStringLiteral("支店"));
     put("branch.tvr", CardFileBytes(second));
     program.prompter.clear();
-    const ModalAnswer insert = pickAndPress("branch.tvr", "Command3");
+    const ModalAnswer insert = pickAndPress("branch.tvr", CardFileDialogControls::InsertRead);
     program.run("File_RW");
     EXPECT_EQ(program.prompter.texts(),
               QStringList{QStringLiteral("挿入読込:") + cards() + "branch.tvr"});
@@ -299,32 +292,34 @@ TEST_F(FileCommand, TheCloseBoxDiscardsTheDialogACancelKeepsIt) {
     put("sub/b.tvr", "");
     CardFileDialog* dialog = &program.window->cardFileDialog();
     {
-        const ModalAnswer answer = WhenShown<QDialog>("file", [](QDialog& d) {
+        const ModalAnswer answer = WhenShown<QDialog>(CardFileDialogControls::Form, [](QDialog& d) {
             clickFolder(d, "sub");
             d.move(d.pos() + QPoint(40, 30));
-            click(d, "Command4");
+            click(d, CardFileDialogControls::Cancel);
         });
         program.run("File_RW");
     }
     const QPoint moved = dialog->pos();
     {
         // Where it was left, in the folder it was left in.
-        const ModalAnswer answer = WhenShown<QDialog>("file", [&](QDialog& d) {
-            EXPECT_EQ(&d, dialog);
-            EXPECT_EQ(d.pos(), moved);
-            EXPECT_EQ(fileList(d), QStringList{"b.tvr"});
-            d.close();
-        });
+        const ModalAnswer answer =
+            WhenShown<QDialog>(CardFileDialogControls::Form, [&](QDialog& d) {
+                EXPECT_EQ(&d, dialog);
+                EXPECT_EQ(d.pos(), moved);
+                EXPECT_EQ(fileList(d), QStringList{"b.tvr"});
+                d.close();
+            });
         program.run("File_RW");
     }
     QApplication::processEvents();  // the discarded dialog goes
     {
         // Made anew: at its first place, in the process's current folder.
-        const ModalAnswer answer = WhenShown<QDialog>("file", [&](QDialog& d) {
-            EXPECT_EQ(d.pos(), QPoint(TwipsToPixels(1008), TwipsToPixels(2184)));
-            EXPECT_EQ(fileList(d), QStringList{"a.tvr"});
-            click(d, "Command4");
-        });
+        const ModalAnswer answer =
+            WhenShown<QDialog>(CardFileDialogControls::Form, [&](QDialog& d) {
+                EXPECT_EQ(d.pos(), QPoint(TwipsToPixels(1008), TwipsToPixels(2184)));
+                EXPECT_EQ(fileList(d), QStringList{"a.tvr"});
+                click(d, CardFileDialogControls::Cancel);
+            });
         program.run("File_RW");
     }
 }
@@ -425,7 +420,7 @@ TEST_F(FileCommand, ACardFromOutsideReadsAsTheDialogsReadAndFits) {
 
 // Drops `path` on the main window at (xMm, yMm) of the preview; whether the window took it.
 bool drop(MainWindow& window, const QString& path, double xMm = 0, double yMm = 0) {
-    auto* preview = window.findChild<PictureBox*>("Picture1");
+    auto* preview = window.findChild<PictureBox*>(MainWindowControls::Preview);
     const double pxPerMm = window.previewSurface().dotsPerInch() / 25.4;
     const QPointF inPreview = QPointF(preview->contentsRect().topLeft()) +
                               QPointF(xMm * pxPerMm + 0.5, yMm * pxPerMm + 0.5);
@@ -532,9 +527,10 @@ struct DialogShows {
     QString folder, name;
 };
 ModalAnswer cancelNoting(DialogShows& shows) {
-    return WhenShown<QDialog>("file", [&shows](QDialog& d) {
-        shows = {child<QLabel>(d, "Label1")->text(), child<QLineEdit>(d, "Text1")->text()};
-        click(d, "Command4");
+    return WhenShown<QDialog>(CardFileDialogControls::Form, [&shows](QDialog& d) {
+        shows = {child<QLabel>(d, FileBrowsingControls::Folder)->text(),
+                 child<QLineEdit>(d, FileBrowsingControls::Name)->text()};
+        click(d, CardFileDialogControls::Cancel);
     });
 }
 
@@ -621,11 +617,12 @@ TEST_F(FileCommand, TheDialogOpensAtTheCardsOwnFile) {
 
     // Browsed back to the first folder, other.tvr picked, cancelled.
     const auto browseBack = [&] {
-        const ModalAnswer answer = WhenShown<QDialog>("file", [this](QDialog& d) {
-            clickFolder(d, QDir(cards()).dirName());
-            clickFile(d, QStringLiteral("other.tvr"));
-            click(d, "Command4");
-        });
+        const ModalAnswer answer =
+            WhenShown<QDialog>(CardFileDialogControls::Form, [this](QDialog& d) {
+                clickFolder(d, QDir(cards()).dirName());
+                clickFile(d, QStringLiteral("other.tvr"));
+                click(d, CardFileDialogControls::Cancel);
+            });
         program.run("File_RW");
     };
     browseBack();

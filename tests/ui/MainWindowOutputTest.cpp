@@ -22,6 +22,8 @@
 #include "SheetPrinting.h"
 #include "SheetSelectDialog.h"
 #include "TestCards.h"
+#include "TestFiles.h"
+#include "TestProgram.h"
 
 #include <QAction>
 #include <QApplication>
@@ -48,7 +50,7 @@ namespace {
 
 using Answer = Prompter::Answer;
 
-class OutputCommands : public ::testing::Test {
+class OutputCommands : public ::testing::Test, protected TestProgram {
 protected:
     OutputCommands() {
         state.AppDirectory = AppDir();
@@ -57,21 +59,15 @@ protected:
         QtSurface surface;
         BuildSampleCard(state.Document, *state.Layout, state.AppDirectory, surface, prompter);
         state.Document.EditPointer = state.Document.ItemCount;
-        window = std::make_unique<MainWindow>(state, prompter, dialogs, opener);
+        makeWindow();
         window->setPrinterFactory(
             [this] { return std::make_unique<QtPrinter>(QtPrinter::Destination::PdfFile, pdf()); });
     }
 
     QString pdf() const { return dir.path() + "/page.pdf"; }
     QString settingsFile() const { return dir.path() + "/tavrin.cfg"; }
-    void run(const char* command) { window->command(QString::fromLatin1(command))->trigger(); }
 
     QTemporaryDir dir;
-    AppState state;
-    ScriptedPrompter prompter;
-    ScriptedCommonDialogs dialogs;
-    RecordingOpener opener;
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(OutputCommands, PrintsTheCardOnEveryCellOfTheSheet) {
@@ -94,11 +90,12 @@ TEST_F(OutputCommands, ThePreviewShowsTheSheetAndPrintsThroughThePrintCommand) {
     EXPECT_EQ(preview->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
     int pages = -1;
     {
-        const ModalAnswer answer =
-            WhenShown<SheetPreviewDialog>("SheetPreview", [&pages](SheetPreviewDialog& d) {
+        const ModalAnswer answer = WhenShown<SheetPreviewDialog>(
+            SheetPreviewDialogControls::Form, [&pages](SheetPreviewDialog& d) {
                 d.preview().updatePreview();
                 pages = d.preview().pageCount();
-                QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("CloseButton")),
+                QTest::mouseClick(d.findChild<QPushButton*>(
+                                      QString::fromLatin1(SheetPreviewDialogControls::Close)),
                                   Qt::LeftButton);
             });
         run("prtPreview");
@@ -106,9 +103,10 @@ TEST_F(OutputCommands, ThePreviewShowsTheSheetAndPrintsThroughThePrintCommand) {
     EXPECT_EQ(pages, 1);
     EXPECT_FALSE(QFile::exists(pdf()));  // closing prints nothing
     {
-        const ModalAnswer answer =
-            WhenShown<SheetPreviewDialog>("SheetPreview", [](SheetPreviewDialog& d) {
-                QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("PrintButton")),
+        const ModalAnswer answer = WhenShown<SheetPreviewDialog>(
+            SheetPreviewDialogControls::Form, [](SheetPreviewDialog& d) {
+                QTest::mouseClick(d.findChild<QPushButton*>(
+                                      QString::fromLatin1(SheetPreviewDialogControls::Print)),
                                   Qt::LeftButton);
             });
         run("prtPreview");
@@ -150,14 +148,17 @@ TEST_F(OutputCommands, ThePreviewNamesTheSheetAndThePrinterAndZooms) {
         double shownInch = 0, screenInch = -1;
         QPrintPreviewWidget::ZoomMode fitted = QPrintPreviewWidget::CustomZoom;
         {
-            const ModalAnswer answer =
-                WhenShown<SheetPreviewDialog>("SheetPreview", [&](SheetPreviewDialog& d) {
-                    for (const char* label : {"SheetLabel", "PrinterLabel", "PageLabel"}) {
+            const ModalAnswer answer = WhenShown<SheetPreviewDialog>(
+                SheetPreviewDialogControls::Form, [&](SheetPreviewDialog& d) {
+                    for (const char* label : {SheetPreviewDialogControls::SheetLabel,
+                                              SheetPreviewDialogControls::PrinterLabel,
+                                              SheetPreviewDialogControls::PageLabel}) {
                         auto* l = d.findChild<QLabel*>(QString::fromLatin1(label));
                         labels.append(l ? l->text() : QString());
                     }
-                    QTest::mouseClick(d.findChild<QPushButton*>("ActualSizeButton"),
-                                      Qt::LeftButton);
+                    QTest::mouseClick(
+                        d.findChild<QPushButton*>(SheetPreviewDialogControls::ActualSize),
+                        Qt::LeftButton);
                     d.preview().updatePreview();
                     // One inch of paper (the device's resolution in the scene) stands over as
                     // many of the screen's pixels as the screen has in an inch.
@@ -168,7 +169,9 @@ TEST_F(OutputCommands, ThePreviewNamesTheSheetAndThePrinterAndZooms) {
                     screenInch = d.screen()->physicalDotsPerInchY();
                     if (qEnvironmentVariableIsSet("TAVRIN_SHOTS"))
                         d.grab().save(qEnvironmentVariable("TAVRIN_SHOTS") + "/preview-100.png");
-                    QTest::mouseClick(d.findChild<QPushButton*>("FitPageButton"), Qt::LeftButton);
+                    QTest::mouseClick(
+                        d.findChild<QPushButton*>(SheetPreviewDialogControls::FitPage),
+                        Qt::LeftButton);
                     fitted = d.preview().zoomMode();
                     if (qEnvironmentVariableIsSet("TAVRIN_SHOTS"))
                         d.grab().save(qEnvironmentVariable("TAVRIN_SHOTS") + "/preview-page.png");
@@ -195,8 +198,10 @@ TEST(SheetPreview, DrawsThePageItShows) {
         },
         [] {}, QStringLiteral("用紙"), QStringLiteral("プリンター"));
     dialog.preview().updatePreview();
-    auto* next = dialog.findChild<QPushButton*>(QStringLiteral("NextPageButton"));
-    auto* previous = dialog.findChild<QPushButton*>(QStringLiteral("PreviousPageButton"));
+    auto* next =
+        dialog.findChild<QPushButton*>(QString::fromLatin1(SheetPreviewDialogControls::NextPage));
+    auto* previous = dialog.findChild<QPushButton*>(
+        QString::fromLatin1(SheetPreviewDialogControls::PreviousPage));
     ASSERT_TRUE(next && previous);
     ASSERT_FALSE(drawn.empty());
     EXPECT_EQ(drawn.back(), 0);
@@ -218,10 +223,11 @@ TEST_F(OutputCommands, ThePreviewReportsAMissingPictureOncePerRun) {
     AddTestItem(state.Document, 32, 10, 10, gone);
     const int slot = state.Document.ItemCount;
     for (int opening = 0; opening < 2; ++opening) {
-        const ModalAnswer answer =
-            WhenShown<SheetPreviewDialog>("SheetPreview", [](SheetPreviewDialog& d) {
+        const ModalAnswer answer = WhenShown<SheetPreviewDialog>(
+            SheetPreviewDialogControls::Form, [](SheetPreviewDialog& d) {
                 for (int i = 0; i < 3; ++i) d.preview().updatePreview();
-                QTest::mouseClick(d.findChild<QPushButton*>("ActualSizeButton"), Qt::LeftButton);
+                QTest::mouseClick(d.findChild<QPushButton*>(SheetPreviewDialogControls::ActualSize),
+                                  Qt::LeftButton);
                 d.resize(d.width() + 40, d.height());
                 QApplication::processEvents();
                 d.reject();
@@ -350,8 +356,9 @@ TEST_F(OutputCommands, PrinterSetupKeepsTheChosenPrinterForTheNextRun) {
 
 TEST_F(OutputCommands, SheetSelectionAppliesStoresAndRedraws) {
     const ModalAnswer answer1 =
-        WhenShown<SheetSelectDialog>("SeetSelect", [](SheetSelectDialog& d) {
-            QTest::mouseClick(d.findChild<QRadioButton*>("Option2"), Qt::LeftButton);
+        WhenShown<SheetSelectDialog>(SheetSelectControls::Form, [](SheetSelectDialog& d) {
+            QTest::mouseClick(d.findChild<QRadioButton*>(SheetSelectControls::Elecom),
+                              Qt::LeftButton);
         });
     run("prtSeet");
     EXPECT_EQ(state.SheetType, 2);
@@ -368,8 +375,9 @@ TEST_F(OutputCommands, SheetSelectionAppliesStoresAndRedraws) {
     file.write("other");
     file.close();
     const ModalAnswer answer2 =
-        WhenShown<SheetSelectDialog>("SeetSelect", [](SheetSelectDialog& d) {
-            QTest::mouseClick(d.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+        WhenShown<SheetSelectDialog>(SheetSelectControls::Form, [](SheetSelectDialog& d) {
+            QTest::mouseClick(d.findChild<QPushButton*>(SheetSelectControls::Cancel),
+                              Qt::LeftButton);
         });
     run("prtSeet");
     EXPECT_EQ(state.SheetType, 2);
@@ -378,11 +386,13 @@ TEST_F(OutputCommands, SheetSelectionAppliesStoresAndRedraws) {
 }
 
 TEST_F(OutputCommands, PrinterPositionStoresTheOffsetAndPrintsTheCalibrationSheet) {
-    const ModalAnswer answer3 =
-        WhenShown<PrinterPositionDialog>("PrinterPos", [](PrinterPositionDialog& d) {
-            d.findChild<QScrollBar*>("HScroll1")->setValue(209);
-            QTest::mouseClick(d.findChild<QPushButton*>("Command3"), Qt::LeftButton);
-            QTest::mouseClick(d.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+    const ModalAnswer answer3 = WhenShown<PrinterPositionDialog>(
+        PrinterPositionControls::Form, [](PrinterPositionDialog& d) {
+            d.findChild<QScrollBar*>(PrinterPositionControls::AcrossScroll)->setValue(209);
+            QTest::mouseClick(d.findChild<QPushButton*>(PrinterPositionControls::PrintSheet),
+                              Qt::LeftButton);
+            QTest::mouseClick(d.findChild<QPushButton*>(PrinterPositionControls::Set),
+                              Qt::LeftButton);
         });
     run("prtPos");
     EXPECT_EQ(state.Offset.Px, -4.5);
@@ -417,18 +427,20 @@ TEST_F(OutputCommands, ThePrinterPositionWritesOnlyAChangedOffsetOverTheFileAsIt
         return std::tuple{x, y, int{type}, bytes};
     };
     {
-        const ModalAnswer unchanged =
-            WhenShown<PrinterPositionDialog>("PrinterPos", [](PrinterPositionDialog& d) {
-                QTest::mouseClick(d.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+        const ModalAnswer unchanged = WhenShown<PrinterPositionDialog>(
+            PrinterPositionControls::Form, [](PrinterPositionDialog& d) {
+                QTest::mouseClick(d.findChild<QPushButton*>(PrinterPositionControls::Set),
+                                  Qt::LeftButton);
             });
         run("prtPos");
     }
     EXPECT_EQ(std::get<3>(readBack()), theirs);
     {
-        const ModalAnswer changed =
-            WhenShown<PrinterPositionDialog>("PrinterPos", [](PrinterPositionDialog& d) {
-                d.findChild<QScrollBar*>("HScroll1")->setValue(209);
-                QTest::mouseClick(d.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+        const ModalAnswer changed = WhenShown<PrinterPositionDialog>(
+            PrinterPositionControls::Form, [](PrinterPositionDialog& d) {
+                d.findChild<QScrollBar*>(PrinterPositionControls::AcrossScroll)->setValue(209);
+                QTest::mouseClick(d.findChild<QPushButton*>(PrinterPositionControls::Set),
+                                  Qt::LeftButton);
             });
         run("prtPos");
     }
@@ -524,7 +536,7 @@ TEST_F(OutputCommands, ExportWritesTheFormatItsNameAsksFor) {
         {"card.BMP", 96, false}, {"card.dat", 300, false},
     };
     const double widthMm = state.Sheet.CellWidth, heightMm = state.Sheet.CellHeight;
-    int remembered = 300;  // offered first, with no preferences file yet
+    int remembered = 300;     // offered first, with no preferences file yet
     window->RedrawPreview();  // as start-up draws it
     for (const Case& c : cases) {
         const QString target = dir.path() + "/" + QString::fromLatin1(c.name);
@@ -560,11 +572,8 @@ TEST_F(OutputCommands, ExportWritesTheFormatItsNameAsksFor) {
 // A preferences file that is not ours is said, kept aside and replaced at the next change.
 TEST_F(OutputCommands, ABrokenPreferencesFileIsReportedAndKept) {
     const QString path = dir.path() + "/tavrin-preferences.json";
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("{\"format\": \"tavrin-preferences\", \"pngExportDpi\": 5000}");
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        WriteTestFile(path, "{\"format\": \"tavrin-preferences\", \"pngExportDpi\": 5000}"));
     dialogs.choosePictureSave(dir.path() + "/card.png", 150);
     run("FileOut");
     ASSERT_FALSE(prompter.texts().isEmpty());

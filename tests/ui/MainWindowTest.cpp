@@ -1,8 +1,10 @@
 #include "AppPaths.h"
 #include "AppState.h"
 #include "CommandPalette.h"
+#include "Controls.h"
 #include "DeferredIconStyle.h"
 #include "GTestPrinters.h"
+#include "ItemEditor.h"
 #include "MainWindow.h"
 #include "ModalDialogs.h"
 #include "PictureBox.h"
@@ -13,6 +15,7 @@
 #include "ScriptedCommonDialogs.h"
 #include "ScriptedPrompter.h"
 #include "TestCards.h"
+#include "TestProgram.h"
 #include "Typing.h"
 
 #include <QAction>
@@ -40,7 +43,7 @@ namespace {
 
 using Answer = Prompter::Answer;
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public ::testing::Test, protected TestProgram {
 protected:
     MainWindowTest() {
         state.AppDirectory = AppDir();  // the sample picture lies beside the tests
@@ -49,19 +52,11 @@ protected:
         BuildSampleCard(state.Document, *state.Layout, state.AppDirectory, surface, prompter);
         state.Document.EditPointer = state.Document.ItemCount;
         state.ConfigDirectory = config.path() + "/";
-        window = std::make_unique<MainWindow>(state, prompter, dialogs, opener);
+        makeWindow();
         window->setEndProgram([this] { ++programEnds; });
     }
 
-    CardItem& slot(int s) { return state.Document.ItemTable[static_cast<std::size_t>(s)]; }
-    void run(const char* command) { window->command(QString::fromLatin1(command))->trigger(); }
-
-    AppState state;
     QTemporaryDir config;
-    ScriptedPrompter prompter;
-    ScriptedCommonDialogs dialogs;
-    RecordingOpener opener;
-    std::unique_ptr<MainWindow> window;
     int programEnds = 0;
 
     QString positionFile() const { return config.path() + "/Tavrin.Pos"; }
@@ -79,7 +74,9 @@ TEST_F(MainWindowTest, ToolbarIconsLookAsTheirFilesDraw) {
     const struct {
         const char* button;
         const char* file;
-    } buttons[] = {{"Picture3", "quit"}, {"Picture9", "delete"}, {"Picture12", "help"}};
+    } buttons[] = {{MainWindowControls::QuitButton, "quit"},
+                   {MainWindowControls::DeleteButton, "delete"},
+                   {MainWindowControls::HelpButton, "help"}};
     for (const auto& b : buttons) {
         auto* button = window->findChild<QToolButton*>(QString::fromLatin1(b.button));
         ASSERT_NE(button, nullptr) << b.button;
@@ -290,15 +287,16 @@ TEST_F(MainWindowTest, DeleteMovesTheLaterItemsAndTheirLayout) {
 // box).
 enum class Leave { Ok, Cancel, CloseBox };
 ModalAnswer answerEditor(const QString& typed, Leave leave, QString* shownText = nullptr) {
-    return WhenShown<QDialog>("editmoji", [typed, leave, shownText](QDialog& d) {
-        auto* text = d.findChild<QLineEdit*>(QStringLiteral("Text1"));
+    return WhenShown<QDialog>(ItemEditorControls::Form, [typed, leave, shownText](QDialog& d) {
+        auto* text = d.findChild<QLineEdit*>(QString::fromLatin1(ItemEditorControls::Text));
         if (shownText) *shownText = text->text();
         TypeText(text, typed);
         if (leave == Leave::CloseBox)
             d.close();
         else
             QTest::mouseClick(
-                d.findChild<QPushButton*>(leave == Leave::Ok ? "Command4" : "Command1"),
+                d.findChild<QPushButton*>(leave == Leave::Ok ? ItemEditorControls::Ok
+                                                             : ItemEditorControls::Cancel),
                 Qt::LeftButton);
     });
 }
@@ -380,7 +378,8 @@ TEST_F(MainWindowTest, ModifyChangesTheCurrentItemAndMarksTheCardOnlyOnOk) {
     QString shown;
     {
         const ModalAnswer editor = answerEditor(QString(), Leave::Cancel, &shown);
-        auto* preview = window->findChild<PictureBox*>(QStringLiteral("Picture1"));
+        auto* preview =
+            window->findChild<PictureBox*>(QString::fromLatin1(MainWindowControls::Preview));
         QTest::mouseClick(preview, Qt::RightButton, {}, QPoint(300, 20));
     }
     EXPECT_EQ(shown, slot(2).Text);
@@ -414,7 +413,8 @@ TEST_F(MainWindowTest, EditPointerStopsAtBothEnds) {
 }
 
 TEST_F(MainWindowTest, AClickOnThePreviewPicksTheNearestItem) {
-    auto* preview = window->findChild<PictureBox*>(QStringLiteral("Picture1"));
+    auto* preview =
+        window->findChild<PictureBox*>(QString::fromLatin1(MainWindowControls::Preview));
     ASSERT_NE(preview, nullptr);
     window->show();
     // Item 6 ("ベルノ") is anchored at (22, 10) mm; click just beside it.
@@ -463,7 +463,7 @@ protected:
         code.Width() = Cell::integer(12);
         doc.EditPointer = 0;
         window->show();
-        preview = window->findChild<PictureBox*>(QStringLiteral("Picture1"));
+        preview = window->findChild<PictureBox*>(QString::fromLatin1(MainWindowControls::Preview));
         window->RedrawPreview();
         window->ShowStatus();
     }
@@ -615,32 +615,28 @@ TEST_F(MainWindowTest, PaletteButtonsRunTheMainWindowsCommands) {
     CommandPalette palette(*window);
     EXPECT_EQ(palette.objectName(), QStringLiteral("palet"));
     EXPECT_EQ(palette.windowTitle(), QStringLiteral("コマンド"));
-    auto button = [&](const char* name) {
-        auto* b = palette.findChild<QPushButton*>(QString::fromLatin1(name));
-        EXPECT_NE(b, nullptr) << name;
-        return b;
-    };
-    EXPECT_EQ(button("Command12")->text(), QStringLiteral("＋"));
-    EXPECT_EQ(button("Command11")->text(), QStringLiteral("－"));
-    EXPECT_EQ(button("Command3")->text(), QStringLiteral("ｼｰﾄ選択"));
+    auto button = [&](const char* name) { return child<QPushButton>(palette, name); };
+    EXPECT_EQ(button(CommandPaletteControls::Next)->text(), QStringLiteral("＋"));
+    EXPECT_EQ(button(CommandPaletteControls::Previous)->text(), QStringLiteral("－"));
+    EXPECT_EQ(button(CommandPaletteControls::SheetSelect)->text(), QStringLiteral("ｼｰﾄ選択"));
 
-    QTest::mouseClick(button("Command11"), Qt::LeftButton);
+    QTest::mouseClick(button(CommandPaletteControls::Previous), Qt::LeftButton);
     EXPECT_EQ(state.Document.EditPointer, 6);
-    QTest::mouseClick(button("Command12"), Qt::LeftButton);
+    QTest::mouseClick(button(CommandPaletteControls::Next), Qt::LeftButton);
     EXPECT_EQ(state.Document.EditPointer, 7);
-    QTest::mouseClick(button("Command8"), Qt::LeftButton);
+    QTest::mouseClick(button(CommandPaletteControls::Delete), Qt::LeftButton);
     EXPECT_EQ(state.Document.ItemCount, 6);
 
     prompter.answer(Answer::No);
-    QTest::mouseClick(button("Command15"), Qt::LeftButton);
+    QTest::mouseClick(button(CommandPaletteControls::Quit), Qt::LeftButton);
     EXPECT_EQ(prompter.messages().back().text,
               QStringLiteral("データが保存されていません。タヴリンを終了してもいいですか？"));
     EXPECT_EQ(programEnds, 0);
 
     // A button follows its command's state: a command switched off switches its button off.
-    EXPECT_TRUE(button("Command2")->isEnabled());
+    EXPECT_TRUE(button(CommandPaletteControls::New)->isEnabled());
     window->command(QStringLiteral("FileNew"))->setEnabled(false);
-    EXPECT_FALSE(button("Command2")->isEnabled());
+    EXPECT_FALSE(button(CommandPaletteControls::New)->isEnabled());
 }
 
 // What a command did, as far as a test sees it: messages, common dialogs, the program's own

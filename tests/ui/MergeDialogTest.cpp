@@ -2,6 +2,7 @@
 // card's real-size preview, chooses the range and the cells per row, and prints.
 #include "AppPaths.h"
 #include "AppState.h"
+#include "Controls.h"
 #include "FixedPrinterList.h"
 #include "MainWindow.h"
 #include "MergeDialog.h"
@@ -17,6 +18,7 @@
 #include "SheetPreviewDialog.h"
 #include "StatusText.h"
 #include "TestCards.h"
+#include "TestProgram.h"
 
 #include <QAction>
 #include <QFile>
@@ -36,7 +38,7 @@ namespace {
 
 using Answer = Prompter::Answer;
 
-class MergeCommand : public ::testing::Test {
+class MergeCommand : public ::testing::Test, protected TestProgram {
 protected:
     MergeCommand() {
         state.AppDirectory = AppDir();
@@ -51,7 +53,7 @@ protected:
         state.Document.EditPointer = 1;
         QtSurface measuring;
         LayoutItems(state.Document, *state.Layout, measuring, prompter);
-        window = std::make_unique<MainWindow>(state, prompter, dialogs, opener);
+        makeWindow();
         window->setPrinterFactory(
             [this] { return std::make_unique<QtPrinter>(QtPrinter::Destination::PdfFile, pdf()); });
         QFile table(tablePath());
@@ -79,19 +81,7 @@ protected:
         return surface.image();
     }
 
-    template <typename T>
-    static T* control(QDialog& d, const char* name) {
-        T* c = d.findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
-    }
-
     QTemporaryDir dir;
-    AppState state;
-    ScriptedPrompter prompter;
-    ScriptedCommonDialogs dialogs;
-    RecordingOpener opener;
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(MergeCommand, ChoosesTheTableStepsThroughItsRowsAndPrintsTheRange) {
@@ -101,49 +91,55 @@ TEST_F(MergeCommand, ChoosesTheTableStepsThroughItsRowsAndPrintsTheRange) {
     dialogs.chooseOpenPath(tablePath());
     bool ran = false;
     {
-        const ModalAnswer answer = WhenShown<QDialog>("Sashikomi", [&](QDialog& d) {
+        const ModalAnswer answer = WhenShown<QDialog>(MergeDialogControls::Form, [&](QDialog& d) {
             auto& merge = static_cast<MergeDialog&>(d);
             EXPECT_EQ(d.windowTitle(), QStringLiteral("差し込み印刷"));
             // Without a table the card is shown as it stands and nothing can be printed.
-            EXPECT_FALSE(control<QPushButton>(d, "Command4")->isEnabled());
-            QTest::mouseClick(control<QPushButton>(d, "Command1"), Qt::LeftButton);
+            EXPECT_FALSE(child<QPushButton>(d, MergeDialogControls::Print)->isEnabled());
+            QTest::mouseClick(child<QPushButton>(d, MergeDialogControls::ChooseData),
+                              Qt::LeftButton);
             ASSERT_TRUE(merge.table().has_value());
-            EXPECT_EQ(control<QLabel>(d, "Label1")->text(), tablePath());
-            QListWidget* columns = control<QListWidget>(d, "List1");
+            EXPECT_EQ(child<QLabel>(d, MergeDialogControls::DataFile)->text(), tablePath());
+            QListWidget* columns = child<QListWidget>(d, MergeDialogControls::Columns);
             ASSERT_EQ(columns->count(), 2);
             EXPECT_EQ(columns->item(0)->text(), QStringLiteral("氏名"));
             EXPECT_EQ(columns->item(1)->text(), QStringLiteral("会社"));
-            EXPECT_EQ(control<QLabel>(d, "Label2")->text(), QStringLiteral("4件"));
+            EXPECT_EQ(child<QLabel>(d, MergeDialogControls::RowCount)->text(),
+                      QStringLiteral("4件"));
 
             // The preview shows the chosen row's card, at the card's real size.
-            EXPECT_EQ(control<QLabel>(d, "Label3")->text(), QStringLiteral("1 / 4件目"));
+            EXPECT_EQ(child<QLabel>(d, MergeDialogControls::Row)->text(),
+                      QStringLiteral("1 / 4件目"));
             EXPECT_EQ(merge.previewSurface().image(),
                       cardOf(QStringLiteral("山田花子"), QStringLiteral("東亜商事")));
-            control<QScrollBar>(d, "HScroll1")->setValue(2);
-            EXPECT_EQ(control<QLabel>(d, "Label3")->text(), QStringLiteral("3 / 4件目"));
+            child<QScrollBar>(d, MergeDialogControls::RowScroll)->setValue(2);
+            EXPECT_EQ(child<QLabel>(d, MergeDialogControls::Row)->text(),
+                      QStringLiteral("3 / 4件目"));
             EXPECT_EQ(merge.previewSurface().image(),
                       cardOf(QStringLiteral("佐藤美咲"), QStringLiteral("南洋, 物産")));
             if (qEnvironmentVariableIsSet("TAVRIN_SHOTS"))
                 d.grab().save(qEnvironmentVariable("TAVRIN_SHOTS") + "/merge-dialog.png");
 
             // Rows 1 to 3 fit on one sheet and nothing sticks out: printed without a question.
-            control<QSpinBox>(d, "UpDown2")->setValue(3);
-            EXPECT_EQ(control<QLabel>(d, "Label4")->text(), QStringLiteral("（3件、1ページ）"));
-            QTest::mouseClick(control<QPushButton>(d, "Command4"), Qt::LeftButton);
+            child<QSpinBox>(d, MergeDialogControls::LastRow)->setValue(3);
+            EXPECT_EQ(child<QLabel>(d, MergeDialogControls::Pages)->text(),
+                      QStringLiteral("（3件、1ページ）"));
+            QTest::mouseClick(child<QPushButton>(d, MergeDialogControls::Print), Qt::LeftButton);
             EXPECT_EQ(PdfPages::read(pdf()).pages, 1);
             EXPECT_TRUE(prompter.messages().empty());
             QFile::remove(pdf());
 
             // A sheet per person, with the long name: the list, then cancel prints nothing.
-            control<QSpinBox>(d, "UpDown1")->setValue(2);
-            control<QSpinBox>(d, "UpDown2")->setValue(4);
-            QRadioButton* perSheet = control<QRadioButton>(d, "Option2");
+            child<QSpinBox>(d, MergeDialogControls::FirstRow)->setValue(2);
+            child<QSpinBox>(d, MergeDialogControls::LastRow)->setValue(4);
+            QRadioButton* perSheet = child<QRadioButton>(d, MergeDialogControls::PerSheet);
             // On its button, not the middle of the row: a radio button takes clicks on its
             // indicator and caption only.
             QTest::mouseClick(perSheet, Qt::LeftButton, {}, QPoint(6, perSheet->height() / 2));
-            EXPECT_EQ(control<QLabel>(d, "Label4")->text(), QStringLiteral("（3件、3ページ）"));
+            EXPECT_EQ(child<QLabel>(d, MergeDialogControls::Pages)->text(),
+                      QStringLiteral("（3件、3ページ）"));
             prompter.answer(Answer::No);
-            QTest::mouseClick(control<QPushButton>(d, "Command4"), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(d, MergeDialogControls::Print), Qt::LeftButton);
             EXPECT_FALSE(QFile::exists(pdf()));
             ASSERT_EQ(prompter.messages().size(), 1u);
             const ScriptedPrompter::Message& question = prompter.messages()[0];
@@ -157,9 +153,9 @@ TEST_F(MergeCommand, ChoosesTheTableStepsThroughItsRowsAndPrintsTheRange) {
             EXPECT_EQ(lines[2], QStringLiteral("このまま印刷しますか？"));
             // Printed anyway: three sheets, the long name whole.
             prompter.answer(Answer::Yes);
-            QTest::mouseClick(control<QPushButton>(d, "Command4"), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(d, MergeDialogControls::Print), Qt::LeftButton);
             EXPECT_EQ(PdfPages::read(pdf()).pages, 3);
-            QTest::mouseClick(control<QPushButton>(d, "Command5"), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(d, MergeDialogControls::Close), Qt::LeftButton);
             ran = true;
         });
         command->trigger();
@@ -175,20 +171,24 @@ TEST_F(MergeCommand, ThePreviewStepsThroughEveryPageOfTheMerge) {
     dialogs.chooseOpenPath(tablePath());
     QStringList labels;
     {
-        const ModalAnswer answer = WhenShown<QDialog>("Sashikomi", [&](QDialog& d) {
-            QPushButton* preview = control<QPushButton>(d, "PreviewButton");
+        const ModalAnswer answer = WhenShown<QDialog>(MergeDialogControls::Form, [&](QDialog& d) {
+            QPushButton* preview = child<QPushButton>(d, MergeDialogControls::Preview);
             EXPECT_FALSE(preview->isEnabled());  // no table yet
-            QTest::mouseClick(control<QPushButton>(d, "Command1"), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(d, MergeDialogControls::ChooseData),
+                              Qt::LeftButton);
             EXPECT_TRUE(preview->isEnabled());
-            QRadioButton* perSheet = control<QRadioButton>(d, "Option2");
+            QRadioButton* perSheet = child<QRadioButton>(d, MergeDialogControls::PerSheet);
             QTest::mouseClick(perSheet, Qt::LeftButton, {}, QPoint(6, perSheet->height() / 2));
-            control<QSpinBox>(d, "UpDown2")->setValue(3);  // rows 1 to 3: three sheets
-            const ModalAnswer shown =
-                WhenShown<SheetPreviewDialog>("SheetPreview", [&](SheetPreviewDialog& p) {
-                    QLabel* page = p.findChild<QLabel*>(QStringLiteral("PageLabel"));
-                    auto* previous =
-                        p.findChild<QPushButton*>(QStringLiteral("PreviousPageButton"));
-                    auto* next = p.findChild<QPushButton*>(QStringLiteral("NextPageButton"));
+            child<QSpinBox>(d, MergeDialogControls::LastRow)
+                ->setValue(3);  // rows 1 to 3: three sheets
+            const ModalAnswer shown = WhenShown<SheetPreviewDialog>(
+                SheetPreviewDialogControls::Form, [&](SheetPreviewDialog& p) {
+                    QLabel* page = p.findChild<QLabel*>(
+                        QString::fromLatin1(SheetPreviewDialogControls::PageLabel));
+                    auto* previous = p.findChild<QPushButton*>(
+                        QString::fromLatin1(SheetPreviewDialogControls::PreviousPage));
+                    auto* next = p.findChild<QPushButton*>(
+                        QString::fromLatin1(SheetPreviewDialogControls::NextPage));
                     ASSERT_TRUE(page && previous && next);
                     labels.append(page->text());
                     EXPECT_FALSE(previous->isEnabled());
@@ -230,28 +230,32 @@ TEST_F(MergeCommand, ATableItCannotUseIsReportedAndLeavesTheDialogAsItWas) {
     dialogs.chooseOpenPath(tablePath());
     dialogs.chooseOpenPath(broken.fileName());
     {
-        const ModalAnswer answer = WhenShown<QDialog>("Sashikomi", [&](QDialog& d) {
+        const ModalAnswer answer = WhenShown<QDialog>(MergeDialogControls::Form, [&](QDialog& d) {
             auto& merge = static_cast<MergeDialog&>(d);
             const QImage empty = merge.previewSurface().image();
             for (int refused = 0; refused < 2; ++refused) {
-                QTest::mouseClick(control<QPushButton>(d, "Command1"), Qt::LeftButton);
+                QTest::mouseClick(child<QPushButton>(d, MergeDialogControls::ChooseData),
+                                  Qt::LeftButton);
                 EXPECT_FALSE(merge.table().has_value());
-                EXPECT_FALSE(control<QPushButton>(d, "Command4")->isEnabled());
-                EXPECT_EQ(control<QLabel>(d, "Label1")->text(),
+                EXPECT_FALSE(child<QPushButton>(d, MergeDialogControls::Print)->isEnabled());
+                EXPECT_EQ(child<QLabel>(d, MergeDialogControls::DataFile)->text(),
                           QStringLiteral("（差し込みデータがありません）"));
-                EXPECT_EQ(control<QListWidget>(d, "List1")->count(), 0);
+                EXPECT_EQ(child<QListWidget>(d, MergeDialogControls::Columns)->count(), 0);
                 EXPECT_TRUE(merge.previewSurface().image() == empty);
             }
-            QTest::mouseClick(control<QPushButton>(d, "Command1"), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(d, MergeDialogControls::ChooseData),
+                              Qt::LeftButton);
             ASSERT_TRUE(merge.table().has_value());
             const QImage first = merge.previewSurface().image();
-            QTest::mouseClick(control<QPushButton>(d, "Command1"), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(d, MergeDialogControls::ChooseData),
+                              Qt::LeftButton);
             ASSERT_TRUE(merge.table().has_value());
             EXPECT_EQ(merge.table()->FileName, tablePath());
-            EXPECT_EQ(control<QLabel>(d, "Label1")->text(), tablePath());
-            EXPECT_EQ(control<QLabel>(d, "Label2")->text(), QStringLiteral("4件"));
-            EXPECT_EQ(control<QListWidget>(d, "List1")->count(), 2);
-            EXPECT_TRUE(control<QPushButton>(d, "Command4")->isEnabled());
+            EXPECT_EQ(child<QLabel>(d, MergeDialogControls::DataFile)->text(), tablePath());
+            EXPECT_EQ(child<QLabel>(d, MergeDialogControls::RowCount)->text(),
+                      QStringLiteral("4件"));
+            EXPECT_EQ(child<QListWidget>(d, MergeDialogControls::Columns)->count(), 2);
+            EXPECT_TRUE(child<QPushButton>(d, MergeDialogControls::Print)->isEnabled());
             EXPECT_TRUE(merge.previewSurface().image() == first);
             d.reject();
             EXPECT_FALSE(merge.table().has_value());
@@ -276,10 +280,11 @@ TEST_F(MergeCommand, WithoutAnyPrinterTheMergeCanGoToAPdfFile) {
     prompter.answer(Answer::Yes);
     dialogs.chooseSavePath(chosen);
     {
-        const ModalAnswer answer = WhenShown<QDialog>("Sashikomi", [&](QDialog& d) {
-            QTest::mouseClick(control<QPushButton>(d, "Command1"), Qt::LeftButton);
-            control<QSpinBox>(d, "UpDown2")->setValue(3);
-            QTest::mouseClick(control<QPushButton>(d, "Command4"), Qt::LeftButton);
+        const ModalAnswer answer = WhenShown<QDialog>(MergeDialogControls::Form, [&](QDialog& d) {
+            QTest::mouseClick(child<QPushButton>(d, MergeDialogControls::ChooseData),
+                              Qt::LeftButton);
+            child<QSpinBox>(d, MergeDialogControls::LastRow)->setValue(3);
+            QTest::mouseClick(child<QPushButton>(d, MergeDialogControls::Print), Qt::LeftButton);
             d.reject();
         });
         window->command(QStringLiteral("prtMerge"))->trigger();

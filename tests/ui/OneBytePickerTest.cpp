@@ -1,6 +1,8 @@
 #include "CardDocument.h"
+#include "Controls.h"
 #include "GTestPrinters.h"
 #include "ImageSurface.h"
+#include "Ink.h"
 #include "ModalDialogs.h"
 #include "OneBytePicker.h"
 #include "PictureBox.h"
@@ -18,44 +20,6 @@
 
 namespace {
 
-template <typename T>
-T* child(QWidget& parent, const char* name) {
-    T* w = parent.findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
-
-bool inked(QRgb p) { return qRed(p) < 192 || qGreen(p) < 192 || qBlue(p) < 192; }
-
-// The smallest rectangle holding every pixel that is not (nearly) white.
-QRect inkBounds(const QImage& image) {
-    QRect r;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (inked(image.pixel(x, y))) r |= QRect(x, y, 1, 1);
-    return r;
-}
-
-int inkCount(const QImage& image) {
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) n += inked(image.pixel(x, y));
-    return n;
-}
-
-// The longest horizontal run of ink in any row, and the row it is in.
-std::pair<int, int> longestRun(const QImage& image) {
-    int best = 0, bestRow = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        int run = 0;
-        for (int x = 0; x < image.width(); ++x) {
-            run = inked(image.pixel(x, y)) ? run + 1 : 0;
-            if (run > best) best = run, bestRow = y;
-        }
-    }
-    return {best, bestRow};
-}
-
 // The label as the window shows it: the carriage return as a line break.
 QString shownLabel(const char* fontName, const char* code) {
     return QStringLiteral("Font:") + QString::fromUtf8(fontName) + QStringLiteral("\ncode:") +
@@ -69,17 +33,15 @@ struct PickerFixture : ::testing::Test {
     bool keep = false;
     QLineEdit text;
     OneBytePicker dialog{item, keep, text};
-    QScrollBar* scroll = child<QScrollBar>(dialog, "HScroll1");
-    QLabel* label = child<QLabel>(dialog, "Label1");
-    PictureBox* picture = child<PictureBox>(dialog, "Picture1");
+    QScrollBar* scroll = child<QScrollBar>(dialog, OneBytePickerControls::Scroll);
+    QLabel* label = child<QLabel>(dialog, OneBytePickerControls::Code);
+    PictureBox* picture = child<PictureBox>(dialog, OneBytePickerControls::Sample);
     int textChanges = 0;  // how often the editor would hear of a change of its text
 
     PickerFixture() {
         QObject::connect(&text, &QLineEdit::textChanged, [this] { ++textChanges; });
     }
-    void click(const char* name) {
-        QTest::mouseClick(child<QPushButton>(dialog, name), Qt::LeftButton);
-    }
+    void click(const char* name) { ::click(dialog, name); }
     const QImage& preview() { return picture->surface().image(); }
     // A new showing, drawn afresh from the item, at `code`.
     const QImage& showAt(int code) {
@@ -97,16 +59,20 @@ TEST_F(PickerFixture, HasItsCaptionControlsAndPlaces) {
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMinMaxButtonsHint);
     EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
     EXPECT_EQ(dialog.size(), QSize(182, 150));  // 2724 x 2244 twips at 15 twips a pixel
-    EXPECT_EQ(child<QPushButton>(dialog, "Command1")->text(), QStringLiteral("ｷｬﾝｾﾙ"));
-    EXPECT_EQ(child<QPushButton>(dialog, "Command2")->text(), QStringLiteral("決定"));
+    EXPECT_EQ(child<QPushButton>(dialog, OneBytePickerControls::Cancel)->text(),
+              QStringLiteral("ｷｬﾝｾﾙ"));
+    EXPECT_EQ(child<QPushButton>(dialog, OneBytePickerControls::Insert)->text(),
+              QStringLiteral("決定"));
     EXPECT_EQ(scroll->orientation(), Qt::Horizontal);
     EXPECT_EQ(scroll->minimum(), 0);
     EXPECT_EQ(scroll->maximum(), 255);
 
     const std::pair<const char*, QRect> places[] = {
-        {"Label1", {8, 8, 169, 33}},     {"Picture1", {8, 48, 81, 73}},
-        {"Command1", {96, 48, 81, 33}},  {"Command2", {96, 88, 81, 33}},
-        {"HScroll1", {8, 128, 169, 18}},
+        {OneBytePickerControls::Code, {8, 8, 169, 33}},
+        {OneBytePickerControls::Sample, {8, 48, 81, 73}},
+        {OneBytePickerControls::Cancel, {96, 48, 81, 33}},
+        {OneBytePickerControls::Insert, {96, 88, 81, 33}},
+        {OneBytePickerControls::Scroll, {8, 128, 169, 18}},
     };
     for (const auto& [name, rect] : places)
         EXPECT_EQ(child<QWidget>(dialog, name)->geometry(), rect) << name;
@@ -133,7 +99,7 @@ TEST_F(PickerFixture, EveryShowingStartsAtTheBlankAndDrawsForIt) {
     scroll->setValue(65);
     EXPECT_EQ(label->text(), shownLabel("ＭＳ 明朝", "41"));
     EXPECT_FALSE(inkBounds(preview()).isNull());
-    click("Command1");
+    click(OneBytePickerControls::Cancel);
 
     dialog.show();
     EXPECT_EQ(scroll->value(), 32);
@@ -187,7 +153,7 @@ TEST_F(PickerFixture, ConfirmAppendsTheCharacterAtTheEndOfTheText) {
         }
         EXPECT_EQ(textChanges, 0);  // nothing is appended while the bar moves
 
-        click("Command2");
+        click(OneBytePickerControls::Insert);
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
         EXPECT_EQ(keep, 1);
@@ -214,7 +180,7 @@ TEST_F(PickerFixture, CancelAndTheCloseBoxKeepTheText) {
         scroll->setValue(0xB1);
         switch (exit) {
             case Exit::Cancel:
-                click("Command1");
+                click(OneBytePickerControls::Cancel);
                 break;
             case Exit::CloseBox:
                 dialog.close();
@@ -242,15 +208,16 @@ TEST(OneBytePickerModal, ReturnsWithTheCharacterAppended) {
     text.setText(QStringLiteral("ﾀｳﾞﾘﾝ"));
     {
         OneBytePicker picker(item, keep, text);
-        const ModalAnswer answer = WhenShown<QDialog>("AscIn", [](QDialog& d) {
-            auto* bar = child<QScrollBar>(d, "HScroll1");
+        const ModalAnswer answer = WhenShown<QDialog>(OneBytePickerControls::Form, [](QDialog& d) {
+            auto* bar = child<QScrollBar>(d, OneBytePickerControls::Scroll);
             EXPECT_EQ(bar->value(), 32);
             // One click on the bar's right arrow moves one code up.
             const QPoint rightArrow(bar->width() - 3, bar->height() / 2);
             for (int clicks = 0; bar->value() < 0xB1 && clicks < 256; ++clicks)
                 QTest::mouseClick(bar, Qt::LeftButton, {}, rightArrow);
-            EXPECT_EQ(child<QLabel>(d, "Label1")->text(), shownLabel("ＭＳ 明朝", "B1"));
-            QTest::mouseClick(child<QPushButton>(d, "Command2"), Qt::LeftButton);
+            EXPECT_EQ(child<QLabel>(d, OneBytePickerControls::Code)->text(),
+                      shownLabel("ＭＳ 明朝", "B1"));
+            QTest::mouseClick(child<QPushButton>(d, OneBytePickerControls::Insert), Qt::LeftButton);
         });
         EXPECT_EQ(picker.exec(), QDialog::Accepted);
     }
@@ -260,8 +227,8 @@ TEST(OneBytePickerModal, ReturnsWithTheCharacterAppended) {
     keep = 0;
     {
         OneBytePicker picker(item, keep, text);
-        const ModalAnswer answer = WhenShown<QDialog>("AscIn", [](QDialog& d) {
-            auto* bar = child<QScrollBar>(d, "HScroll1");
+        const ModalAnswer answer = WhenShown<QDialog>(OneBytePickerControls::Form, [](QDialog& d) {
+            auto* bar = child<QScrollBar>(d, OneBytePickerControls::Scroll);
             QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 3, bar->height() / 2));
             EXPECT_EQ(bar->value(), 33);
             d.close();

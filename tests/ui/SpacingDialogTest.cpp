@@ -1,6 +1,8 @@
 #include "CardDocument.h"
+#include "Controls.h"
 #include "GTestPrinters.h"
 #include "ImageSurface.h"
+#include "Ink.h"
 #include "PictureBox.h"
 #include "SpacingDialog.h"
 
@@ -19,44 +21,6 @@ namespace {
 
 constexpr double kPixelsPerMm = 96 / 25.4;
 
-template <typename T>
-T* child(QWidget& parent, const char* name) {
-    T* w = parent.findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
-
-bool inked(QRgb p) { return qRed(p) < 192 || qGreen(p) < 192 || qBlue(p) < 192; }
-
-// The smallest rectangle holding every pixel that is not (nearly) white.
-QRect inkBounds(const QImage& image) {
-    QRect r;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (inked(image.pixel(x, y))) r |= QRect(x, y, 1, 1);
-    return r;
-}
-
-int inkCount(const QImage& image) {
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) n += inked(image.pixel(x, y));
-    return n;
-}
-
-// The longest horizontal run of ink in any row, and the row it is in.
-std::pair<int, int> longestRun(const QImage& image) {
-    int best = 0, bestRow = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        int run = 0;
-        for (int x = 0; x < image.width(); ++x) {
-            run = inked(image.pixel(x, y)) ? run + 1 : 0;
-            if (run > best) best = run, bestRow = y;
-        }
-    }
-    return {best, bestRow};
-}
-
 // The spacing dialog as the defaults command opens it: the default item with the sample text.
 struct SpacingFixture : ::testing::Test {
     CardItem item = [] {
@@ -66,13 +30,11 @@ struct SpacingFixture : ::testing::Test {
     }();
     bool keep = false;
     SpacingDialog dialog{item, keep};
-    QScrollBar* scroll = child<QScrollBar>(dialog, "HScroll1");
-    QLabel* label = child<QLabel>(dialog, "Label1");
-    PictureBox* picture = child<PictureBox>(dialog, "Picture1");
+    QScrollBar* scroll = child<QScrollBar>(dialog, SpacingDialogControls::Scroll);
+    QLabel* label = child<QLabel>(dialog, SpacingDialogControls::Spacing);
+    PictureBox* picture = child<PictureBox>(dialog, SpacingDialogControls::Sample);
 
-    void click(const char* name) {
-        QTest::mouseClick(child<QPushButton>(dialog, name), Qt::LeftButton);
-    }
+    void click(const char* name) { ::click(dialog, name); }
     // A new showing, which draws afresh from the item.
     const QImage& reshow() {
         dialog.hide();
@@ -94,15 +56,19 @@ TEST_F(SpacingFixture, HasItsCaptionControlsAndPlaces) {
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMinMaxButtonsHint);
     EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
     EXPECT_EQ(dialog.size(), QSize(183, 200));  // 2748 x 3000 twips at 15 twips a pixel
-    EXPECT_EQ(child<QPushButton>(dialog, "Command1")->text(), QStringLiteral("ｷｬﾝｾﾙ"));
-    EXPECT_EQ(child<QPushButton>(dialog, "Command2")->text(), QStringLiteral("決定"));
+    EXPECT_EQ(child<QPushButton>(dialog, SpacingDialogControls::Cancel)->text(),
+              QStringLiteral("ｷｬﾝｾﾙ"));
+    EXPECT_EQ(child<QPushButton>(dialog, SpacingDialogControls::Store)->text(),
+              QStringLiteral("決定"));
     EXPECT_EQ(scroll->minimum(), 0);
     EXPECT_EQ(scroll->maximum(), 200);
 
     const std::pair<const char*, QRect> places[] = {
-        {"Picture1", {8, 8, 169, 73}},   {"Label1", {8, 88, 169, 25}},
-        {"HScroll1", {8, 128, 169, 18}}, {"Command1", {8, 160, 81, 33}},
-        {"Command2", {96, 160, 81, 33}},
+        {SpacingDialogControls::Sample, {8, 8, 169, 73}},
+        {SpacingDialogControls::Spacing, {8, 88, 169, 25}},
+        {SpacingDialogControls::Scroll, {8, 128, 169, 18}},
+        {SpacingDialogControls::Cancel, {8, 160, 81, 33}},
+        {SpacingDialogControls::Store, {96, 160, 81, 33}},
     };
     for (const auto& [name, rect] : places)
         EXPECT_EQ(child<QWidget>(dialog, name)->geometry(), rect) << name;
@@ -185,10 +151,10 @@ TEST_F(SpacingFixture, OpensAtTheStoredSpacingAndStoresOnlyOnConfirm) {
         EXPECT_EQ(item, before);  // nothing is stored while the slider moves
         switch (c.exit) {
             case Exit::Confirm:
-                click("Command2");
+                click(SpacingDialogControls::Store);
                 break;
             case Exit::Cancel:
-                click("Command1");
+                click(SpacingDialogControls::Cancel);
                 break;
             case Exit::CloseBox:
                 dialog.close();
@@ -212,7 +178,7 @@ TEST_F(SpacingFixture, StoresTheDoubleProductOfTheTenths) {
     EXPECT_EQ(label->text(), QStringLiteral("文字間隔：1.5mm"));
     scroll->setValue(3);
     EXPECT_EQ(label->text(), QStringLiteral("文字間隔：0.3mm"));
-    click("Command2");
+    click(SpacingDialogControls::Store);
     EXPECT_EQ(item.Spacing.type(), Cell::Type::Double);
     EXPECT_EQ(item.Spacing.value(), 0.30000000000000004);
     EXPECT_EQ(item.Spacing.generalText(), QStringLiteral("0.3"));
@@ -221,7 +187,7 @@ TEST_F(SpacingFixture, StoresTheDoubleProductOfTheTenths) {
     dialog.show();
     scroll->setValue(125);
     EXPECT_EQ(label->text(), QStringLiteral("文字間隔：12.5mm"));
-    click("Command1");
+    click(SpacingDialogControls::Cancel);
     dialog.show();
     EXPECT_EQ(scroll->value(), 3);
 }

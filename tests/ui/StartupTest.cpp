@@ -2,6 +2,7 @@
 #include "AppPaths.h"
 #include "AppState.h"
 #include "CommandPalette.h"
+#include "Controls.h"
 #include "GTestPrinters.h"
 #include "MainWindow.h"
 #include "ModalDialogs.h"
@@ -9,9 +10,12 @@
 #include "ScriptedCommonDialogs.h"
 #include "ScriptedPrompter.h"
 #include "SettingsFile.h"
+#include "SpacingDialog.h"
+#include "TestProgram.h"
 
 #include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -24,34 +28,27 @@ namespace {
 // Answers the next spacing dialog: moves its slider to `tenths` (or leaves it) and confirms or
 // cancels.
 ModalAnswer answerSpacingDialog(int tenths, bool confirm) {
-    return WhenShown<QWidget>("MojKan", [tenths, confirm](QWidget& w) {
-        if (tenths >= 0) w.findChild<QScrollBar*>("HScroll1")->setValue(tenths);
-        QTest::mouseClick(w.findChild<QPushButton*>(confirm ? "Command2" : "Command1"),
+    return WhenShown<QWidget>(SpacingDialogControls::Form, [tenths, confirm](QWidget& w) {
+        if (tenths >= 0) w.findChild<QScrollBar*>(SpacingDialogControls::Scroll)->setValue(tenths);
+        QTest::mouseClick(w.findChild<QPushButton*>(confirm ? SpacingDialogControls::Store
+                                                            : SpacingDialogControls::Cancel),
                           Qt::LeftButton);
     });
 }
 
-class Startup : public ::testing::Test {
+class Startup : public ::testing::Test, protected TestProgram {
 protected:
     Startup() {
         // A program folder of its own: the one beside the tests may hold a settings file.
         QFile::copy(AppDir() + "tavrin1.bmp", programDir.filePath("tavrin1.bmp"));
         state.AppDirectory = programDir.path() + "/";
         state.ConfigDirectory = dir.path() + "/";
-        window = std::make_unique<MainWindow>(state, prompter, dialogs, opener);
-        palette = std::make_unique<CommandPalette>(*window);
+        makeWindowAndPalette();
     }
     QString settingsFile() const { return dir.path() + "/tavrin.cfg"; }
-    CardItem& slot(int s) { return state.Document.ItemTable[static_cast<std::size_t>(s)]; }
 
     QTemporaryDir programDir;
     QTemporaryDir dir;
-    AppState state;
-    ScriptedPrompter prompter;
-    ScriptedCommonDialogs dialogs;
-    RecordingOpener opener;
-    std::unique_ptr<MainWindow> window;
-    std::unique_ptr<CommandPalette> palette;
 };
 
 TEST_F(Startup, FirstStartAsksForTheDefaultsThenShowsTheSampleCard) {
@@ -131,6 +128,34 @@ TEST_F(Startup, ReadsTheProgramFoldersSettingsWhenTheUsersFolderHasNone) {
     EXPECT_EQ(written.readAll(), settings);
     ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
     EXPECT_EQ(shipped.readAll(), settings);
+}
+
+// The first start offers the initial defaults in both dialogs; kept as they are, they are the
+// look of a new item.
+TEST_F(Startup, AFirstStartOffersTheInitialDefaults) {
+    dialogs.cancelFont();
+    QString shownSpacing;
+    const ModalAnswer spacing =
+        WhenShown<QWidget>(SpacingDialogControls::Form, [&shownSpacing](QWidget& w) {
+            shownSpacing = child<QLabel>(w, SpacingDialogControls::Spacing)->text();
+            click(w, SpacingDialogControls::Cancel);
+        });
+    window->StartUp(*palette);
+
+    ASSERT_EQ(dialogs.fontPresets().size(), 1u);
+    EXPECT_EQ(dialogs.fontPresets()[0],
+              (FontChoice{QStringLiteral("ＭＳ 明朝"), 10, false, false, false, false, 0}));
+    EXPECT_EQ(shownSpacing, QStringLiteral("文字間隔：0.2mm"));
+
+    ASSERT_TRUE(state.Document.AppendItem());
+    const CardItem& added = slot(state.Document.ItemCount);
+    EXPECT_TRUE(added.isText());
+    EXPECT_TRUE(added.Text.isEmpty());
+    EXPECT_EQ(added.FontName, QStringLiteral("ＭＳ 明朝"));
+    EXPECT_EQ(added.FontSize.value(), 10);
+    EXPECT_EQ(added.Spacing.value(), 0.2);
+    EXPECT_EQ(added.Color.value(), 0);
+    EXPECT_FALSE(added.FontBold.isTrue());
 }
 
 TEST_F(Startup, DefaultsApplyToNewItemsOnly) {

@@ -1,10 +1,13 @@
 // Undo and redo of the card's changes, through the real commands and their dialogs.
 #include "AppPaths.h"
 #include "AppState.h"
+#include "CardFileDialog.h"
 #include "CardFileFormat.h"
 #include "CommandPalette.h"
+#include "FileBrowsingDialog.h"
 #include "FileDialogClicks.h"
 #include "GTestPrinters.h"
+#include "ItemEditor.h"
 #include "MainWindow.h"
 #include "ModalDialogs.h"
 #include "PictureFiles.h"
@@ -15,6 +18,8 @@
 #include "ScriptedPrompter.h"
 #include "SettingsFile.h"
 #include "TestCards.h"
+#include "TestFiles.h"
+#include "TestProgram.h"
 #include "Typing.h"
 
 #include <QAction>
@@ -37,7 +42,7 @@ struct Shown {
     std::unique_ptr<CharLayout> layout;
 };
 
-class Undo : public ::testing::Test {
+class Undo : public ::testing::Test, public TestProgram {
 public:
     void SetUp() override {
         ASSERT_TRUE(m_cards.isValid());
@@ -54,8 +59,7 @@ public:
         state.AppDirectory = AppDir();
         state.ConfigDirectory = m_config.path() + "/";
         state.StartDir = cards();
-        window = std::make_unique<MainWindow>(state, prompter, dialogs, opener);
-        palette = std::make_unique<CommandPalette>(*window);
+        makeWindowAndPalette();
         window->writeSettings(
             kAllSettingsKeys);  // a previous run's settings: start-up asks nothing
         window->StartUp(*palette);
@@ -64,8 +68,6 @@ public:
 
     QString cards() const { return QDir(m_cards.path()).canonicalPath() + "/"; }
     QAction* action(const char* name) { return window->command(QString::fromLatin1(name)); }
-    void run(const char* name) { action(name)->trigger(); }
-    CardItem& slot(int s) { return state.Document.ItemTable[static_cast<std::size_t>(s)]; }
 
     Shown shown() const { return {state.Document, std::make_unique<CharLayout>(*state.Layout)}; }
     // The same items, the same rows for them, the same unsaved state.
@@ -96,17 +98,8 @@ public:
         other.ResetAllItems();
         AddTestItem(other, KindText, 5, 5, QStringLiteral("別の名刺"));
         AddTestItem(other, KindText, 80, 30, QStringLiteral("はみ出す行です"));
-        QFile f(cards() + name);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(CardFileBytes(other));
+        WriteTestFile(cards() + name, CardFileBytes(other));
     }
-
-    AppState state;
-    ScriptedPrompter prompter;
-    ScriptedCommonDialogs dialogs;
-    RecordingOpener opener;
-    std::unique_ptr<MainWindow> window;
-    std::unique_ptr<CommandPalette> palette;
 
 private:
     QTemporaryDir m_cards;
@@ -115,14 +108,15 @@ private:
 };
 
 ModalAnswer editorTypesAndConfirms(const QString& typed) {
-    return WhenShown<QDialog>("editmoji", [typed](QDialog& d) {
-        TypeText(d.findChild<QLineEdit*>(QStringLiteral("Text1")), typed);
-        QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("Command4")), Qt::LeftButton);
+    return WhenShown<QDialog>(ItemEditorControls::Form, [typed](QDialog& d) {
+        TypeText(d.findChild<QLineEdit*>(QString::fromLatin1(ItemEditorControls::Text)), typed);
+        QTest::mouseClick(d.findChild<QPushButton*>(QString::fromLatin1(ItemEditorControls::Ok)),
+                          Qt::LeftButton);
     });
 }
 
 ModalAnswer fileDialogPresses(const QString& name, const char* button) {
-    return WhenShown<QDialog>("file", [name, button](QDialog& d) {
+    return WhenShown<QDialog>(CardFileDialogControls::Form, [name, button](QDialog& d) {
         clickFile(d, name);
         click(d, button);
     });
@@ -150,12 +144,14 @@ TEST_F(Undo, EveryChangeOfTheCardIsUndoneAndRedone) {
         {"新規作成", 7, [](Undo& t) { t.run("FileNew"); }},
         {"位置の修正", 7,  // a read, then the line that sticks out pulled back: two steps
          [](Undo& t) {
-             const ModalAnswer a = fileDialogPresses(QStringLiteral("other.tvr"), "Command1");
+             const ModalAnswer a =
+                 fileDialogPresses(QStringLiteral("other.tvr"), CardFileDialogControls::Read);
              t.run("File_RW");
          }},
         {"挿入読込", 7,
          [](Undo& t) {
-             const ModalAnswer a = fileDialogPresses(QStringLiteral("other.tvr"), "Command3");
+             const ModalAnswer a =
+                 fileDialogPresses(QStringLiteral("other.tvr"), CardFileDialogControls::InsertRead);
              t.run("File_RW");
          }},
     };
@@ -189,11 +185,11 @@ TEST_F(Undo, UndoingBackToTheSavedCardMakesItUnmodified) {
     EXPECT_EQ(state.Document.Modified, 1);
 
     // Written: the saved state is now; taking the added line back makes it unsaved again.
-    const ModalAnswer write = WhenShown<QDialog>("file", [](QDialog& d) {
-        auto* name = d.findChild<QLineEdit*>(QStringLiteral("Text1"));
+    const ModalAnswer write = WhenShown<QDialog>(CardFileDialogControls::Form, [](QDialog& d) {
+        auto* name = d.findChild<QLineEdit*>(QString::fromLatin1(FileBrowsingControls::Name));
         name->selectAll();
         TypeText(name, QStringLiteral("saved.tvr"));
-        click(d, "Command2");
+        click(d, CardFileDialogControls::Write);
     });
     run("File_RW");
     ASSERT_EQ(state.Document.Modified, 0);
@@ -246,9 +242,7 @@ TEST_F(Undo, OneChangeIsOneStepOneSignalAndOneMessagePerCause) {
         line.FontSize = Cell::integer(1);
         line.Spacing = Cell::integer(0);
         other.EditPointer = 1;  // not the last line that the fit correction walks over
-        QFile f(cards() + "long.tvr");
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(CardFileBytes(other));
+        ASSERT_NO_FATAL_FAILURE(WriteTestFile(cards() + "long.tvr", CardFileBytes(other)));
     }
     struct Case {
         const char* name;
@@ -258,33 +252,36 @@ TEST_F(Undo, OneChangeIsOneStepOneSignalAndOneMessagePerCause) {
         QStringList said;                          // from the confirming click on
     };
     const auto confirmEditor = [](QDialog& d) {
-        QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("Command4")), Qt::LeftButton);
+        QTest::mouseClick(d.findChild<QPushButton*>(QString::fromLatin1(ItemEditorControls::Ok)),
+                          Qt::LeftButton);
     };
     const Case cases[] = {
         {"a line modified",
          "EditEdit",
-         "editmoji",
+         ItemEditorControls::Form,
          [&](Undo&, QDialog& d) {
-             TypeText(d.findChild<QLineEdit*>(QStringLiteral("Text1")), QStringLiteral("様"));
+             TypeText(d.findChild<QLineEdit*>(QString::fromLatin1(ItemEditorControls::Text)),
+                      QStringLiteral("様"));
              confirmEditor(d);
          },
          {}},
         {"a picture added whose typed path names no file",
          "EditAdd",
-         "editmoji",
+         ItemEditorControls::Form,
          [&](Undo& t, QDialog& d) {
              t.dialogs.chooseOpenPath(logo);
              d.findChild<QAction*>(QStringLiteral("mnuSelPic"))->trigger();
-             TypeText(d.findChild<QLineEdit*>(QStringLiteral("Text1")), QStringLiteral("xy"));
+             TypeText(d.findChild<QLineEdit*>(QString::fromLatin1(ItemEditorControls::Text)),
+                      QStringLiteral("xy"));
              confirmEditor(d);
          },
          {QStringLiteral("画像ファイルが不正です。(8)\rスキップします。\r") + logo + "xy"}},
         {"a card read with a line too long for a row",
          "File_RW",
-         "file",
+         CardFileDialogControls::Form,
          [](Undo&, QDialog& d) {
              clickFile(d, QStringLiteral("long.tvr"));
-             click(d, "Command1");
+             click(d, CardFileDialogControls::Read);
          },
          {QStringLiteral("文字列が長すぎます！")}},
     };

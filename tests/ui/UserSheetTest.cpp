@@ -3,6 +3,7 @@
 #include "AppPaths.h"
 #include "AppState.h"
 #include "CommandPalette.h"
+#include "Controls.h"
 #include "ItemEditor.h"
 #include "MainWindow.h"
 #include "ModalDialogs.h"
@@ -15,6 +16,8 @@
 #include "ScriptedPrompter.h"
 #include "SettingsFile.h"
 #include "SheetSelectDialog.h"
+#include "TestFiles.h"
+#include "TestProgram.h"
 #include "UserSheetDialog.h"
 #include "UserSheetFile.h"
 #include "UserSheetLayout.h"
@@ -39,13 +42,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-template <typename T>
-T* child(QWidget& parent, const char* name) {
-    T* w = parent.findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
 
 // Types `text` into the box `name` as a user does: everything selected and erased, then the
 // keys (characters beyond ASCII, which have no key, as an input method hands them over).
@@ -79,7 +75,9 @@ UserSheet smallCard() {
     return s;
 }
 
-QString problem(QWidget& dialog) { return child<QLabel>(dialog, "Problem")->text(); }
+QString problem(QWidget& dialog) {
+    return child<QLabel>(dialog, UserSheetDialogControls::Problem)->text();
+}
 
 TEST(UserSheetDialog, ChecksEachValueAsItIsTyped) {
     struct Case {
@@ -89,22 +87,32 @@ TEST(UserSheetDialog, ChecksEachValueAsItIsTyped) {
         QStringList marked;  // the controls shown as wrong
     };
     const Case cases[] = {
-        {"CardWidth", "0", "カードの幅（0）は1以上にしてください。", {"CardWidth"}},
-        {"Rows", "-1", "縦の枚数（-1）は1以上にしてください。", {"Rows"}},
-        {"PitchX",
+        {UserSheetDialogControls::CardWidth,
+         "0",
+         "カードの幅（0）は1以上にしてください。",
+         {UserSheetDialogControls::CardWidth}},
+        {UserSheetDialogControls::Rows,
+         "-1",
+         "縦の枚数（-1）は1以上にしてください。",
+         {UserSheetDialogControls::Rows}},
+        {UserSheetDialogControls::PitchX,
          "80",
          "横のピッチ（80 mm）がカードの幅（91 mm）より小さいので、となりのカードと重なります。",
-         {"PitchX", "CardWidth"}},
-        {"MarginTop",
+         {UserSheetDialogControls::PitchX, UserSheetDialogControls::CardWidth}},
+        {UserSheetDialogControls::MarginTop,
          "-3",
          "上の余白（-3 mm）が0より小さいので、カードが用紙の上にはみ出します。",
-         {"MarginTop"}},
-        {"MarginLeft",
+         {UserSheetDialogControls::MarginTop}},
+        {UserSheetDialogControls::MarginLeft,
          "30",
          "右端のカードが用紙からはみ出します：左の余白 30 ＋ 横のピッチ 91 × 1 ＋ カードの幅 91 ＝ "
          "212 mm、用紙の幅は 210 mmです。",
-         {"MarginLeft", "Columns", "PitchX", "CardWidth"}},
-        {"Name", "", "シートの名前を入れてください。", {"Name"}},
+         {UserSheetDialogControls::MarginLeft, UserSheetDialogControls::Columns,
+          UserSheetDialogControls::PitchX, UserSheetDialogControls::CardWidth}},
+        {UserSheetDialogControls::Name,
+         "",
+         "シートの名前を入れてください。",
+         {UserSheetDialogControls::Name}},
     };
     for (const Case& c : cases) {
         UserSheetBook book;
@@ -112,20 +120,27 @@ TEST(UserSheetDialog, ChecksEachValueAsItIsTyped) {
         dialog.show();
         // A new sheet starts as a common card paper that fits.
         ASSERT_EQ(problem(dialog), QString()) << c.control;
-        ASSERT_TRUE(child<QPushButton>(dialog, "UseSheet")->isEnabled());
+        ASSERT_TRUE(child<QPushButton>(dialog, UserSheetDialogControls::UseSheet)->isEnabled());
 
         type(dialog, c.control, QString::fromUtf8(c.typed));
         EXPECT_EQ(problem(dialog), QString::fromUtf8(c.message)) << c.control;
-        EXPECT_FALSE(child<QPushButton>(dialog, "UseSheet")->isEnabled()) << c.control;
-        EXPECT_FALSE(child<QPushButton>(dialog, "SaveSheet")->isEnabled()) << c.control;
+        EXPECT_FALSE(child<QPushButton>(dialog, UserSheetDialogControls::UseSheet)->isEnabled())
+            << c.control;
+        EXPECT_FALSE(child<QPushButton>(dialog, UserSheetDialogControls::SaveSheet)->isEnabled())
+            << c.control;
         // The values at fault are marked, and no others.
-        for (const char* other : {"Name", "CardWidth", "CardHeight", "Columns", "Rows",
-                                  "MarginLeft", "MarginTop", "PitchX", "PitchY"})
+        for (const char* other :
+             {UserSheetDialogControls::Name, UserSheetDialogControls::CardWidth,
+              UserSheetDialogControls::CardHeight, UserSheetDialogControls::Columns,
+              UserSheetDialogControls::Rows, UserSheetDialogControls::MarginLeft,
+              UserSheetDialogControls::MarginTop, UserSheetDialogControls::PitchX,
+              UserSheetDialogControls::PitchY})
             EXPECT_EQ(!child<QWidget>(dialog, other)->styleSheet().isEmpty(),
                       c.marked.contains(QLatin1String(other)))
                 << c.control << " " << other;
         // A click on the disabled button stores nothing.
-        QTest::mouseClick(child<QPushButton>(dialog, "SaveSheet"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(dialog, UserSheetDialogControls::SaveSheet),
+                          Qt::LeftButton);
         EXPECT_TRUE(book.Sheets.empty()) << c.control;
     }
 
@@ -133,15 +148,16 @@ TEST(UserSheetDialog, ChecksEachValueAsItIsTyped) {
     UserSheetBook book;
     UserSheetDialog dialog(book, {});
     dialog.show();
-    type(dialog, "MarginLeft", QStringLiteral("0"));
-    child<QComboBox>(dialog, "PaperSize")->setCurrentIndex(1);
+    type(dialog, UserSheetDialogControls::MarginLeft, QStringLiteral("0"));
+    child<QComboBox>(dialog, UserSheetDialogControls::PaperSize)->setCurrentIndex(1);
     EXPECT_EQ(
         problem(dialog),
         QStringLiteral("下端のカードが用紙からはみ出します：上の余白 11 ＋ 縦のピッチ 55 × 4 ＋ "
                        "カードの高さ 55 ＝ 286 mm、用紙の高さは 257 mmです。"));
-    type(dialog, "Rows", QStringLiteral("4"));
+    type(dialog, UserSheetDialogControls::Rows, QStringLiteral("4"));
     EXPECT_EQ(problem(dialog), QString());
-    EXPECT_EQ(child<QLabel>(dialog, "GapX")->text(), QStringLiteral("間隔 0 mm"));
+    EXPECT_EQ(child<QLabel>(dialog, UserSheetDialogControls::GapX)->text(),
+              QStringLiteral("間隔 0 mm"));
 }
 
 TEST(UserSheetDialog, KeepsChoosesAndDeletesSheets) {
@@ -149,37 +165,44 @@ TEST(UserSheetDialog, KeepsChoosesAndDeletesSheets) {
     int saves = 0;
     UserSheetDialog dialog(book, [&] { ++saves; });
     dialog.show();
-    type(dialog, "Name", QStringLiteral("一"));
-    QTest::mouseClick(child<QPushButton>(dialog, "SaveSheet"), Qt::LeftButton);
-    QTest::mouseClick(child<QPushButton>(dialog, "NewSheet"), Qt::LeftButton);
-    type(dialog, "Name", QStringLiteral("二"));
-    type(dialog, "CardWidth", QStringLiteral("86"));
-    QTest::mouseClick(child<QPushButton>(dialog, "SaveSheet"), Qt::LeftButton);
+    type(dialog, UserSheetDialogControls::Name, QStringLiteral("一"));
+    QTest::mouseClick(child<QPushButton>(dialog, UserSheetDialogControls::SaveSheet),
+                      Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(dialog, UserSheetDialogControls::NewSheet),
+                      Qt::LeftButton);
+    type(dialog, UserSheetDialogControls::Name, QStringLiteral("二"));
+    type(dialog, UserSheetDialogControls::CardWidth, QStringLiteral("86"));
+    QTest::mouseClick(child<QPushButton>(dialog, UserSheetDialogControls::SaveSheet),
+                      Qt::LeftButton);
     // Saving under a name that is kept replaces that sheet.
-    type(dialog, "CardHeight", QStringLiteral("54"));
-    QTest::mouseClick(child<QPushButton>(dialog, "SaveSheet"), Qt::LeftButton);
+    type(dialog, UserSheetDialogControls::CardHeight, QStringLiteral("54"));
+    QTest::mouseClick(child<QPushButton>(dialog, UserSheetDialogControls::SaveSheet),
+                      Qt::LeftButton);
     ASSERT_EQ(book.Sheets.size(), 2u);
     EXPECT_EQ(book.Sheets[1].CardWidth, 86);
     EXPECT_EQ(book.Sheets[1].CardHeight, 54);
     EXPECT_EQ(saves, 3);
 
     // Choosing a sheet in the list shows it; deleting removes it.
-    QListWidget* list = child<QListWidget>(dialog, "SheetList");
+    QListWidget* list = child<QListWidget>(dialog, UserSheetDialogControls::SheetList);
     ASSERT_EQ(list->count(), 2);
     list->setCurrentRow(0);
-    EXPECT_EQ(child<QLineEdit>(dialog, "Name")->text(), QStringLiteral("一"));
-    EXPECT_EQ(child<QSpinBox>(dialog, "CardWidth")->value(), 91);
-    QTest::mouseClick(child<QPushButton>(dialog, "DeleteSheet"), Qt::LeftButton);
+    EXPECT_EQ(child<QLineEdit>(dialog, UserSheetDialogControls::Name)->text(),
+              QStringLiteral("一"));
+    EXPECT_EQ(child<QSpinBox>(dialog, UserSheetDialogControls::CardWidth)->value(), 91);
+    QTest::mouseClick(child<QPushButton>(dialog, UserSheetDialogControls::DeleteSheet),
+                      Qt::LeftButton);
     ASSERT_EQ(book.Sheets.size(), 1u);
     EXPECT_EQ(book.Sheets[0].Name, QStringLiteral("二"));
     EXPECT_EQ(saves, 4);
 
-    QTest::mouseClick(child<QPushButton>(dialog, "UseSheet"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(dialog, UserSheetDialogControls::UseSheet),
+                      Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.chosenName(), QStringLiteral("二"));
 }
 
-class UserSheets : public ::testing::Test {
+class UserSheets : public ::testing::Test, protected TestProgram {
 protected:
     UserSheets() {
         QFile::copy(AppDir() + "tavrin1.bmp", programDir.filePath("tavrin1.bmp"));
@@ -190,67 +213,53 @@ protected:
         QtSurface surface;
         BuildSampleCard(state.Document, *state.Layout, AppDir(), surface, prompter);
         state.Document.EditPointer = state.Document.ItemCount;
-        window = std::make_unique<MainWindow>(state, prompter, dialogs, opener);
+        makeWindow();
         window->setPrinterFactory(
             [this] { return std::make_unique<QtPrinter>(QtPrinter::Destination::PdfFile, pdf()); });
     }
     QString pdf() const { return dir.path() + "/page.pdf"; }
     QString file(const char* name) const { return dir.path() + "/" + QLatin1String(name); }
-    void run(const char* command) { window->command(QString::fromLatin1(command))->trigger(); }
     QByteArray read(const char* name) const {
         QFile f(file(name));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     void write(const char* name, const QByteArray& bytes) const {
-        QFile f(file(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
+        WriteTestFile(file(name), bytes);
     }
 
     // A second start of the program on the same folders; its state, after start-up.
-    struct Restart {
-        AppState state;
-        ScriptedPrompter prompter;
-        ScriptedCommonDialogs dialogs;
-        RecordingOpener opener;
-        std::unique_ptr<MainWindow> window;
-        std::unique_ptr<CommandPalette> palette;
-    };
-    std::unique_ptr<Restart> restart() const {
-        auto r = std::make_unique<Restart>();
+    std::unique_ptr<TestProgram> restart() const {
+        auto r = std::make_unique<TestProgram>();
         r->state.AppDirectory = state.AppDirectory;
         r->state.ConfigDirectory = state.ConfigDirectory;
-        r->window = std::make_unique<MainWindow>(r->state, r->prompter, r->dialogs, r->opener);
-        r->palette = std::make_unique<CommandPalette>(*r->window);
+        r->makeWindowAndPalette();
         r->window->StartUp(*r->palette);
         return r;
     }
 
     QTemporaryDir programDir;
     QTemporaryDir dir;
-    AppState state;
-    ScriptedPrompter prompter;
-    ScriptedCommonDialogs dialogs;
-    RecordingOpener opener;
-    std::unique_ptr<MainWindow> window;
 };
 
 // A card paper that is not in the list: 86 x 54 mm cards, ten to a sheet, with gaps across and
 // yellow cut marks.
 TEST_F(UserSheets, ASheetDefinedUnderUserSettingsIsTheSheetAndSurvivesARestart) {
-    const ModalAnswer select = WhenShown<SheetSelectDialog>("SeetSelect", [](SheetSelectDialog& d) {
-        QTest::mouseClick(d.findChild<QRadioButton*>("Option0"), Qt::LeftButton);
-    });
-    const ModalAnswer define = WhenShown<QDialog>("UserSheet", [](QDialog& d) {
-        type(d, "Name", QStringLiteral("カード 86×54"));
-        type(d, "CardWidth", QStringLiteral("86"));
-        type(d, "CardHeight", QStringLiteral("54"));
-        type(d, "PitchX", QStringLiteral("94"));
-        type(d, "PitchY", QStringLiteral("54"));
-        type(d, "MarginLeft", QStringLiteral("15"));
-        type(d, "MarginTop", QStringLiteral("13"));
-        d.findChild<QComboBox*>("PrintedMarks")->setCurrentIndex(2);
-        QTest::mouseClick(d.findChild<QPushButton*>("UseSheet"), Qt::LeftButton);
+    const ModalAnswer select =
+        WhenShown<SheetSelectDialog>(SheetSelectControls::Form, [](SheetSelectDialog& d) {
+            QTest::mouseClick(d.findChild<QRadioButton*>(SheetSelectControls::UserSheets),
+                              Qt::LeftButton);
+        });
+    const ModalAnswer define = WhenShown<QDialog>(UserSheetDialogControls::Form, [](QDialog& d) {
+        type(d, UserSheetDialogControls::Name, QStringLiteral("カード 86×54"));
+        type(d, UserSheetDialogControls::CardWidth, QStringLiteral("86"));
+        type(d, UserSheetDialogControls::CardHeight, QStringLiteral("54"));
+        type(d, UserSheetDialogControls::PitchX, QStringLiteral("94"));
+        type(d, UserSheetDialogControls::PitchY, QStringLiteral("54"));
+        type(d, UserSheetDialogControls::MarginLeft, QStringLiteral("15"));
+        type(d, UserSheetDialogControls::MarginTop, QStringLiteral("13"));
+        d.findChild<QComboBox*>(UserSheetDialogControls::PrintedMarks)->setCurrentIndex(2);
+        QTest::mouseClick(d.findChild<QPushButton*>(UserSheetDialogControls::UseSheet),
+                          Qt::LeftButton);
     });
     run("prtSeet");
 
@@ -339,16 +348,21 @@ TEST_F(UserSheets, DeletingTheCurrentSheetLeavesTheBuiltInType) {
     state.SheetType = 2;
     state.Sheet = SheetLayoutOf(own);
 
-    const ModalAnswer select = WhenShown<SheetSelectDialog>("SeetSelect", [](SheetSelectDialog& d) {
-        EXPECT_TRUE(d.findChild<QRadioButton*>("Option0")->isChecked());
-        QTest::mouseClick(d.findChild<QRadioButton*>("Option0"), Qt::LeftButton);
-        // Back from the user sheets: nothing is current, and the type is marked.
-        EXPECT_TRUE(d.findChild<QRadioButton*>("Option2")->isChecked());
-        QTest::mouseClick(d.findChild<QPushButton*>("Command1"), Qt::LeftButton);
-    });
-    const ModalAnswer remove = WhenShown<QDialog>("UserSheet", [](QDialog& d) {
-        QTest::mouseClick(d.findChild<QPushButton*>("DeleteSheet"), Qt::LeftButton);
-        QTest::mouseClick(d.findChild<QPushButton*>("Cancel"), Qt::LeftButton);
+    const ModalAnswer select =
+        WhenShown<SheetSelectDialog>(SheetSelectControls::Form, [](SheetSelectDialog& d) {
+            EXPECT_TRUE(d.findChild<QRadioButton*>(SheetSelectControls::UserSheets)->isChecked());
+            QTest::mouseClick(d.findChild<QRadioButton*>(SheetSelectControls::UserSheets),
+                              Qt::LeftButton);
+            // Back from the user sheets: nothing is current, and the type is marked.
+            EXPECT_TRUE(d.findChild<QRadioButton*>(SheetSelectControls::Elecom)->isChecked());
+            QTest::mouseClick(d.findChild<QPushButton*>(SheetSelectControls::Cancel),
+                              Qt::LeftButton);
+        });
+    const ModalAnswer remove = WhenShown<QDialog>(UserSheetDialogControls::Form, [](QDialog& d) {
+        QTest::mouseClick(d.findChild<QPushButton*>(UserSheetDialogControls::DeleteSheet),
+                          Qt::LeftButton);
+        QTest::mouseClick(d.findChild<QPushButton*>(UserSheetDialogControls::Cancel),
+                          Qt::LeftButton);
     });
     run("prtSeet");
     EXPECT_EQ(state.Sheet, SheetLayoutOf(2));
@@ -362,12 +376,14 @@ TEST_F(UserSheets, DeletingTheCurrentSheetLeavesTheBuiltInType) {
 
 TEST_F(UserSheets, ThePrinterScaleIsKeptBesideTheSheetsNotInTheSettingsFile) {
     window->writeSettings(kAllSettingsKeys);  // as start-up left it
-    const ModalAnswer answer =
-        WhenShown<PrinterPositionDialog>("PrinterPos", [](PrinterPositionDialog& d) {
-            EXPECT_EQ(d.findChild<QDoubleSpinBox*>("Scale1")->value(), 100.0);
-            type(d, "Scale1", QStringLiteral("99.5"));
-            type(d, "Scale2", QStringLiteral("100.3"));
-            QTest::mouseClick(d.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+    const ModalAnswer answer = WhenShown<PrinterPositionDialog>(
+        PrinterPositionControls::Form, [](PrinterPositionDialog& d) {
+            EXPECT_EQ(d.findChild<QDoubleSpinBox*>(PrinterPositionControls::AcrossScale)->value(),
+                      100.0);
+            type(d, PrinterPositionControls::AcrossScale, QStringLiteral("99.5"));
+            type(d, PrinterPositionControls::DownScale, QStringLiteral("100.3"));
+            QTest::mouseClick(d.findChild<QPushButton*>(PrinterPositionControls::Set),
+                              Qt::LeftButton);
         });
     run("prtPos");
     EXPECT_EQ(state.Offset.ScaleX, 99.5);
@@ -402,8 +418,12 @@ TEST_F(UserSheets, TheEditorsScrollBarsReachAcrossTheCard) {
         state.KeepWorkItem = 0;
         ItemEditor editor(state, prompter, dialogs, window->positions());
         editor.show();
-        EXPECT_EQ(child<QScrollBar>(editor, "HScroll1")->maximum(), c.width) << c.sheet.CellWidth;
-        EXPECT_EQ(child<QScrollBar>(editor, "VScroll1")->maximum(), c.height) << c.sheet.CellWidth;
+        EXPECT_EQ(child<QScrollBar>(editor, ItemEditorControls::HorizontalScroll)->maximum(),
+                  c.width)
+            << c.sheet.CellWidth;
+        EXPECT_EQ(child<QScrollBar>(editor, ItemEditorControls::VerticalScroll)->maximum(),
+                  c.height)
+            << c.sheet.CellWidth;
         editor.hide();
         state.DialogBusy = 0;
     }

@@ -1,14 +1,18 @@
 // What only a window manager shows: real activations, frames around the windows.
 #include "AppState.h"
+#include "ItemEditor.h"
 #include "MainWindow.h"
 #include "ModalDialogs.h"
 #include "PictureBox.h"
+#include "PrinterPositionDialog.h"
 #include "QtCommonDialogs.h"
 #include "QtPrompter.h"
 #include "QtTranslations.h"
 #include "RecordingOpener.h"
 #include "SampleCard.h"
 #include "ScriptedCommonDialogs.h"
+#include "SheetSelectDialog.h"
+#include "SpacingDialog.h"
 #include "TestCards.h"
 
 #include <QAbstractButton>
@@ -172,14 +176,15 @@ TEST_F(UnderAWindowManager, TheMainWindowAndTheSpacingDialogStandWhereTheyWere) 
     const TwipsPoint first = window->positions().windowPosition(PlacedWindow::MojKan);
     std::vector<QPoint> frames;
     {
-        const ModalAnswer editor = WhenShown<QDialog>("editmoji", [&](QDialog& e) {
+        const ModalAnswer editor = WhenShown<QDialog>(ItemEditorControls::Form, [&](QDialog& e) {
             QTest::qWait(250);
             for (int i = 0; i < 10; ++i) {
-                const ModalAnswer spacing = WhenShown<QDialog>("MojKan", [&](QDialog& d) {
-                    QTest::qWait(250);
-                    frames.push_back(d.windowHandle()->framePosition());
-                    d.reject();
-                });
+                const ModalAnswer spacing =
+                    WhenShown<QDialog>(SpacingDialogControls::Form, [&](QDialog& d) {
+                        QTest::qWait(250);
+                        frames.push_back(d.windowHandle()->framePosition());
+                        d.reject();
+                    });
                 e.findChild<QAction*>(QStringLiteral("MojiKan"))->trigger();
             }
             e.reject();
@@ -195,8 +200,8 @@ TEST_F(UnderAWindowManager, TheMainWindowAndTheSpacingDialogStandWhereTheyWere) 
 
 INSTANTIATE_TEST_SUITE_P(
     Dialogs, DialogPlaces,
-    ::testing::Values(Reopened{"SeetSelect", PlacedWindow::SeetSelect, "prtSeet"},
-                      Reopened{"PrinterPos", PlacedWindow::PrinterPos, "prtPos"}),
+    ::testing::Values(Reopened{SheetSelectControls::Form, PlacedWindow::SeetSelect, "prtSeet"},
+                      Reopened{PrinterPositionControls::Form, PlacedWindow::PrinterPos, "prtPos"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

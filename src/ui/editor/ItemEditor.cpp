@@ -93,7 +93,7 @@ ItemEditor::ItemEditor(AppState& state, Prompter& prompter, CommonDialogs& dialo
       m_dialogs(dialogs),
       m_positions(positions),
       m_canvas(0, 0, 96) {
-    setObjectName(QStringLiteral("editmoji"));
+    setObjectName(ItemEditorControls::Form);
     setWindowTitle(QStringLiteral("文字編集"));
 
     auto* layout = new QVBoxLayout(this);
@@ -111,18 +111,18 @@ ItemEditor::ItemEditor(AppState& state, Prompter& prompter, CommonDialogs& dialo
     m_canvas.resize(5292, 3192);
     m_canvas.setLineMode(DrawingSurface::LineMode::MaskPen);
     m_picture = new PictureBox(m_canvas, client);
-    m_picture->setObjectName(QStringLiteral("Picture1"));
+    m_picture->setObjectName(ItemEditorControls::Canvas);
     m_picture->move(TwipsToPixels(480), TwipsToPixels(300));
     connect(m_picture, &PictureBox::pressed, this, &ItemEditor::canvasPressed);
     connect(m_picture, &PictureBox::moved, this, &ItemEditor::canvasMoved);
     connect(m_picture, &PictureBox::released, this, &ItemEditor::canvasReleased);
 
     m_vscroll = new ScrollBar(Qt::Vertical, client);
-    m_vscroll->setObjectName(QStringLiteral("VScroll1"));
+    m_vscroll->setObjectName(ItemEditorControls::VerticalScroll);
     m_vscroll->setGeometry(TwipsRect(120, 120, 252, 3612));
     m_vscroll->setRange(0, kScrollHeightMm);
     m_hscroll = new ScrollBar(Qt::Horizontal, client);
-    m_hscroll->setObjectName(QStringLiteral("HScroll1"));
+    m_hscroll->setObjectName(ItemEditorControls::HorizontalScroll);
     m_hscroll->setGeometry(TwipsRect(240, 3840, 5772, 264));
     m_hscroll->setRange(0, kScrollWidthMm);
     for (QScrollBar* s : {m_vscroll, m_hscroll}) {
@@ -133,7 +133,7 @@ ItemEditor::ItemEditor(AppState& state, Prompter& prompter, CommonDialogs& dialo
     connect(m_vscroll, &QScrollBar::valueChanged, this, &ItemEditor::scrollY);
 
     m_label = new QLabel(client);
-    m_label->setObjectName(QStringLiteral("Label1"));
+    m_label->setObjectName(ItemEditorControls::Place);
     m_label->setGeometry(TwipsRect(120, 4320, 2532, 732));
     m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // A proportional Japanese face at 8 pt; a place too long for one line goes on over two
@@ -144,18 +144,18 @@ ItemEditor::ItemEditor(AppState& state, Prompter& prompter, CommonDialogs& dialo
     m_label->setWordWrap(true);
 
     m_text = new QLineEdit(client);
-    m_text->setObjectName(QStringLiteral("Text1"));
+    m_text->setObjectName(ItemEditorControls::Text);
     m_text->setGeometry(TwipsRect(2880, 4200, 3132, 852));
     connect(m_text, &QLineEdit::textChanged, this, &ItemEditor::textChanged);
 
     auto* font = new QPushButton(QStringLiteral("フォント"), client);
-    font->setObjectName(QStringLiteral("Command2"));
+    font->setObjectName(ItemEditorControls::Font);
     font->setGeometry(TwipsRect(120, 5160, 1332, 372));
     auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), client);
-    cancel->setObjectName(QStringLiteral("Command1"));
+    cancel->setObjectName(ItemEditorControls::Cancel);
     cancel->setGeometry(TwipsRect(2880, 5160, 1332, 372));
     auto* confirm = new QPushButton(QStringLiteral("OK"), client);
-    confirm->setObjectName(QStringLiteral("Command4"));
+    confirm->setObjectName(ItemEditorControls::Ok);
     confirm->setGeometry(TwipsRect(4320, 5160, 1692, 372));
     // OK is the default: Enter in the text box or on a scroll bar confirms the item.
     UseEnterKey(*this, confirm);

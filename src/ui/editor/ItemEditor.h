@@ -21,6 +21,19 @@ class WindowPositions;
 struct AppState;
 class Cell;
 
+// The objectNames of the item editor and its controls.
+namespace ItemEditorControls {
+inline constexpr char Form[] = "editmoji";
+inline constexpr char Canvas[] = "Picture1";            // the card at its real size
+inline constexpr char VerticalScroll[] = "VScroll1";    // moves the item down the card
+inline constexpr char HorizontalScroll[] = "HScroll1";  // moves the item across the card
+inline constexpr char Place[] = "Label1";               // where the item stands
+inline constexpr char Text[] = "Text1";
+inline constexpr char Font[] = "Command2";
+inline constexpr char Cancel[] = "Command1";
+inline constexpr char Ok[] = "Command4";
+}  // namespace ItemEditorControls
+
 // The item editor "editmoji": one item of the card (a line of text, a placed picture or a
 // background) composed and placed on the whole card at its real size.
 //

@@ -35,34 +35,34 @@ OneBytePicker::OneBytePicker(const CardItem& workItem, bool& keepWorkItem, QLine
       m_keepWorkItem(keepWorkItem),
       m_text(text),
       m_surface(0, 0, 96) {
-    setObjectName(QStringLiteral("AscIn"));
+    setObjectName(OneBytePickerControls::Form);
     setWindowTitle(QStringLiteral("1Byte文字入力"));
     // The controls stand at their places inside a 2724 x 2244 twip area.
     setFixedSize(TwipsToPixels(2724), TwipsToPixels(2244));
 
     m_label = new QLabel(this);
-    m_label->setObjectName(QStringLiteral("Label1"));
+    m_label->setObjectName(OneBytePickerControls::Code);
     m_label->setGeometry(TwipsRect(120, 120, 2532, 492));
     m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     // The box is 1212 x 1092 twips with its 2-pixel sunken border; the surface is its inside.
     m_surface.resize(1212 - 4 * kTwipsPerPixel, 1092 - 4 * kTwipsPerPixel);
     m_picture = new PictureBox(m_surface, this);
-    m_picture->setObjectName(QStringLiteral("Picture1"));
+    m_picture->setObjectName(OneBytePickerControls::Sample);
     m_picture->move(TwipsToPixels(120), TwipsToPixels(720));
 
     auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
-    cancel->setObjectName(QStringLiteral("Command1"));
+    cancel->setObjectName(OneBytePickerControls::Cancel);
     cancel->setGeometry(TwipsRect(1440, 720, 1212, 492));
     auto* insert = new QPushButton(QStringLiteral("決定"), this);
-    insert->setObjectName(QStringLiteral("Command2"));
+    insert->setObjectName(OneBytePickerControls::Insert);
     insert->setGeometry(TwipsRect(1440, 1320, 1212, 492));
     UseEnterKey(*this, insert);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(insert, &QPushButton::clicked, this, &OneBytePicker::accept);
 
     m_scroll = new ScrollBar(Qt::Horizontal, this);
-    m_scroll->setObjectName(QStringLiteral("HScroll1"));
+    m_scroll->setObjectName(OneBytePickerControls::Scroll);
     m_scroll->setGeometry(TwipsRect(120, 1920, 2532, 264));
     m_scroll->setRange(0, kLastCode);
     m_scroll->setSingleStep(1);

@@ -12,6 +12,16 @@ class QLineEdit;
 class QScrollBar;
 struct CardItem;
 
+// The objectNames of the one-byte character picker and its controls.
+namespace OneBytePickerControls {
+inline constexpr char Form[] = "AscIn";
+inline constexpr char Code[] = "Label1";      // the item's font and the code
+inline constexpr char Sample[] = "Picture1";  // the character, large
+inline constexpr char Cancel[] = "Command1";
+inline constexpr char Insert[] = "Command2";  // 決定
+inline constexpr char Scroll[] = "HScroll1";  // the code, 0 to 255
+}  // namespace OneBytePickerControls
+
 // The dialog "AscIn": the user picks a character by its one-byte code, 0 to 255, sees it large
 // in the item's font, style and colour, and appends it to the item editor's text box. It serves
 // characters that are awkward to type, such as half-width katakana and symbols.

@@ -39,7 +39,7 @@ SpacingDialog::SpacingDialog(CardItem& workItem, bool& keepWorkItem, QWidget* pa
       m_workItem(workItem),
       m_keepWorkItem(keepWorkItem),
       m_surface(0, 0, 96) {
-    setObjectName(QStringLiteral("MojKan"));
+    setObjectName(SpacingDialogControls::Form);
     setWindowTitle(QStringLiteral("文字間隔設定"));
     // The controls stand at their places inside a 2748 x 3000 twip area.
     setFixedSize(TwipsToPixels(2748), TwipsToPixels(3000));
@@ -47,15 +47,15 @@ SpacingDialog::SpacingDialog(CardItem& workItem, bool& keepWorkItem, QWidget* pa
     // The box is 2532 x 1092 twips with its 2-pixel sunken border; the surface is its inside.
     m_surface.resize(2532 - 4 * kTwipsPerPixel, 1092 - 4 * kTwipsPerPixel);
     m_picture = new PictureBox(m_surface, this);
-    m_picture->setObjectName(QStringLiteral("Picture1"));
+    m_picture->setObjectName(SpacingDialogControls::Sample);
     m_picture->move(TwipsToPixels(120), TwipsToPixels(120));
 
     m_label = new QLabel(this);
-    m_label->setObjectName(QStringLiteral("Label1"));
+    m_label->setObjectName(SpacingDialogControls::Spacing);
     m_label->setGeometry(TwipsRect(120, 1320, 2532, 372));
 
     m_scroll = new ScrollBar(Qt::Horizontal, this);
-    m_scroll->setObjectName(QStringLiteral("HScroll1"));
+    m_scroll->setObjectName(SpacingDialogControls::Scroll);
     m_scroll->setGeometry(TwipsRect(120, 1920, 2532, 264));
     m_scroll->setRange(0, kMaximumTenths);
     m_scroll->setSingleStep(1);
@@ -63,10 +63,10 @@ SpacingDialog::SpacingDialog(CardItem& workItem, bool& keepWorkItem, QWidget* pa
     connect(m_scroll, &QScrollBar::valueChanged, this, &SpacingDialog::drawPreview);
 
     auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
-    cancel->setObjectName(QStringLiteral("Command1"));
+    cancel->setObjectName(SpacingDialogControls::Cancel);
     cancel->setGeometry(TwipsRect(120, 2400, 1212, 492));
     auto* store = new QPushButton(QStringLiteral("決定"), this);
-    store->setObjectName(QStringLiteral("Command2"));
+    store->setObjectName(SpacingDialogControls::Store);
     store->setGeometry(TwipsRect(1440, 2400, 1212, 492));
     UseEnterKey(*this, store);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

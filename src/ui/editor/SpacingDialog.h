@@ -11,6 +11,16 @@ class QLabel;
 class QScrollBar;
 struct CardItem;
 
+// The objectNames of the spacing dialog and its controls.
+namespace SpacingDialogControls {
+inline constexpr char Form[] = "MojKan";
+inline constexpr char Sample[] = "Picture1";  // the item's text set with the spacing
+inline constexpr char Spacing[] = "Label1";   // the spacing in mm
+inline constexpr char Scroll[] = "HScroll1";  // the spacing in tenths of a mm
+inline constexpr char Cancel[] = "Command1";
+inline constexpr char Store[] = "Command2";  // 決定
+}  // namespace SpacingDialogControls
+
 // The dialog "MojKan": the user picks the character spacing of a text item, 0 to 20 mm in steps
 // of 0.1 mm, and sees the item's text set with it at its real size. "決定" stores the spacing in
 // the item; "ｷｬﾝｾﾙ" and the close box leave it as it was. Every way out sets `keepWorkItem`,

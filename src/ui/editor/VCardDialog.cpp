@@ -12,28 +12,33 @@
 namespace {
 
 struct Field {
+    const char* control;
     const char* caption;
     QString VCard::*member;
 };
 
 const Field kFields[] = {
-    {"氏名(&N)", &VCard::name},      {"ふりがな(&R)", &VCard::reading},
-    {"会社名(&C)", &VCard::company}, {"部署(&D)", &VCard::department},
-    {"役職(&T)", &VCard::title},     {"電話番号(&P)", &VCard::telephone},
-    {"メール(&E)", &VCard::email},   {"住所(&A)", &VCard::address},
-    {"URL(&U)", &VCard::web},
+    {VCardDialogControls::Name, "氏名(&N)", &VCard::name},
+    {VCardDialogControls::Reading, "ふりがな(&R)", &VCard::reading},
+    {VCardDialogControls::Company, "会社名(&C)", &VCard::company},
+    {VCardDialogControls::Department, "部署(&D)", &VCard::department},
+    {VCardDialogControls::Title, "役職(&T)", &VCard::title},
+    {VCardDialogControls::Telephone, "電話番号(&P)", &VCard::telephone},
+    {VCardDialogControls::Email, "メール(&E)", &VCard::email},
+    {VCardDialogControls::Address, "住所(&A)", &VCard::address},
+    {VCardDialogControls::Web, "URL(&U)", &VCard::web},
 };
 
 }  // namespace
 
 VCardDialog::VCardDialog(const VCard& card, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
-    setObjectName(QStringLiteral("VCard"));
+    setObjectName(VCardDialogControls::Form);
     setWindowTitle(QStringLiteral("連絡先のQRコード (vCard)"));
     auto* form = new QFormLayout;
     for (std::size_t i = 0; i < m_fields.size(); ++i) {
         auto* edit = new QLineEdit(card.*(kFields[i].member), this);
-        edit->setObjectName(QStringLiteral("Text%1").arg(i + 1));
+        edit->setObjectName(kFields[i].control);
         edit->setMinimumWidth(320);
         m_fields[i] = edit;
         auto* label = new QLabel(QString::fromUtf8(kFields[i].caption), this);
@@ -42,13 +47,13 @@ VCardDialog::VCardDialog(const VCard& card, QWidget* parent)
     }
     auto* hint =
         new QLabel(QStringLiteral("{列名} と書くと、差し込み印刷でその列の値になります。"), this);
-    hint->setObjectName(QStringLiteral("Label1"));
+    hint->setObjectName(VCardDialogControls::Hint);
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("Command1"));
+    ok->setObjectName(VCardDialogControls::Ok);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
-    cancel->setObjectName(QStringLiteral("Command2"));
+    cancel->setObjectName(VCardDialogControls::Cancel);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -26,17 +26,17 @@ CardFileDialog::CardFileDialog(CardDocument& doc, FileDialogState& state, Prompt
                          parent),
       m_doc(doc),
       m_state(state) {
-    setObjectName(QStringLiteral("file"));
+    setObjectName(CardFileDialogControls::Form);
     setWindowTitle(QStringLiteral("ファイル"));
     setFixedSize(TwipsToPixels(5640), TwipsToPixels(3252));
     QFont font(FontStandIns::familyFor(QStringLiteral("ＭＳ 明朝")));
     font.setPointSizeF(12);
 
     const Button buttons[] = {
-        {"Command1", "読み込み", 120, &CardFileDialog::Command1Click},
-        {"Command3", "挿入読込", 1440, &CardFileDialog::Command3Click},
-        {"Command2", "書き込み", 2880, &CardFileDialog::Command2Click},
-        {"Command4", "ｷｬﾝｾﾙ", 4320, nullptr},
+        {CardFileDialogControls::Read, "読み込み", 120, &CardFileDialog::Command1Click},
+        {CardFileDialogControls::InsertRead, "挿入読込", 1440, &CardFileDialog::Command3Click},
+        {CardFileDialogControls::Write, "書き込み", 2880, &CardFileDialog::Command2Click},
+        {CardFileDialogControls::Cancel, "ｷｬﾝｾﾙ", 4320, nullptr},
     };
     for (const Button& b : buttons) {
         auto* button = new QPushButton(QString::fromUtf8(b.caption), this);

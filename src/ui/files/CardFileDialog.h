@@ -5,6 +5,15 @@
 struct CardDocument;
 struct FileDialogState;
 
+// The objectNames of the card file dialog and its own buttons (the rest: FileBrowsingControls).
+namespace CardFileDialogControls {
+inline constexpr char Form[] = "file";
+inline constexpr char Read[] = "Command1";        // 読み込み
+inline constexpr char Write[] = "Command2";       // 書き込み
+inline constexpr char InsertRead[] = "Command3";  // 挿入読込
+inline constexpr char Cancel[] = "Command4";
+}  // namespace CardFileDialogControls
+
 // The card file dialog "file" (ファイル): the user browses to a card data file and reads it
 // (読み込み), inserts its items after the last item (挿入読込) or writes the card to it
 // (書き込み). DataDir and DataFileName follow the browsing. A successful operation hides the

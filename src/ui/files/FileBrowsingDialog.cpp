@@ -67,20 +67,20 @@ FileBrowsingDialog::FileBrowsingDialog(QString& folder, QString& name, bool& nam
     system.setPointSizeF(10);
 
     m_label1 = new QLabel(this);
-    m_label1->setObjectName(QStringLiteral("Label1"));
+    m_label1->setObjectName(FileBrowsingControls::Folder);
     // Right-aligned: a long folder keeps its last part, the one the user just opened, in view.
     m_label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_label1->setGeometry(TwipsRect(0, 120, 3732, 372));
 
     m_text1 = new QLineEdit(this);
-    m_text1->setObjectName(QStringLiteral("Text1"));
+    m_text1->setObjectName(FileBrowsingControls::Name);
     m_text1->setFrame(false);
     m_text1->setGeometry(TwipsRect(3720, 120, 1692, 396));
     // textEdited, not textChanged: the dialog's own filling of the field is no typing.
     connect(m_text1, &QLineEdit::textEdited, this, &FileBrowsingDialog::Text1Change);
 
     m_dir1 = new QTreeWidget(this);
-    m_dir1->setObjectName(QStringLiteral("Dir1"));
+    m_dir1->setObjectName(FileBrowsingControls::Directories);
     m_dir1->setGeometry(TwipsRect(120, 600, 2652, 1752));
     m_dir1->setHeaderHidden(true);
     m_dir1->setRootIsDecorated(false);
@@ -94,7 +94,7 @@ FileBrowsingDialog::FileBrowsingDialog(QString& folder, QString& name, bool& nam
     m_dir1->installEventFilter(this);
 
     m_file1 = new QListWidget(this);
-    m_file1->setObjectName(QStringLiteral("File1"));
+    m_file1->setObjectName(FileBrowsingControls::Files);
     m_file1->setGeometry(TwipsRect(2880, 600, 2652, 1344));
     m_file1->setSelectionMode(QAbstractItemView::SingleSelection);
     // A click picks a file, also the one already picked; the arrow keys pick one too.
@@ -104,7 +104,7 @@ FileBrowsingDialog::FileBrowsingDialog(QString& folder, QString& name, bool& nam
     });
 
     m_drive1 = new QComboBox(this);
-    m_drive1->setObjectName(QStringLiteral("Drive1"));
+    m_drive1->setObjectName(FileBrowsingControls::Drives);
     m_drive1->setGeometry(TwipsRect(2880, 2040, 2652, 360));
     connect(m_drive1, &QComboBox::activated, this, &FileBrowsingDialog::Drive1Change);
 

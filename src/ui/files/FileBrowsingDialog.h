@@ -14,6 +14,15 @@ class QListWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+// The objectNames of the controls that the card file dialog and the file picker share.
+namespace FileBrowsingControls {
+inline constexpr char Folder[] = "Label1";  // the open folder
+inline constexpr char Name[] = "Text1";
+inline constexpr char Directories[] = "Dir1";
+inline constexpr char Files[] = "File1";
+inline constexpr char Drives[] = "Drive1";
+}  // namespace FileBrowsingControls
+
 // What the card file dialog and the file picker share: the folder label Label1, the name field
 // Text1, the directory list Dir1, the file list File1 and the drive list Drive1, browsing for a
 // current folder and name that the caller keeps (DataDir and DataFileName, or SelFileDir and

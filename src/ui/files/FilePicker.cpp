@@ -12,7 +12,7 @@ FilePicker::FilePicker(FileDialogState& state, Prompter& prompter, QWidget* pare
     : FileBrowsingDialog(state.SelFileDir, state.SelFileName, state.NameEdited, prompter,
                          state.SelFileDir, parent),
       m_state(state) {
-    setObjectName(QStringLiteral("Sel_File"));
+    setObjectName(FilePickerControls::Form);
     setWindowTitle(QStringLiteral("ファイル選択"));
     setFixedSize(TwipsToPixels(5628), TwipsToPixels(3252));
     QFont form(FontStandIns::familyFor(QStringLiteral("ＭＳ 明朝")));
@@ -22,11 +22,11 @@ FilePicker::FilePicker(FileDialogState& state, Prompter& prompter, QWidget* pare
     system.setPointSizeF(10);
 
     auto* confirm = new QPushButton(QStringLiteral("確認"), this);
-    confirm->setObjectName(QStringLiteral("Command1"));
+    confirm->setObjectName(FilePickerControls::Confirm);
     confirm->setGeometry(TwipsRect(120, 2520, 1212, 612));
     connect(confirm, &QPushButton::clicked, this, &FilePicker::Command1Click);
     auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
-    cancel->setObjectName(QStringLiteral("Command4"));
+    cancel->setObjectName(FilePickerControls::Cancel);
     cancel->setGeometry(TwipsRect(4320, 2520, 1212, 612));
     connect(cancel, &QPushButton::clicked, this, &FilePicker::Command4Click);
     for (QPushButton* b : {confirm, cancel}) {

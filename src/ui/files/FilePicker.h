@@ -4,6 +4,13 @@
 
 struct FileDialogState;
 
+// The objectNames of the file picker and its own buttons (the rest: FileBrowsingControls).
+namespace FilePickerControls {
+inline constexpr char Form[] = "Sel_File";
+inline constexpr char Confirm[] = "Command1";  // 確認
+inline constexpr char Cancel[] = "Command4";
+}  // namespace FilePickerControls
+
 // The file picker "Sel_File" (ファイル選択): browses like the card file dialog on SelFileDir and
 // SelFileName and answers with ChosenPath. "確認" takes only a name picked from the list:
 // after typing it refuses with "ファイル名が編集されています", without a name with

@@ -49,33 +49,33 @@ MergeDialog::MergeDialog(AppState& state, Prompter& prompter, CommonDialogs& dia
       m_dialogs(dialogs),
       m_makePrinter(std::move(makePrinter)),
       m_pictures(std::move(pictures)) {
-    setObjectName(QStringLiteral("Sashikomi"));
+    setObjectName(MergeDialogControls::Form);
     setWindowTitle(kTitle);
 
     auto* choose = new QPushButton(QStringLiteral("差し込みデータの選択(&O)..."), this);
-    choose->setObjectName(QStringLiteral("Command1"));
+    choose->setObjectName(MergeDialogControls::ChooseData);
     choose->setAutoDefault(false);
     connect(choose, &QPushButton::clicked, this, &MergeDialog::chooseTable);
     m_fileLabel = new QLabel(QStringLiteral("（差し込みデータがありません）"), this);
-    m_fileLabel->setObjectName(QStringLiteral("Label1"));
+    m_fileLabel->setObjectName(MergeDialogControls::DataFile);
     m_fileLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_columns = new QListWidget(this);
-    m_columns->setObjectName(QStringLiteral("List1"));
+    m_columns->setObjectName(MergeDialogControls::Columns);
     m_columns->setMaximumWidth(200);
     m_rowCount = new QLabel(this);
-    m_rowCount->setObjectName(QStringLiteral("Label2"));
+    m_rowCount->setObjectName(MergeDialogControls::RowCount);
 
     m_surface.resize(kPreviewTwipsPerMillimetre * m_state.Sheet.CellWidth,
                      kPreviewTwipsPerMillimetre * m_state.Sheet.CellHeight);
     m_picture = new PictureBox(m_surface, this);
-    m_picture->setObjectName(QStringLiteral("Picture1"));
+    m_picture->setObjectName(MergeDialogControls::Card);
     m_rowScroll = new QScrollBar(Qt::Horizontal, this);
-    m_rowScroll->setObjectName(QStringLiteral("HScroll1"));
+    m_rowScroll->setObjectName(MergeDialogControls::RowScroll);
     m_rowScroll->setRange(0, 0);
     m_rowScroll->setPageStep(1);
     connect(m_rowScroll, &QScrollBar::valueChanged, this, &MergeDialog::showRow);
     m_rowLabel = new QLabel(this);
-    m_rowLabel->setObjectName(QStringLiteral("Label3"));
+    m_rowLabel->setObjectName(MergeDialogControls::Row);
     // Room for the longest texts, so that the fixed-size dialog does not change size from row
     // to row.
     m_rowLabel->setMinimumWidth(
@@ -83,10 +83,10 @@ MergeDialog::MergeDialog(AppState& state, Prompter& prompter, CommonDialogs& dia
 
     auto* layoutBox = new QGroupBox(QStringLiteral("割り付け"), this);
     m_perCell = new QRadioButton(QStringLiteral("1人1面（続けて面付け）"), layoutBox);
-    m_perCell->setObjectName(QStringLiteral("Option1"));
+    m_perCell->setObjectName(MergeDialogControls::PerCell);
     m_perCell->setChecked(true);
     m_perSheet = new QRadioButton(QStringLiteral("1人1シート"), layoutBox);
-    m_perSheet->setObjectName(QStringLiteral("Option2"));
+    m_perSheet->setObjectName(MergeDialogControls::PerSheet);
     for (QRadioButton* option : {m_perCell, m_perSheet})
         connect(option, &QRadioButton::toggled, this, &MergeDialog::rangeChanged);
     auto* layoutRows = new QVBoxLayout(layoutBox);
@@ -95,16 +95,16 @@ MergeDialog::MergeDialog(AppState& state, Prompter& prompter, CommonDialogs& dia
 
     auto* rangeBox = new QGroupBox(QStringLiteral("印刷する範囲"), this);
     m_first = new QSpinBox(rangeBox);
-    m_first->setObjectName(QStringLiteral("UpDown1"));
+    m_first->setObjectName(MergeDialogControls::FirstRow);
     m_last = new QSpinBox(rangeBox);
-    m_last->setObjectName(QStringLiteral("UpDown2"));
+    m_last->setObjectName(MergeDialogControls::LastRow);
     for (QSpinBox* box : {m_first, m_last}) {
         box->setRange(1, 1);
         box->setSuffix(QStringLiteral(" 件目"));
         connect(box, &QSpinBox::valueChanged, this, &MergeDialog::rangeChanged);
     }
     m_pages = new QLabel(rangeBox);
-    m_pages->setObjectName(QStringLiteral("Label4"));
+    m_pages->setObjectName(MergeDialogControls::Pages);
     m_pages->setMinimumWidth(
         m_pages->fontMetrics().horizontalAdvance(QStringLiteral("（99999件、99999ページ）")));
     auto* rangeRow = new QHBoxLayout(rangeBox);
@@ -116,15 +116,15 @@ MergeDialog::MergeDialog(AppState& state, Prompter& prompter, CommonDialogs& dia
     rangeRow->addStretch();
 
     m_print = new QPushButton(QStringLiteral("印刷(&P)"), this);
-    m_print->setObjectName(QStringLiteral("Command4"));
+    m_print->setObjectName(MergeDialogControls::Print);
     m_print->setAutoDefault(false);
     connect(m_print, &QPushButton::clicked, this, &MergeDialog::print);
     m_preview = new QPushButton(QStringLiteral("印刷プレビュー(&V)..."), this);
-    m_preview->setObjectName(QStringLiteral("PreviewButton"));
+    m_preview->setObjectName(MergeDialogControls::Preview);
     m_preview->setAutoDefault(false);
     connect(m_preview, &QPushButton::clicked, this, &MergeDialog::preview);
     auto* close = new QPushButton(QStringLiteral("閉じる"), this);
-    close->setObjectName(QStringLiteral("Command5"));
+    close->setObjectName(MergeDialogControls::Close);
     close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 

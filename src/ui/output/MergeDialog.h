@@ -24,6 +24,26 @@ class QSpinBox;
 struct AppState;
 struct MergeRun;
 
+// The objectNames of the merge dialog and its controls.
+namespace MergeDialogControls {
+inline constexpr char Form[] = "Sashikomi";
+inline constexpr char ChooseData[] = "Command1";
+inline constexpr char DataFile[] = "Label1";  // the merge data's file name
+inline constexpr char Columns[] = "List1";
+inline constexpr char RowCount[] = "Label2";
+inline constexpr char Card[] = "Picture1";  // the card with the shown row's values
+inline constexpr char RowScroll[] = "HScroll1";
+inline constexpr char Row[] = "Label3";        // which row the card shows
+inline constexpr char PerCell[] = "Option1";   // one person a cell
+inline constexpr char PerSheet[] = "Option2";  // one person a sheet
+inline constexpr char FirstRow[] = "UpDown1";
+inline constexpr char LastRow[] = "UpDown2";
+inline constexpr char Pages[] = "Label4";
+inline constexpr char Print[] = "Command4";
+inline constexpr char Preview[] = "PreviewButton";
+inline constexpr char Close[] = "Command5";
+}  // namespace MergeDialogControls
+
 // The merge print dialog "Sashikomi": the card printed once for every row of a table.
 //
 // Command1 chooses the table (CSV or tab-separated); Label1 names it, List1 lists its columns

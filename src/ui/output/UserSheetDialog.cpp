@@ -25,14 +25,14 @@ struct NumberControl {
 };
 
 constexpr NumberControl kNumberControls[] = {
-    {"CardWidth", "カードの幅", &UserSheet::CardWidth},
-    {"CardHeight", "カードの高さ", &UserSheet::CardHeight},
-    {"Columns", "横の枚数", &UserSheet::Columns},
-    {"Rows", "縦の枚数", &UserSheet::Rows},
-    {"MarginLeft", "左の余白", &UserSheet::MarginLeft},
-    {"MarginTop", "上の余白", &UserSheet::MarginTop},
-    {"PitchX", "横のピッチ", &UserSheet::PitchX},
-    {"PitchY", "縦のピッチ", &UserSheet::PitchY},
+    {UserSheetDialogControls::CardWidth, "カードの幅", &UserSheet::CardWidth},
+    {UserSheetDialogControls::CardHeight, "カードの高さ", &UserSheet::CardHeight},
+    {UserSheetDialogControls::Columns, "横の枚数", &UserSheet::Columns},
+    {UserSheetDialogControls::Rows, "縦の枚数", &UserSheet::Rows},
+    {UserSheetDialogControls::MarginLeft, "左の余白", &UserSheet::MarginLeft},
+    {UserSheetDialogControls::MarginTop, "上の余白", &UserSheet::MarginTop},
+    {UserSheetDialogControls::PitchX, "横のピッチ", &UserSheet::PitchX},
+    {UserSheetDialogControls::PitchY, "縦のピッチ", &UserSheet::PitchY},
 };
 
 constexpr UserSheet::Paper kPapers[] = {UserSheet::Paper::A4, UserSheet::Paper::B5,
@@ -50,16 +50,16 @@ UserSheetDialog::UserSheetDialog(UserSheetBook& book, std::function<void()> save
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_book(book),
       m_saveBook(std::move(saveBook)) {
-    setObjectName(QStringLiteral("UserSheet"));
+    setObjectName(UserSheetDialogControls::Form);
     setWindowTitle(QStringLiteral("ユーザ設定"));
 
     m_list = new QListWidget(this);
-    m_list->setObjectName(QStringLiteral("SheetList"));
+    m_list->setObjectName(UserSheetDialogControls::SheetList);
     m_list->setMinimumWidth(150);
     auto* newButton = new QPushButton(QStringLiteral("新規"), this);
-    newButton->setObjectName(QStringLiteral("NewSheet"));
+    newButton->setObjectName(UserSheetDialogControls::NewSheet);
     m_delete = new QPushButton(QStringLiteral("削除"), this);
-    m_delete->setObjectName(QStringLiteral("DeleteSheet"));
+    m_delete->setObjectName(UserSheetDialogControls::DeleteSheet);
     auto* listButtons = new QHBoxLayout;
     listButtons->addWidget(newButton);
     listButtons->addWidget(m_delete);
@@ -70,11 +70,11 @@ UserSheetDialog::UserSheetDialog(UserSheetBook& book, std::function<void()> save
 
     auto* form = new QFormLayout;
     m_name = new QLineEdit(this);
-    m_name->setObjectName(QStringLiteral("Name"));
+    m_name->setObjectName(UserSheetDialogControls::Name);
     m_name->setMaxLength(40);
     form->addRow(QStringLiteral("名前"), m_name);
     m_paper = new QComboBox(this);
-    m_paper->setObjectName(QStringLiteral("PaperSize"));
+    m_paper->setObjectName(UserSheetDialogControls::PaperSize);
     m_paper->addItems({QStringLiteral("Ａ４（210×297 mm）"), QStringLiteral("Ｂ５（182×257 mm）"),
                        QStringLiteral("レター（215.9×279.4 mm）")});
     form->addRow(QStringLiteral("用紙"), m_paper);
@@ -89,8 +89,8 @@ UserSheetDialog::UserSheetDialog(UserSheetBook& book, std::function<void()> save
         if (c.value == &UserSheet::PitchX || c.value == &UserSheet::PitchY) {
             auto* row = new QHBoxLayout;
             auto* gap = new QLabel(this);
-            gap->setObjectName(c.value == &UserSheet::PitchX ? QStringLiteral("GapX")
-                                                             : QStringLiteral("GapY"));
+            gap->setObjectName(c.value == &UserSheet::PitchX ? UserSheetDialogControls::GapX
+                                                             : UserSheetDialogControls::GapY);
             (c.value == &UserSheet::PitchX ? m_gapX : m_gapY) = gap;
             row->addWidget(spin, 1);
             row->addWidget(gap);
@@ -101,26 +101,26 @@ UserSheetDialog::UserSheetDialog(UserSheetBook& book, std::function<void()> save
         connect(spin, &QSpinBox::valueChanged, this, [this] { readControls(); });
     }
     m_marks = new QComboBox(this);
-    m_marks->setObjectName(QStringLiteral("PrintedMarks"));
+    m_marks->setObjectName(UserSheetDialogControls::PrintedMarks);
     m_marks->addItems({QStringLiteral("なし"), QStringLiteral("トンボ（黒）"),
                        QStringLiteral("トンボ（黄）"), QStringLiteral("枠線（破線）")});
     form->addRow(QStringLiteral("カードと一緒に印刷"), m_marks);
 
     m_problem = new QLabel(this);
-    m_problem->setObjectName(QStringLiteral("Problem"));
+    m_problem->setObjectName(UserSheetDialogControls::Problem);
     m_problem->setWordWrap(true);
     m_problem->setMinimumHeight(3 * fontMetrics().height());
     m_problem->setStyleSheet(QStringLiteral("color: #b00000;"));
 
     m_drawing = new UserSheetDrawing(this);
-    m_drawing->setObjectName(QStringLiteral("Drawing"));
+    m_drawing->setObjectName(UserSheetDialogControls::Drawing);
 
     m_save = new QPushButton(QStringLiteral("保存"), this);
-    m_save->setObjectName(QStringLiteral("SaveSheet"));
+    m_save->setObjectName(UserSheetDialogControls::SaveSheet);
     m_use = new QPushButton(QStringLiteral("このシートを使う"), this);
-    m_use->setObjectName(QStringLiteral("UseSheet"));
+    m_use->setObjectName(UserSheetDialogControls::UseSheet);
     auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
-    cancel->setObjectName(QStringLiteral("Cancel"));
+    cancel->setObjectName(UserSheetDialogControls::Cancel);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_save);

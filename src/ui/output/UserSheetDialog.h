@@ -16,6 +16,33 @@ class QSpinBox;
 class UserSheetDrawing;
 struct UserSheetBook;
 
+// The objectNames of the user sheet dialog and its controls. A number's control is named after
+// the UserSheet field it edits, so that a check's problem names the control that shows it.
+namespace UserSheetDialogControls {
+inline constexpr char Form[] = "UserSheet";
+inline constexpr char SheetList[] = "SheetList";
+inline constexpr char NewSheet[] = "NewSheet";
+inline constexpr char DeleteSheet[] = "DeleteSheet";
+inline constexpr char Name[] = "Name";
+inline constexpr char PaperSize[] = "PaperSize";
+inline constexpr char CardWidth[] = "CardWidth";
+inline constexpr char CardHeight[] = "CardHeight";
+inline constexpr char Columns[] = "Columns";
+inline constexpr char Rows[] = "Rows";
+inline constexpr char MarginLeft[] = "MarginLeft";
+inline constexpr char MarginTop[] = "MarginTop";
+inline constexpr char PitchX[] = "PitchX";
+inline constexpr char PitchY[] = "PitchY";
+inline constexpr char GapX[] = "GapX";  // the gap across that the pitch leaves
+inline constexpr char GapY[] = "GapY";
+inline constexpr char PrintedMarks[] = "PrintedMarks";
+inline constexpr char Problem[] = "Problem";
+inline constexpr char Drawing[] = "Drawing";
+inline constexpr char SaveSheet[] = "SaveSheet";
+inline constexpr char UseSheet[] = "UseSheet";
+inline constexpr char Cancel[] = "Cancel";
+}  // namespace UserSheetDialogControls
+
 // The dialog "UserSheet" of the sheet choice's "ユーザ設定": the user describes a card paper
 // (name, paper, card size, columns and rows, the first card's margins, the pitches, what is
 // printed with the cards) and sees it drawn to scale. Every value is checked as it is typed; the

@@ -1,6 +1,9 @@
 #pragma once
 
 // A user's hands on the file dialogs: clicks on their lists and buttons.
+#include "Controls.h"
+#include "FileBrowsingDialog.h"
+
 #include <QListWidget>
 #include <QPushButton>
 #include <QString>
@@ -11,16 +14,9 @@
 
 #include <gtest/gtest.h>
 
-template <typename T>
-T* child(QWidget& parent, const char* name) {
-    T* w = parent.findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
-
 inline QStringList fileList(QWidget& d) {
     QStringList names;
-    auto* list = child<QListWidget>(d, "File1");
+    auto* list = child<QListWidget>(d, FileBrowsingControls::Files);
     for (int i = 0; i < list->count(); ++i) names << list->item(i)->text();
     return names;
 }
@@ -28,7 +24,7 @@ inline QStringList fileList(QWidget& d) {
 // The entries of the directory list from top to bottom, each indented by its depth.
 inline QStringList directoryList(QWidget& d) {
     QStringList entries;
-    auto* tree = child<QTreeWidget>(d, "Dir1");
+    auto* tree = child<QTreeWidget>(d, FileBrowsingControls::Directories);
     for (QTreeWidgetItemIterator it(tree); *it; ++it) {
         int depth = 0;
         for (QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent()) ++depth;
@@ -38,7 +34,7 @@ inline QStringList directoryList(QWidget& d) {
 }
 
 inline void clickFile(QWidget& d, const QString& name) {
-    auto* list = child<QListWidget>(d, "File1");
+    auto* list = child<QListWidget>(d, FileBrowsingControls::Files);
     const QList<QListWidgetItem*> found = list->findItems(name, Qt::MatchExactly);
     ASSERT_EQ(found.size(), 1) << name.toStdString();
     list->scrollToItem(found.front());
@@ -47,15 +43,11 @@ inline void clickFile(QWidget& d, const QString& name) {
 }
 
 inline void clickFolder(QWidget& d, const QString& label) {
-    auto* tree = child<QTreeWidget>(d, "Dir1");
+    auto* tree = child<QTreeWidget>(d, FileBrowsingControls::Directories);
     const QList<QTreeWidgetItem*> found =
         tree->findItems(label, Qt::MatchExactly | Qt::MatchRecursive);
     ASSERT_EQ(found.size(), 1) << label.toStdString();
     tree->scrollToItem(found.front());
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
                       tree->visualItemRect(found.front()).center());
-}
-
-inline void click(QWidget& d, const char* button) {
-    QTest::mouseClick(child<QPushButton>(d, button), Qt::LeftButton);
 }
