@@ -51,67 +51,44 @@ int QRCodeModules(const QString& content) {
     return code ? code->width + 2 * kQuietModules : 0;
 }
 
-QPainterPath QRCodeShape(const QString& content, double side) {
-    QPainterPath shape;
-    if (side <= 0) return shape;
+std::vector<QRectF> QRCodeRects(const QString& content, double side) {
+    std::vector<QRectF> rects;
+    if (side <= 0) return rects;
     const Code code = encode(content);
-    if (!code) return shape;
+    if (!code) return rects;
 
     const int n = code->width;
     const double module = side / (n + 2 * kQuietModules);
     const auto dark = [&](int row, int col) {
-        return row >= 0 && col >= 0 && row < n && col < n &&
-               (code->data[static_cast<std::ptrdiff_t>(row) * n + col] & 1);
+        return (code->data[static_cast<std::ptrdiff_t>(row) * n + col] & 1) != 0;
     };
-
-    // The outline of every dark region, traced along the module edges that have paper on their
-    // other side: far fewer points than one square per module, so a page of codes stays small
-    // and quick to write. Every edge runs clockwise around its dark module, so each module's
-    // inside has winding number 1 and the paper 0, however the edges are chained into loops;
-    // with the nonzero rule the filled area is exactly the dark modules, holes included.
-    enum : unsigned char { Right = 1, Down = 2, Left = 4, Up = 8 };
-    const int points = n + 1;
-    std::vector<unsigned char> out(static_cast<std::size_t>(points) * points, 0);
-    const auto at = [points](int row, int col) {
-        return static_cast<std::size_t>(row) * points + col;
-    };
+    // Each run of dark modules along a row is one rectangle: a few hundred rectangles a code,
+    // each written as four numbers, where a square per module would be thousands.
     for (int row = 0; row < n; ++row) {
-        for (int col = 0; col < n; ++col) {
-            if (!dark(row, col)) continue;
-            if (!dark(row - 1, col)) out[at(row, col)] |= Right;
-            if (!dark(row, col + 1)) out[at(row, col + 1)] |= Down;
-            if (!dark(row + 1, col)) out[at(row + 1, col + 1)] |= Left;
-            if (!dark(row, col - 1)) out[at(row + 1, col)] |= Up;
-        }
-    }
-    shape.setFillRule(Qt::WindingFill);
-    const auto point = [&](int row, int col) {
-        return QPointF((kQuietModules + col) * module, (kQuietModules + row) * module);
-    };
-    for (int startRow = 0; startRow < points; ++startRow) {
-        for (int startCol = 0; startCol < points; ++startCol) {
-            if (!out[at(startRow, startCol)]) continue;
-            int row = startRow, col = startCol;
-            unsigned char heading = 0;
-            shape.moveTo(point(row, col));
-            // In and out edges balance at every point, so the walk ends where it began.
-            while (unsigned char& edges = out[at(row, col)]) {
-                // Straight on where the edge goes on, else the first edge left at this point.
-                const unsigned char next = (edges & heading) ? heading : (edges & -edges);
-                edges &= static_cast<unsigned char>(~next);
-                if (next != heading && heading != 0) shape.lineTo(point(row, col));
-                heading = next;
-                col += next == Right ? 1 : next == Left ? -1 : 0;
-                row += next == Down ? 1 : next == Up ? -1 : 0;
+        for (int col = 0; col < n;) {
+            if (!dark(row, col)) {
+                ++col;
+                continue;
             }
-            shape.closeSubpath();
+            const int start = col;
+            while (col < n && dark(row, col)) ++col;
+            rects.emplace_back(
+                QPointF((kQuietModules + start) * module, (kQuietModules + row) * module),
+                QPointF((kQuietModules + col) * module, (kQuietModules + row + 1) * module));
         }
     }
+    return rects;
+}
+
+QPainterPath QRCodeShape(const QString& content, double side) {
+    QPainterPath shape;
+    for (const QRectF& r : QRCodeRects(content, side)) shape.addRect(r);
     return shape;
 }
 
 void DrawQRCodeItem(DrawingSurface& surface, double x, double y, const CardItem& item) {
-    const QPainterPath shape = QRCodeShape(item.Text, QRCodeSide(item));
-    if (shape.isEmpty()) return;
-    surface.fillShape(shape.translated(x, y), item.Color.colorValue());
+    std::vector<QRectF> rects = QRCodeRects(item.Text, QRCodeSide(item));
+    if (rects.empty()) return;
+    for (QRectF& r : rects) r.translate(x, y);
+    surface.fillRects(rects, item.Color.colorValue());
 }

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QPainterPath>
+#include <QRectF>
 #include <QString>
+
+#include <vector>
 
 class DrawingSurface;
 struct CardItem;
@@ -20,7 +23,10 @@ int QRCodeModules(const QString& content);
 // modules on every edge, which the shape leaves free. Empty when `content` is empty or too long for
 // any QR code.
 QPainterPath QRCodeShape(const QString& content, double side);
+// The same dark modules as rectangles, one for each run of dark modules along a row, top row
+// first and left to right; empty where QRCodeShape is.
+std::vector<QRectF> QRCodeRects(const QString& content, double side);
 
 // Draws the QR code item `item` with its top-left corner at (x, y) mm, its dark modules filled
-// once in the item's Color. An item without a drawable content draws nothing.
+// once as rectangles in the item's Color. An item without a drawable content draws nothing.
 void DrawQRCodeItem(DrawingSurface& surface, double x, double y, const CardItem& item);

@@ -52,6 +52,14 @@ void ScaledSurface::fillShape(const QPainterPath& shape, std::uint32_t bgr) {
     m_page.fillShape(t.map(shape), bgr);
 }
 
+void ScaledSurface::fillRects(std::span<const QRectF> rects, std::uint32_t bgr) {
+    std::vector<QRectF> scaled;
+    scaled.reserve(rects.size());
+    for (const QRectF& r : rects)
+        scaled.emplace_back(QPointF(x(r.left()), y(r.top())), QPointF(x(r.right()), y(r.bottom())));
+    m_page.fillRects(scaled, bgr);
+}
+
 void ScaledSurface::clipTo(double x1, double y1, double x2, double y2) {
     m_page.clipTo(x(x1), y(y1), x(x2), y(y2));
 }

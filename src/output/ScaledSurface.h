@@ -48,6 +48,8 @@ public:
     void drawPicture(const Picture& picture, double x, double y, double width,
                      double height) override;
     void fillShape(const QPainterPath& shape, std::uint32_t bgr) override;
+    // The corners follow the scale.
+    void fillRects(std::span<const QRectF> rects, std::uint32_t bgr) override;
     // The corners follow the scale, as those of an outline do.
     void clipTo(double x1, double y1, double x2, double y2) override;
     void unclip() override { m_page.unclip(); }

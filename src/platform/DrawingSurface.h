@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPainterPath>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -10,7 +12,6 @@
 #include <vector>
 
 class Picture;
-class QPainterPath;
 
 // A surface the program measures and draws on, in millimetres: origin at the top-left corner of
 // the drawable area (for a printer, of its printable area), x to the right, y downwards.
@@ -185,5 +186,14 @@ public:
     virtual void fillShape(const QPainterPath& shape, std::uint32_t bgr) {
         (void)shape;
         (void)bgr;
+    }
+    // Fills every rectangle of `rects`, given in mm from the surface's origin, in colour `bgr`
+    // as fillShape fills the shape they make together: rectangles that touch leave no seam.
+    // A surface may draw them as rectangles (on a PDF page one path of whole rectangles).
+    virtual void fillRects(std::span<const QRectF> rects, std::uint32_t bgr) {
+        if (rects.empty()) return;
+        QPainterPath shape;
+        for (const QRectF& r : rects) shape.addRect(r);
+        fillShape(shape, bgr);
     }
 };

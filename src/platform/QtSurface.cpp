@@ -719,34 +719,23 @@ void QtSurface::prepareLinePen(std::uint32_t bgr, bool useMode) {
     m_painter->setRenderHint(QPainter::Antialiasing, false);
     const double width = m_device == Device::Raster ? 1.0 : kPrinterLineMillimetres * m_dotsPerMm;
     QPen pen(colorOf(bgr), width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    if (m_lineStyle == LineStyle::Dashed) {
+        // Dashes measured in millimetres along the line, not in device pixels: Qt's own dash
+        // pattern of a thin pen is a few device pixels and prints as a solid line at 1200 dpi.
+        // The pattern is given in pen widths; flat caps keep each dash its exact length.
+        const double dash = kDashMillimetres * m_dotsPerMm / width;
+        pen.setDashPattern({dash, dash});
+        pen.setDashOffset(0);
+    }
     m_painter->setPen(pen);
     m_painter->setBrush(Qt::NoBrush);
-}
-
-void QtSurface::strokeLine(const QPointF& from, const QPointF& to, std::uint32_t, bool) {
-    if (m_lineStyle == LineStyle::Solid) {
-        m_painter->drawLine(from, to);
-        return;
-    }
-    // Dashes measured in millimetres along the line, not in device pixels: Qt's own dash
-    // pattern of a thin pen is a few device pixels and prints as a solid line at 1200 dpi.
-    const QPointF d = to - from;
-    const double length = std::hypot(d.x(), d.y());
-    const double dash = kDashMillimetres * m_dotsPerMm;
-    if (length == 0) return;
-    const int dashes = static_cast<int>(std::ceil(length / (2 * dash) - 1e-9));
-    for (int i = 0; i < dashes; ++i) {
-        const double start = 2 * dash * i;
-        const double end = std::min(start + dash, length);
-        m_painter->drawLine(from + d * (start / length), from + d * (end / length));
-    }
 }
 
 void QtSurface::drawLine(double x1, double y1, double x2, double y2, std::uint32_t bgr) {
     if (!m_painter) return;
     m_painter->save();
     prepareLinePen(bgr, true);
-    strokeLine(toDevice(x1, y1), toDevice(x2, y2), bgr, true);
+    m_painter->drawLine(toDevice(x1, y1), toDevice(x2, y2));
     m_painter->restore();
 }
 
@@ -758,12 +747,19 @@ void QtSurface::drawRect(double x1, double y1, double x2, double y2, std::uint32
     if (m_lineStyle == LineStyle::Solid) {
         m_painter->drawRect(r);
     } else {
-        // Every edge is dashed left to right or top to bottom, so that the shared edge of two
-        // touching frames gets the same dashes twice instead of filling each other's gaps.
-        strokeLine(r.topLeft(), r.topRight(), bgr, true);
-        strokeLine(r.bottomLeft(), r.bottomRight(), bgr, true);
-        strokeLine(r.topLeft(), r.bottomLeft(), bgr, true);
-        strokeLine(r.topRight(), r.bottomRight(), bgr, true);
+        // Every edge is its own stroke, dashed left to right or top to bottom (the pattern
+        // starts again at each), so that the shared edge of two touching frames gets the same
+        // dashes twice instead of filling each other's gaps.
+        QPainterPath edges;
+        edges.moveTo(r.topLeft());
+        edges.lineTo(r.topRight());
+        edges.moveTo(r.bottomLeft());
+        edges.lineTo(r.bottomRight());
+        edges.moveTo(r.topLeft());
+        edges.lineTo(r.bottomLeft());
+        edges.moveTo(r.topRight());
+        edges.lineTo(r.bottomRight());
+        m_painter->drawPath(edges);
     }
     m_painter->restore();
 }
@@ -810,6 +806,28 @@ void QtSurface::fillShape(const QPainterPath& shape, std::uint32_t bgr) {
         device.setElementPositionAt(i, std::round(p.x()), std::round(p.y()));
     }
     m_painter->drawPath(device);
+    m_painter->restore();
+}
+
+void QtSurface::fillRects(std::span<const QRectF> rects, std::uint32_t bgr) {
+    if (!m_painter || rects.empty()) return;
+    m_painter->save();
+    m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    m_painter->setRenderHint(QPainter::Antialiasing, false);
+    m_painter->setPen(Qt::NoPen);
+    m_painter->setBrush(colorOf(bgr));
+    // Corners on the device's grid as in fillShape, so that rectangles side by side meet
+    // exactly and a PDF page holds whole numbers.
+    std::vector<QRectF> device;
+    device.reserve(rects.size());
+    for (const QRectF& r : rects) {
+        const QPointF a = toDevice(r.left(), r.top());
+        const QPointF b = toDevice(r.right(), r.bottom());
+        device.push_back(QRectF(QPointF(std::round(a.x()), std::round(a.y())),
+                                QPointF(std::round(b.x()), std::round(b.y())))
+                             .normalized());
+    }
+    m_painter->drawRects(device.data(), static_cast<int>(device.size()));
     m_painter->restore();
 }
 

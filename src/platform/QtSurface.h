@@ -79,6 +79,8 @@ public:
     void drawPicture(const Picture& picture, double x, double y, double width,
                      double height) override;
     void fillShape(const QPainterPath& shape, std::uint32_t bgr) override;
+    // Each corner on the device's grid of dots, as fillShape puts them.
+    void fillRects(std::span<const QRectF> rects, std::uint32_t bgr) override;
     void clipTo(double x1, double y1, double x2, double y2) override;
     void unclip() override;
 
@@ -118,7 +120,6 @@ private:
     Face& face(bool bold, bool italic);
     static double withinReach(double mm);
     QPointF toDevice(double x, double y) const;
-    void strokeLine(const QPointF& from, const QPointF& to, std::uint32_t bgr, bool useMode);
     void prepareLinePen(std::uint32_t bgr, bool useMode);
     struct TextSetup;
     struct GlyphBatch;
