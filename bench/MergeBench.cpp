@@ -1,5 +1,6 @@
 // Merging a table of 1,000 people into a PDF of 100 pages (10 cards a sheet), on one core: a
-// card of the sample picture and six merged lines in two fonts, without or with a merged QR code.
+// card of the sample picture and six merged lines in two fonts, without or with a merged QR code,
+// on a sheet without frames and on one with dashed frames; beside the empty-PDF floor.
 #include "AppPaths.h"
 #include "CardDocument.h"
 #include "CharLayout.h"
@@ -14,6 +15,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -84,11 +86,11 @@ MergeData people(int rows) {
 }
 
 // The PDF of `rows` rows; its size in bytes, 0 when it was not written.
-qint64 printMerge(MergeCard& card, const MergeData& data, int rows, const QString& pdf) {
+qint64 printMerge(MergeCard& card, const MergeData& data, int rows, const QString& pdf, int sheet) {
     SilentPrompter prompter;
     QtPrinter printer(QtPrinter::Destination::PdfFile, pdf);
     const MergeRun run{MergeRun::PerPerson::Cell, 0, rows - 1};
-    if (!PrintMergedSheets(card.doc, *card.layout, data, run, SheetLayoutOf(2), {}, printer,
+    if (!PrintMergedSheets(card.doc, *card.layout, data, run, SheetLayoutOf(sheet), {}, printer,
                            prompter, PictureFinder(QString(), AppDir()), card.measuring))
         return 0;
     return QFileInfo(pdf).size();
@@ -102,32 +104,50 @@ void BM_MergeThousandRowsIntoPdf(benchmark::State& state) {
     sched_setaffinity(0, sizeof one, &one);
 
     MergeCard card(static_cast<int>(state.range(0)));
+    const int sheet = static_cast<int>(state.range(1));
     const MergeData data = people(1000);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("merged.pdf"));
     qint64 size = 0;
     for (auto _ : state) {
-        size = printMerge(card, data, 1000, pdf);
+        size = printMerge(card, data, 1000, pdf, sheet);
         if (size == 0) state.SkipWithError("the PDF was not written");
     }
     // What a page adds: the PDF of 100 pages against the PDF of 10.
-    const qint64 tenPages = printMerge(card, data, 100, dir.filePath(QStringLiteral("ten.pdf")));
+    const qint64 tenPages =
+        printMerge(card, data, 100, dir.filePath(QStringLiteral("ten.pdf")), sheet);
     QFile file(pdf);
     file.open(QIODevice::ReadOnly);
     const QByteArray bytes = file.readAll();
-    state.counters["pages"] = MergePageCount({MergeRun::PerPerson::Cell, 0, 999}, SheetLayoutOf(2));
+    state.counters["pages"] =
+        MergePageCount({MergeRun::PerPerson::Cell, 0, 999}, SheetLayoutOf(sheet));
     state.counters["pdf_KB"] = static_cast<double>(size) / 1024;
     state.counters["KB_per_added_page"] = static_cast<double>(size - tenPages) / 1024 / 90;
     state.counters["embedded_font_files"] = static_cast<double>(bytes.count("/FontFile"));
     state.counters["embedded_images"] = static_cast<double>(bytes.count("/Subtype /Image"));
 }
-// Argument 0: the card without a QR code; 1: with a 15 mm code of a web address (version 3);
-// 2: with a 22 mm code of the person's vCard (about 230 bytes, version 10, 57 x 57 modules).
+// First argument 0: the card without a QR code; 1: with a 15 mm code of a web address
+// (version 3); 2: with a 22 mm code of the person's vCard (about 230 bytes, version 10, 57 x 57
+// modules). Second argument: the sheet type, 2 (no frames) or 3 (a dashed frame round every
+// cell).
 BENCHMARK(BM_MergeThousandRowsIntoPdf)
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
+    ->ArgsProduct({{0, 1, 2}, {2, 3}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// The floor: a bare Qt program writing an empty A4 page through QPdfWriter, start to exit.
+void BM_PdfWriterFloorProcess(benchmark::State& state) {
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        QProcess p;
+        p.start(QStringLiteral(PDF_WRITER_FLOOR), {dir.filePath(QStringLiteral("floor.pdf"))});
+        if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit ||
+            p.exitCode() != 0) {
+            state.SkipWithError("the floor program failed");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_PdfWriterFloorProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
