@@ -719,7 +719,7 @@ void QtSurface::prepareLinePen(std::uint32_t bgr, bool useMode) {
     m_painter->setRenderHint(QPainter::Antialiasing, false);
     const double width = m_device == Device::Raster ? 1.0 : kPrinterLineMillimetres * m_dotsPerMm;
     QPen pen(colorOf(bgr), width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-    if (m_lineStyle == LineStyle::Dashed) {
+    if (m_lineStyle == LineStyle::Dashed && m_device == Device::Printer) {
         // Dashes measured in millimetres along the line, not in device pixels: Qt's own dash
         // pattern of a thin pen is a few device pixels and prints as a solid line at 1200 dpi.
         // The pattern is given in pen widths; flat caps keep each dash its exact length.
@@ -731,11 +731,42 @@ void QtSurface::prepareLinePen(std::uint32_t bgr, bool useMode) {
     m_painter->setBrush(Qt::NoBrush);
 }
 
+void QtSurface::strokeLines(std::span<const QLineF> lines) {
+    if (m_lineStyle == LineStyle::Solid || m_device == Device::Printer) {
+        // One stroke for them all; a dashed pen starts its pattern again at each line.
+        QPainterPath path;
+        for (const QLineF& line : lines) {
+            path.moveTo(line.p1());
+            path.lineTo(line.p2());
+        }
+        m_painter->drawPath(path);
+        return;
+    }
+    // On a raster image each dash is a line of its own: Qt's one-pixel dasher drifts from
+    // the millimetre grid by a pixel or two along a long line.
+    const double dash = kDashMillimetres * m_dotsPerMm;
+    for (const QLineF& line : lines) {
+        const QPointF d = line.p2() - line.p1();
+        const double length = std::hypot(d.x(), d.y());
+        if (length == 0) continue;
+        const int dashes = static_cast<int>(std::ceil(length / (2 * dash) - 1e-9));
+        for (int i = 0; i < dashes; ++i) {
+            const double start = 2 * dash * i;
+            const double end = std::min(start + dash, length);
+            m_painter->drawLine(line.p1() + d * (start / length), line.p1() + d * (end / length));
+        }
+    }
+}
+
 void QtSurface::drawLine(double x1, double y1, double x2, double y2, std::uint32_t bgr) {
     if (!m_painter) return;
     m_painter->save();
     prepareLinePen(bgr, true);
-    m_painter->drawLine(toDevice(x1, y1), toDevice(x2, y2));
+    const QLineF line(toDevice(x1, y1), toDevice(x2, y2));
+    if (m_lineStyle == LineStyle::Solid)
+        m_painter->drawLine(line);
+    else
+        strokeLines({&line, 1});
     m_painter->restore();
 }
 
@@ -747,19 +778,13 @@ void QtSurface::drawRect(double x1, double y1, double x2, double y2, std::uint32
     if (m_lineStyle == LineStyle::Solid) {
         m_painter->drawRect(r);
     } else {
-        // Every edge is its own stroke, dashed left to right or top to bottom (the pattern
-        // starts again at each), so that the shared edge of two touching frames gets the same
-        // dashes twice instead of filling each other's gaps.
-        QPainterPath edges;
-        edges.moveTo(r.topLeft());
-        edges.lineTo(r.topRight());
-        edges.moveTo(r.bottomLeft());
-        edges.lineTo(r.bottomRight());
-        edges.moveTo(r.topLeft());
-        edges.lineTo(r.bottomLeft());
-        edges.moveTo(r.topRight());
-        edges.lineTo(r.bottomRight());
-        m_painter->drawPath(edges);
+        // Every edge is dashed left to right or top to bottom, so that the shared edge of two
+        // touching frames gets the same dashes twice instead of filling each other's gaps.
+        const QLineF edges[] = {{r.topLeft(), r.topRight()},
+                                {r.bottomLeft(), r.bottomRight()},
+                                {r.topLeft(), r.bottomLeft()},
+                                {r.topRight(), r.bottomRight()}};
+        strokeLines(edges);
     }
     m_painter->restore();
 }

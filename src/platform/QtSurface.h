@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QHash>
+#include <QLineF>
 #include <QRawFont>
 
 #include <array>
@@ -121,6 +122,8 @@ private:
     static double withinReach(double mm);
     QPointF toDevice(double x, double y) const;
     void prepareLinePen(std::uint32_t bgr, bool useMode);
+    // Strokes `lines` (device units) with the pen prepareLinePen set, in the line style.
+    void strokeLines(std::span<const QLineF> lines);
     struct TextSetup;
     struct GlyphBatch;
     class GlyphLine;
