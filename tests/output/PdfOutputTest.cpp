@@ -9,6 +9,7 @@
 #include "QtPrinter.h"
 #include "QtSurface.h"
 #include "SampleCard.h"
+#include "ScaledSurface.h"
 #include "ScriptedPrompter.h"
 #include "SheetLayout.h"
 #include "SheetPrinting.h"
@@ -278,6 +279,63 @@ TEST_F(PdfOutputTest, EveryPageOnADeviceShowsWhatWasDrawnOnIt) {
         EXPECT_TRUE(InkNear(second, 140, 140, dpi, 1));
         EXPECT_FALSE(InkNear(second, 40, 40, dpi, 2));
     }
+}
+
+// A dashed line and a dashed outline on a PDF page: a millimetre of line, a millimetre of paper,
+// starting at the left or top end of every edge; rectangles filled through the printer's scale
+// correction land where the scale puts their corners.
+TEST_F(PdfOutputTest, DashesAndFilledRectanglesStandWhereTheyWereDrawn) {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("dashes.pdf"));
+    {
+        QPrinter device(QPrinter::HighResolution);
+        device.setOutputFormat(QPrinter::PdfFormat);
+        device.setOutputFileName(pdf);
+        device.setFullPage(true);
+        device.setPageSize(QPageSize(QPageSize::A4));
+        DevicePrinter pages(device, 0);
+        ASSERT_TRUE(pages.beginDocument());
+        DrawingSurface& page = pages.page();
+        page.setLineStyle(DrawingSurface::LineStyle::Dashed);
+        page.drawLine(20, 30, 80, 30, 0);
+        page.drawRect(60, 80, 20, 50, 0);
+        page.setLineStyle(DrawingSurface::LineStyle::Solid);
+        ScaledSurface scaled(page, 0, 0, 1.02, 1.02);
+        const QRectF squares[] = {{100, 100, 4, 4}, {110, 100, 4, 4}};
+        scaled.fillRects(squares, 0);
+        ASSERT_TRUE(pages.endDocument());
+    }
+    const int dpi = 300;
+    const QImage image = RenderPdfPage(pdf, dpi, dir.filePath(QStringLiteral("page")));
+    ASSERT_FALSE(image.isNull()) << "pdftoppm";
+
+    struct Edge {
+        const char* name;
+        double x, y;    // where the edge begins
+        double dx, dy;  // its direction
+        int dashes;
+    };
+    const Edge edges[] = {
+        {"line", 20, 30, 1, 0, 30}, {"top", 20, 50, 1, 0, 20},   {"bottom", 20, 80, 1, 0, 20},
+        {"left", 20, 50, 0, 1, 15}, {"right", 60, 50, 0, 1, 15},
+    };
+    for (const Edge& e : edges) {
+        for (int i = 0; i < e.dashes; ++i) {
+            const double on = 2 * i + 0.5, off = 2 * i + 1.5;
+            EXPECT_TRUE(InkNear(image, e.x + e.dx * on, e.y + e.dy * on, dpi, 1))
+                << e.name << " dash " << i;
+            EXPECT_FALSE(InkNear(image, e.x + e.dx * off, e.y + e.dy * off, dpi, 1))
+                << e.name << " gap " << i;
+        }
+    }
+    // 100..104 mm scaled by 1.02 from the origin: 102..106.08 mm; 110..114: 112.2..116.28.
+    for (const double x : {102.3, 105.8, 112.5, 116.0}) {
+        EXPECT_TRUE(InkNear(image, x, 104, dpi, 1)) << x;
+    }
+    for (const double x : {101.0, 107.0, 111.0, 117.0}) {
+        EXPECT_FALSE(InkNear(image, x, 104, dpi, 1)) << x;
+    }
+    EXPECT_FALSE(InkNear(image, 109, 104, dpi, 2)) << "the gap between the squares";
 }
 
 }  // namespace
