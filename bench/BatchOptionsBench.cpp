@@ -1,7 +1,7 @@
 // Reading a long command line of tavrin-print: 3,000 "--sheet N" pairs and a card, as a script
 // that builds its line in a loop writes it; once whole, once with a mistake in its last argument
 // (the message names that argument).
-#include "BatchOptions.h"
+#include "app/BatchOptions.h"
 
 #include <QStringList>
 

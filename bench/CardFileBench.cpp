@@ -1,10 +1,10 @@
 // Writing and reading a full card: 100 text items of 127 characters each, mixed full-width and
 // one-byte, with the typed cells the editor leaves (single-precision positions, a double
 // spacing, booleans from the font dialog).
-#include "CardDocument.h"
-#include "CardFileFormat.h"
-#include "CardFileOperations.h"
-#include "Prompter.h"
+#include "document/CardDocument.h"
+#include "files/CardFileFormat.h"
+#include "files/CardFileOperations.h"
+#include "ports/Prompter.h"
 
 #include <QTemporaryDir>
 

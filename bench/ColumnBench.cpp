@@ -1,14 +1,14 @@
 // Vertical lines on the preview: 100 columns of 60 characters laid out and drawn on the
 // preview's offscreen image, as the main window does after a change of the card.
-#include "CardDocument.h"
-#include "CharLayout.h"
-#include "ImageSurface.h"
-#include "PictureFinder.h"
-#include "PictureReports.h"
-#include "Preview.h"
-#include "SheetLayout.h"
-#include "StatusText.h"
 #include "StressCard.h"
+#include "document/CardDocument.h"
+#include "document/CharLayout.h"
+#include "drawing/ImageSurface.h"
+#include "output/PictureReports.h"
+#include "output/Preview.h"
+#include "output/SheetLayout.h"
+#include "output/StatusText.h"
+#include "pictures/PictureFinder.h"
 
 #include <benchmark/benchmark.h>
 

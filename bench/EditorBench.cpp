@@ -1,11 +1,11 @@
 // The item editor on the fullest card: one redraw of its canvas, and one keystroke in its text
 // box up to the repainted canvas on the screen.
-#include "AppState.h"
-#include "ItemEditor.h"
-#include "PictureBox.h"
-#include "QtCommonDialogs.h"
 #include "StressCard.h"
-#include "WindowPositions.h"
+#include "ui/AppState.h"
+#include "ui/editor/ItemEditor.h"
+#include "ui/widgets/PictureBox.h"
+#include "ui/widgets/QtCommonDialogs.h"
+#include "ui/widgets/WindowPositions.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
 // LayoutItems over a full table: 100 text items of 127 characters each, measured with the real
 // fonts, as the delete and file commands do it.
-#include "CardDocument.h"
-#include "CharLayout.h"
-#include "Prompter.h"
-#include "QtSurface.h"
+#include "document/CardDocument.h"
+#include "document/CharLayout.h"
+#include "drawing/QtSurface.h"
+#include "ports/Prompter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,17 +1,17 @@
 // Merging a table of 1,000 people into a PDF of 100 pages (10 cards a sheet), on one core: a
 // card of the sample picture and six merged lines in two fonts, without or with a merged QR code,
 // on a sheet without frames and on one with dashed frames; beside the empty-PDF floor.
-#include "AppPaths.h"
-#include "CardDocument.h"
-#include "CharLayout.h"
-#include "MergePrinting.h"
-#include "MergeTableReader.h"
-#include "PictureFinder.h"
-#include "QtPrinter.h"
-#include "QtSurface.h"
-#include "SheetLayout.h"
 #include "StressCard.h"
-#include "VCard.h"
+#include "document/CardDocument.h"
+#include "document/CharLayout.h"
+#include "document/VCard.h"
+#include "drawing/QtSurface.h"
+#include "files/MergeTableReader.h"
+#include "output/MergePrinting.h"
+#include "output/SheetLayout.h"
+#include "pictures/PictureFinder.h"
+#include "printing/QtPrinter.h"
+#include "system/AppPaths.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 // reset before the case) and that of the floor beside it.
 //
 // TAVRIN_BENCH_QUICK=1 (scripts/test.sh's one-shot run) makes the files 4 MB instead.
-#include "MergeTableReader.h"
+#include "files/MergeTableReader.h"
 
 #include <QFile>
 #include <QTemporaryDir>

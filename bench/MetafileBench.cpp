@@ -3,11 +3,11 @@
 // into a PDF page, as printing does. And the players alone: a metafile of 100,000 records
 // checked on loading, beside one of as many records of the same sizes that the player skips
 // unread, the floor of walking the records.
-#include "DrawingSurface.h"
-#include "ImageSurface.h"
-#include "MetafilePicture.h"
-#include "PictureLoader.h"
-#include "QtPrinter.h"
+#include "drawing/DrawingSurface.h"
+#include "drawing/ImageSurface.h"
+#include "pictures/MetafilePicture.h"
+#include "pictures/PictureLoader.h"
+#include "printing/QtPrinter.h"
 
 #include <QTemporaryDir>
 #include <QtEndian>

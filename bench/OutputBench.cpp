@@ -1,21 +1,21 @@
 // Drawing and printing a full card: the preview on an offscreen image, the card sheet into a
 // PDF file, and the whole tavrin-print run for the sample card and for the full card read from
 // its card data file.
-#include "AppPaths.h"
-#include "CardDocument.h"
-#include "CardFileFormat.h"
-#include "CharLayout.h"
-#include "ImageSurface.h"
-#include "PictureFinder.h"
-#include "PictureReports.h"
-#include "Preview.h"
-#include "Prompter.h"
-#include "QtPrinter.h"
-#include "QtSurface.h"
-#include "SheetLayout.h"
-#include "SheetPrinting.h"
-#include "StatusText.h"
 #include "StressCard.h"
+#include "document/CardDocument.h"
+#include "document/CharLayout.h"
+#include "drawing/ImageSurface.h"
+#include "drawing/QtSurface.h"
+#include "files/CardFileFormat.h"
+#include "output/PictureReports.h"
+#include "output/Preview.h"
+#include "output/SheetLayout.h"
+#include "output/SheetPrinting.h"
+#include "output/StatusText.h"
+#include "pictures/PictureFinder.h"
+#include "ports/Prompter.h"
+#include "printing/QtPrinter.h"
+#include "system/AppPaths.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,12 +1,12 @@
 // The print preview of a sheet: from the command to the page shown, for the sample card and for
 // the fullest card.
-#include "DevicePrinter.h"
-#include "PictureFinder.h"
-#include "SampleCard.h"
-#include "SheetLayout.h"
-#include "SheetPreviewDialog.h"
-#include "SheetPrinting.h"
 #include "StressCard.h"
+#include "document/SampleCard.h"
+#include "output/SheetLayout.h"
+#include "output/SheetPrinting.h"
+#include "pictures/PictureFinder.h"
+#include "printing/DevicePrinter.h"
+#include "ui/printing/SheetPreviewDialog.h"
 
 #include <QApplication>
 #include <QPrintPreviewWidget>

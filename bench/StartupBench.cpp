@@ -4,8 +4,8 @@
 // to say "first paint" then and to end; the time to that line is what is measured. It runs as
 // a portable copy with a settings file of its own, as a user's second start finds it. Beside it,
 // in the same run, the floor: a bare Qt widget program that opens one window (first_paint_floor).
-#include "CardDocument.h"
-#include "SettingsFile.h"
+#include "document/CardDocument.h"
+#include "files/SettingsFile.h"
 
 #include <QDir>
 #include <QDirIterator>

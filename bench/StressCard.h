@@ -1,11 +1,11 @@
 #pragma once
 
 // The fullest card the table holds, shared by the benchmarks of drawing, printing and editing.
-#include "AppPaths.h"
-#include "CardDocument.h"
-#include "CharLayout.h"
-#include "Prompter.h"
-#include "QtSurface.h"
+#include "document/CardDocument.h"
+#include "document/CharLayout.h"
+#include "drawing/QtSurface.h"
+#include "ports/Prompter.h"
+#include "system/AppPaths.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 // Undo and redo of one step on the fullest card, and what a thousand steps hold in memory.
-#include "CardModel.h"
 #include "StressCard.h"
+#include "document/CardModel.h"
 
 #include <benchmark/benchmark.h>
 

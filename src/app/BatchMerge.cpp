@@ -1,11 +1,11 @@
-#include "BatchMerge.h"
+#include "app/BatchMerge.h"
 
-#include "BatchOptions.h"
-#include "MergeFields.h"
-#include "MergePrinting.h"
-#include "MergeTableReader.h"
-#include "Prompter.h"
-#include "SheetLayout.h"
+#include "app/BatchOptions.h"
+#include "document/MergeFields.h"
+#include "files/MergeTableReader.h"
+#include "output/MergePrinting.h"
+#include "output/SheetLayout.h"
+#include "ports/Prompter.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "FirstPaintMarker.h"
+#include "app/FirstPaintMarker.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "StderrPrompter.h"
+#include "app/StderrPrompter.h"
 
 #include <cstdio>
 

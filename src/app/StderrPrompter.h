@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Prompter.h"
+#include "ports/Prompter.h"
 
 // Messages of the batch tool: every notice goes to standard error as it stands, a carriage
 // return inside it written as a line break. The tool never asks; a question would be answered

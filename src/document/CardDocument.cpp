@@ -1,4 +1,4 @@
-#include "CardDocument.h"
+#include "document/CardDocument.h"
 
 CardItem CardDocument::InitialItemDefaults() {
     CardItem d;

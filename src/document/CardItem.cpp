@@ -1,14 +1,21 @@
-#include "CardItem.h"
+#include "document/CardItem.h"
 
 #include <array>
 #include <cassert>
 
 namespace {
 constexpr std::array<Cell CardItem::*, CardItem::kNumberColumns> kColumns{
-    &CardItem::Kind,          &CardItem::FontSize,   &CardItem::X,
-    &CardItem::Y,             &CardItem::FontBold,   &CardItem::FontItalic,
-    &CardItem::FontUnderline, &CardItem::FontStrikethru, &CardItem::Color,
-    &CardItem::Spacing,       &CardItem::Height,
+    &CardItem::Kind,
+    &CardItem::FontSize,
+    &CardItem::X,
+    &CardItem::Y,
+    &CardItem::FontBold,
+    &CardItem::FontItalic,
+    &CardItem::FontUnderline,
+    &CardItem::FontStrikethru,
+    &CardItem::Color,
+    &CardItem::Spacing,
+    &CardItem::Height,
 };
 }  // namespace
 

@@ -1,10 +1,10 @@
-#include "CardModel.h"
+#include "document/CardModel.h"
 
-#include "CharLayout.h"
-#include "ColumnLayout.h"
-#include "DrawingSurface.h"
-#include "Prompter.h"
-#include "UnprintableItems.h"
+#include "document/CharLayout.h"
+#include "document/ColumnLayout.h"
+#include "document/UnprintableItems.h"
+#include "drawing/DrawingSurface.h"
+#include "ports/Prompter.h"
 
 #include <QUndoCommand>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CardDocument.h"
+#include "document/CardDocument.h"
 
 #include <QObject>
 #include <QUndoStack>

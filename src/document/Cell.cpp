@@ -1,4 +1,4 @@
-#include "Cell.h"
+#include "document/Cell.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,9 +1,9 @@
-#include "CharLayout.h"
+#include "document/CharLayout.h"
 
-#include "CardDocument.h"
-#include "ColumnLayout.h"
-#include "DrawingSurface.h"
-#include "Prompter.h"
+#include "document/CardDocument.h"
+#include "document/ColumnLayout.h"
+#include "drawing/DrawingSurface.h"
+#include "ports/Prompter.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "ColumnLayout.h"
+#include "document/ColumnLayout.h"
 
-#include "CardItem.h"
-#include "CharLayout.h"
-#include "DrawingSurface.h"
+#include "document/CardItem.h"
+#include "document/CharLayout.h"
+#include "drawing/DrawingSurface.h"
 
 #include <algorithm>
 

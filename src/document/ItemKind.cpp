@@ -1,6 +1,6 @@
-#include "ItemKind.h"
+#include "document/ItemKind.h"
 
-#include "CardItem.h"
+#include "document/CardItem.h"
 
 #include <array>
 

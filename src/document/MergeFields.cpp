@@ -1,8 +1,8 @@
-#include "MergeFields.h"
+#include "document/MergeFields.h"
 
-#include "CardDocument.h"
-#include "MergeData.h"
-#include "MessageValue.h"
+#include "document/CardDocument.h"
+#include "document/MergeData.h"
+#include "document/MessageValue.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "MessageValue.h"
+#include "document/MessageValue.h"
 
 QString MessageValue(QStringView value) {
     qsizetype length = value.size();

@@ -1,6 +1,6 @@
-#include "MousePick.h"
+#include "document/MousePick.h"
 
-#include "CardDocument.h"
+#include "document/CardDocument.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,7 +1,7 @@
-#include "SampleCard.h"
+#include "document/SampleCard.h"
 
-#include "CardDocument.h"
-#include "CharLayout.h"
+#include "document/CardDocument.h"
+#include "document/CharLayout.h"
 
 namespace {
 

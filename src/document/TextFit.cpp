@@ -1,10 +1,10 @@
-#include "TextFit.h"
+#include "document/TextFit.h"
 
-#include "CardDocument.h"
-#include "CharLayout.h"
-#include "ColumnLayout.h"
-#include "DrawingSurface.h"
-#include "Prompter.h"
+#include "document/CardDocument.h"
+#include "document/CharLayout.h"
+#include "document/ColumnLayout.h"
+#include "drawing/DrawingSurface.h"
+#include "ports/Prompter.h"
 
 #include <algorithm>
 #include <cmath>

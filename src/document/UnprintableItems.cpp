@@ -1,8 +1,8 @@
-#include "UnprintableItems.h"
+#include "document/UnprintableItems.h"
 
-#include "CardDocument.h"
-#include "CharLayout.h"
-#include "Prompter.h"
+#include "document/CardDocument.h"
+#include "document/CharLayout.h"
+#include "ports/Prompter.h"
 
 #include <QSet>
 

@@ -1,9 +1,9 @@
-#include "CardFileFormat.h"
+#include "files/CardFileFormat.h"
 
-#include "Cp932Codec.h"
-#include "FieldReader.h"
-#include "Prompter.h"
-#include "QRContentEscape.h"
+#include "files/FieldReader.h"
+#include "files/QRContentEscape.h"
+#include "ports/Prompter.h"
+#include "text/Cp932Codec.h"
 
 #include <QList>
 

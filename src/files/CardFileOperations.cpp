@@ -1,9 +1,9 @@
-#include "CardFileOperations.h"
+#include "files/CardFileOperations.h"
 
-#include "AppPaths.h"
-#include "CardFileFormat.h"
-#include "Prompter.h"
-#include "RegularFile.h"
+#include "files/CardFileFormat.h"
+#include "ports/Prompter.h"
+#include "system/AppPaths.h"
+#include "system/RegularFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CardDocument.h"
-#include "FileDialogState.h"
+#include "document/CardDocument.h"
+#include "files/FileDialogState.h"
 
 class Prompter;
 

@@ -1,6 +1,6 @@
-#include "ConfigLocation.h"
+#include "files/ConfigLocation.h"
 
-#include "AppPaths.h"
+#include "system/AppPaths.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "FieldReader.h"
+#include "files/FieldReader.h"
 
-#include "Cp932Codec.h"
+#include "text/Cp932Codec.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Cell.h"
+#include "document/Cell.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,8 +1,8 @@
-#include "MergeTableReader.h"
+#include "files/MergeTableReader.h"
 
-#include "Cp932Codec.h"
-#include "MessageValue.h"
-#include "RegularFile.h"
+#include "document/MessageValue.h"
+#include "system/RegularFile.h"
+#include "text/Cp932Codec.h"
 
 #include <QFile>
 #include <QFileInfo>

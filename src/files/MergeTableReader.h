@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MergeData.h"
+#include "document/MergeData.h"
 
 #include <QByteArrayView>
 #include <QString>

@@ -1,11 +1,11 @@
-#include "PositionFile.h"
+#include "files/PositionFile.h"
 
-#include "Cp932Codec.h"
-#include "FieldReader.h"
-#include "OutputFile.h"
-#include "Prompter.h"
-#include "RegularFile.h"
-#include "ZonedText.h"
+#include "files/FieldReader.h"
+#include "files/ZonedText.h"
+#include "ports/Prompter.h"
+#include "system/OutputFile.h"
+#include "system/RegularFile.h"
+#include "text/Cp932Codec.h"
 
 #include <QFile>
 

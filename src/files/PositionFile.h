@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CardItem.h"
-#include "WindowPlacement.h"
+#include "document/CardItem.h"
+#include "files/WindowPlacement.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,7 +1,7 @@
-#include "PreferencesFile.h"
+#include "files/PreferencesFile.h"
 
-#include "OutputFile.h"
-#include "RegularFile.h"
+#include "system/OutputFile.h"
+#include "system/RegularFile.h"
 
 #include <QFile>
 #include <QJsonDocument>

@@ -1,8 +1,8 @@
-#include "PrinterFile.h"
+#include "files/PrinterFile.h"
 
-#include "Cp932Codec.h"
-#include "OutputFile.h"
-#include "RegularFile.h"
+#include "system/OutputFile.h"
+#include "system/RegularFile.h"
+#include "text/Cp932Codec.h"
 
 #include <QFile>
 

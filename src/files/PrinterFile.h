@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PrinterChoice.h"
+#include "ports/PrinterChoice.h"
 
 #include <QString>
 

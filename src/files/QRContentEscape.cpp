@@ -1,6 +1,6 @@
-#include "QRContentEscape.h"
+#include "files/QRContentEscape.h"
 
-#include "Cp932Codec.h"
+#include "text/Cp932Codec.h"
 
 QString EscapeQRContent(const QString& content) {
     QString out;

@@ -1,10 +1,10 @@
-#include "SettingsFile.h"
+#include "files/SettingsFile.h"
 
-#include "Cp932Codec.h"
-#include "FieldReader.h"
-#include "Prompter.h"
-#include "RegularFile.h"
-#include "ZonedText.h"
+#include "files/FieldReader.h"
+#include "files/ZonedText.h"
+#include "ports/Prompter.h"
+#include "system/RegularFile.h"
+#include "text/Cp932Codec.h"
 
 #include <QFile>
 #include <QSaveFile>

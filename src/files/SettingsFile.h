@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CardItem.h"
+#include "document/CardItem.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,10 +1,10 @@
-#include "StaleTemporaries.h"
+#include "files/StaleTemporaries.h"
 
-#include "PositionFile.h"
-#include "PreferencesFile.h"
-#include "PrinterFile.h"
-#include "SettingsFile.h"
-#include "UserSheetFile.h"
+#include "files/PositionFile.h"
+#include "files/PreferencesFile.h"
+#include "files/PrinterFile.h"
+#include "files/SettingsFile.h"
+#include "files/UserSheetFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,11 +51,8 @@ QStringList RemoveStaleTemporaries(const QString& folder, const QStringList& fil
 QStringList ConfigFileNames() {
     const QString sheets = QString::fromLatin1(kUserSheetFileName);
     const QString preferences = QString::fromLatin1(kPreferencesFileName);
-    return {QString::fromLatin1(kSettingsFileName),
-            QString::fromLatin1(kPositionFileName),
-            QString::fromLatin1(kPrinterFileName),
-            sheets,
-            sheets + QStringLiteral(".broken"),
-            preferences,
+    return {QString::fromLatin1(kSettingsFileName), QString::fromLatin1(kPositionFileName),
+            QString::fromLatin1(kPrinterFileName),  sheets,
+            sheets + QStringLiteral(".broken"),     preferences,
             preferences + QStringLiteral(".broken")};
 }

@@ -1,8 +1,8 @@
-#include "UserSheetFile.h"
+#include "files/UserSheetFile.h"
 
-#include "OutputFile.h"
-#include "Prompter.h"
-#include "RegularFile.h"
+#include "ports/Prompter.h"
+#include "system/OutputFile.h"
+#include "system/RegularFile.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UserSheet.h"
+#include "files/UserSheet.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

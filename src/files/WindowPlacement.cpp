@@ -1,4 +1,4 @@
-#include "WindowPlacement.h"
+#include "files/WindowPlacement.h"
 
 TwipsPoint FirstPlacement(PlacedWindow w) {
     switch (w) {

@@ -1,4 +1,4 @@
-#include "ZonedText.h"
+#include "files/ZonedText.h"
 
 QString ZonedLine(const QStringList& values) {
     QString line;

@@ -1,14 +1,14 @@
-#include "CardPainter.h"
+#include "output/CardPainter.h"
 
-#include "CardDocument.h"
-#include "CharLayout.h"
-#include "ColumnDrawing.h"
-#include "DrawingSurface.h"
-#include "ItemKind.h"
-#include "Picture.h"
-#include "Prompter.h"
-#include "QRCodeDrawing.h"
-#include "StatusText.h"
+#include "document/CardDocument.h"
+#include "document/CharLayout.h"
+#include "document/ItemKind.h"
+#include "drawing/DrawingSurface.h"
+#include "output/ColumnDrawing.h"
+#include "output/QRCodeDrawing.h"
+#include "output/StatusText.h"
+#include "pictures/Picture.h"
+#include "ports/Prompter.h"
 
 #include <algorithm>
 #include <cmath>

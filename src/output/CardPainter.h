@@ -1,9 +1,9 @@
 #pragma once
 
-#include "CharLayout.h"
-#include "DrawingSurface.h"
-#include "PictureFinder.h"
-#include "PictureReports.h"
+#include "document/CharLayout.h"
+#include "drawing/DrawingSurface.h"
+#include "output/PictureReports.h"
+#include "pictures/PictureFinder.h"
 
 #include <QString>
 

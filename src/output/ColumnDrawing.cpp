@@ -1,9 +1,9 @@
-#include "ColumnDrawing.h"
+#include "output/ColumnDrawing.h"
 
-#include "CardItem.h"
-#include "CharLayout.h"
-#include "ColumnLayout.h"
-#include "DrawingSurface.h"
+#include "document/CardItem.h"
+#include "document/CharLayout.h"
+#include "document/ColumnLayout.h"
+#include "drawing/DrawingSurface.h"
 
 #include <vector>
 

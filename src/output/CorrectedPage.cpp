@@ -1,8 +1,8 @@
-#include "CorrectedPage.h"
+#include "output/CorrectedPage.h"
 
-#include "DrawingSurface.h"
-#include "Printer.h"
-#include "SheetLayout.h"
+#include "drawing/DrawingSurface.h"
+#include "output/SheetLayout.h"
+#include "ports/Printer.h"
 
 CorrectedPage::CorrectedPage(Printer& printer, const PrinterOffset& offset, double originX,
                              double originY)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScaledSurface.h"
+#include "output/ScaledSurface.h"
 
 #include <optional>
 

@@ -1,11 +1,11 @@
-#include "ItemBox.h"
+#include "output/ItemBox.h"
 
-#include "CardDocument.h"
-#include "CharLayout.h"
-#include "ItemKind.h"
-#include "Picture.h"
-#include "PictureFinder.h"
-#include "QRCodeDrawing.h"
+#include "document/CardDocument.h"
+#include "document/CharLayout.h"
+#include "document/ItemKind.h"
+#include "output/QRCodeDrawing.h"
+#include "pictures/Picture.h"
+#include "pictures/PictureFinder.h"
 
 #include <algorithm>
 

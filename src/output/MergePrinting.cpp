@@ -1,15 +1,15 @@
-#include "MergePrinting.h"
+#include "output/MergePrinting.h"
 
-#include "CardPainter.h"
-#include "CorrectedPage.h"
-#include "DrawingSurface.h"
-#include "MergeData.h"
-#include "MergedCard.h"
-#include "MessageValue.h"
-#include "Printer.h"
-#include "Prompter.h"
-#include "SheetLayout.h"
-#include "SheetPrinting.h"
+#include "document/MergeData.h"
+#include "document/MessageValue.h"
+#include "drawing/DrawingSurface.h"
+#include "output/CardPainter.h"
+#include "output/CorrectedPage.h"
+#include "output/MergedCard.h"
+#include "output/SheetLayout.h"
+#include "output/SheetPrinting.h"
+#include "ports/Printer.h"
+#include "ports/Prompter.h"
 
 #include <algorithm>
 

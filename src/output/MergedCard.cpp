@@ -1,12 +1,12 @@
-#include "MergedCard.h"
+#include "output/MergedCard.h"
 
-#include "ColumnLayout.h"
-#include "DrawingSurface.h"
-#include "MergeData.h"
-#include "MergeFields.h"
-#include "TextFit.h"
-#include "UnprintableItems.h"
-#include "VCard.h"
+#include "document/ColumnLayout.h"
+#include "document/MergeData.h"
+#include "document/MergeFields.h"
+#include "document/TextFit.h"
+#include "document/UnprintableItems.h"
+#include "document/VCard.h"
+#include "drawing/DrawingSurface.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CardDocument.h"
-#include "CharLayout.h"
+#include "document/CardDocument.h"
+#include "document/CharLayout.h"
 
 #include <memory>
 #include <vector>

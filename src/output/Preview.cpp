@@ -1,12 +1,12 @@
-#include "Preview.h"
+#include "output/Preview.h"
 
-#include "CardDocument.h"
-#include "CardPainter.h"
-#include "DrawingSurface.h"
-#include "ItemKind.h"
-#include "PictureFinder.h"
-#include "SheetLayout.h"
-#include "StatusText.h"
+#include "document/CardDocument.h"
+#include "document/ItemKind.h"
+#include "drawing/DrawingSurface.h"
+#include "output/CardPainter.h"
+#include "output/SheetLayout.h"
+#include "output/StatusText.h"
+#include "pictures/PictureFinder.h"
 
 #include <algorithm>
 #include <cmath>

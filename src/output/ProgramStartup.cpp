@@ -1,15 +1,15 @@
-#include "ProgramStartup.h"
+#include "output/ProgramStartup.h"
 
-#include "CardDocument.h"
-#include "CharLayout.h"
-#include "ConfigLocation.h"
-#include "Prompter.h"
-#include "RegularFile.h"
-#include "SampleCard.h"
-#include "SettingsFile.h"
-#include "SheetLayout.h"
-#include "UserSheetFile.h"
-#include "UserSheetLayout.h"
+#include "document/CardDocument.h"
+#include "document/CharLayout.h"
+#include "document/SampleCard.h"
+#include "files/ConfigLocation.h"
+#include "files/SettingsFile.h"
+#include "files/UserSheetFile.h"
+#include "output/SheetLayout.h"
+#include "output/UserSheetLayout.h"
+#include "ports/Prompter.h"
+#include "system/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>

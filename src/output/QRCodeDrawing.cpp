@@ -1,7 +1,7 @@
-#include "QRCodeDrawing.h"
+#include "output/QRCodeDrawing.h"
 
-#include "CardItem.h"
-#include "DrawingSurface.h"
+#include "document/CardItem.h"
+#include "drawing/DrawingSurface.h"
 
 #include <qrencode.h>
 

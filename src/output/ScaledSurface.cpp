@@ -1,4 +1,4 @@
-#include "ScaledSurface.h"
+#include "output/ScaledSurface.h"
 
 #include <QPainterPath>
 #include <QTransform>

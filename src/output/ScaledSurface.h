@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DrawingSurface.h"
+#include "drawing/DrawingSurface.h"
 
 // A printer page seen through the printer's scale correction: every place drawn at (x, y) mm
 // lands at (originX + scaleX * (x - originX), originY + scaleY * (y - originY)) on `page`.

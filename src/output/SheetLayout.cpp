@@ -1,7 +1,7 @@
-#include "SheetLayout.h"
+#include "output/SheetLayout.h"
 
-#include "Prompter.h"
-#include "SheetPalette.h"
+#include "drawing/SheetPalette.h"
+#include "ports/Prompter.h"
 
 #include <QString>
 

@@ -1,12 +1,12 @@
-#include "SheetPrinting.h"
+#include "output/SheetPrinting.h"
 
-#include "CardDocument.h"
-#include "CardPainter.h"
-#include "CorrectedPage.h"
-#include "DrawingSurface.h"
-#include "Printer.h"
-#include "Prompter.h"
-#include "SheetLayout.h"
+#include "document/CardDocument.h"
+#include "drawing/DrawingSurface.h"
+#include "output/CardPainter.h"
+#include "output/CorrectedPage.h"
+#include "output/SheetLayout.h"
+#include "ports/Printer.h"
+#include "ports/Prompter.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CardPainter.h"
+#include "output/CardPainter.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "StatusText.h"
+#include "output/StatusText.h"
 
-#include "DrawingSurface.h"
+#include "drawing/DrawingSurface.h"
 
 #include <algorithm>
 

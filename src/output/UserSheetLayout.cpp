@@ -1,7 +1,7 @@
-#include "UserSheetLayout.h"
+#include "output/UserSheetLayout.h"
 
-#include "Prompter.h"
-#include "UserSheetFile.h"
+#include "files/UserSheetFile.h"
+#include "ports/Prompter.h"
 
 #include <cmath>
 

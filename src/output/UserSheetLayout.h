@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SheetLayout.h"
-#include "UserSheet.h"
+#include "files/UserSheet.h"
+#include "output/SheetLayout.h"
 
 #include <QString>
 #include <QStringList>

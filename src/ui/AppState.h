@@ -1,15 +1,15 @@
 #pragma once
 
-#include "CardDocument.h"
-#include "CardItem.h"
-#include "CharLayout.h"
-#include "FileDialogState.h"
-#include "MousePick.h"
-#include "PictureReports.h"
-#include "PreferencesFile.h"
-#include "PrinterChoice.h"
-#include "SheetLayout.h"
-#include "UserSheetFile.h"
+#include "document/CardDocument.h"
+#include "document/CardItem.h"
+#include "document/CharLayout.h"
+#include "document/MousePick.h"
+#include "files/FileDialogState.h"
+#include "files/PreferencesFile.h"
+#include "files/UserSheetFile.h"
+#include "output/PictureReports.h"
+#include "output/SheetLayout.h"
+#include "ports/PrinterChoice.h"
 
 #include <QString>
 

@@ -1,13 +1,13 @@
-#include "AppPaths.h"
-#include "BatchOptions.h"
-#include "CardDocument.h"
-#include "CardFileFormat.h"
-#include "PdfPages.h"
-#include "QRCodeReader.h"
-#include "SettingsFile.h"
-#include "SmallDisk.h"
-#include "TestFiles.h"
-#include "UserSheetFile.h"
+#include "app/BatchOptions.h"
+#include "document/CardDocument.h"
+#include "files/CardFileFormat.h"
+#include "files/SettingsFile.h"
+#include "files/UserSheetFile.h"
+#include "support/PdfPages.h"
+#include "support/QRCodeReader.h"
+#include "support/SmallDisk.h"
+#include "support/TestFiles.h"
+#include "system/AppPaths.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // The installed program: `cmake --install` into a staging folder (DESTDIR), then both programs
 // run from there, as from any prefix a user or a package puts them in.
-#include "CardDocument.h"
-#include "PdfPages.h"
-#include "SettingsFile.h"
+#include "document/CardDocument.h"
+#include "files/SettingsFile.h"
+#include "support/PdfPages.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,19 +1,19 @@
 // The window and the batch tool start alike: the same files give the same card on the same
 // sheet, and the same pages.
-#include "AppPaths.h"
-#include "AppState.h"
-#include "CardDocument.h"
-#include "CardFileFormat.h"
-#include "CommandPalette.h"
-#include "MainWindow.h"
-#include "PdfPages.h"
-#include "QtPrinter.h"
-#include "RecordingOpener.h"
-#include "ScriptedCommonDialogs.h"
-#include "ScriptedPrompter.h"
-#include "SettingsFile.h"
-#include "TestFiles.h"
-#include "UserSheetFile.h"
+#include "document/CardDocument.h"
+#include "files/CardFileFormat.h"
+#include "files/SettingsFile.h"
+#include "files/UserSheetFile.h"
+#include "printing/QtPrinter.h"
+#include "support/PdfPages.h"
+#include "support/RecordingOpener.h"
+#include "support/ScriptedCommonDialogs.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestFiles.h"
+#include "system/AppPaths.h"
+#include "ui/AppState.h"
+#include "ui/mainwindow/CommandPalette.h"
+#include "ui/mainwindow/MainWindow.h"
 
 #include <QAction>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "AppPaths.h"
+#include "system/AppPaths.h"
 
 #include <QImage>
 #include <QPainter>

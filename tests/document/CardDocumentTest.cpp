@@ -1,11 +1,11 @@
-#include "CardDocument.h"
+#include "document/CardDocument.h"
 
-#include "CharLayout.h"
-#include "SampleCard.h"
-#include "ScriptedPrompter.h"
-#include "TableSurface.h"
+#include "document/CharLayout.h"
+#include "document/SampleCard.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TableSurface.h"
 
-#include "GTestPrinters.h"
+#include "support/GTestPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The card model as the one way a card changes: what a change does to the table, its rows,
 // Modified, the undo stack and the windows that listen.
-#include "CardModel.h"
+#include "document/CardModel.h"
 
-#include "CardDocument.h"
-#include "CharLayout.h"
-#include "ScriptedPrompter.h"
-#include "TableSurface.h"
+#include "document/CardDocument.h"
+#include "document/CharLayout.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TableSurface.h"
 
-#include "GTestPrinters.h"
+#include "support/GTestPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "Cell.h"
+#include "document/Cell.h"
 
-#include "GTestPrinters.h"
+#include "support/GTestPrinters.h"
 
 #include <gtest/gtest.h>
 

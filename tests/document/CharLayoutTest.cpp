@@ -1,10 +1,10 @@
-#include "CharLayout.h"
+#include "document/CharLayout.h"
 
-#include "CardDocument.h"
-#include "ScriptedPrompter.h"
-#include "TableSurface.h"
+#include "document/CardDocument.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TableSurface.h"
 
-#include "GTestPrinters.h"
+#include "support/GTestPrinters.h"
 
 #include <gtest/gtest.h>
 

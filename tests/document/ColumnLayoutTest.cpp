@@ -1,14 +1,14 @@
 // Vertical lines: their squares along the column, measured on the real fonts, and the fit
 // correction that pulls a column back onto the card.
-#include "ColumnLayout.h"
+#include "document/ColumnLayout.h"
 
-#include "CardDocument.h"
-#include "CharLayout.h"
-#include "QtSurface.h"
-#include "ScriptedPrompter.h"
-#include "TextFit.h"
+#include "document/CardDocument.h"
+#include "document/CharLayout.h"
+#include "document/TextFit.h"
+#include "drawing/QtSurface.h"
+#include "support/ScriptedPrompter.h"
 
-#include "GTestPrinters.h"
+#include "support/GTestPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "TextFit.h"
+#include "document/TextFit.h"
 
-#include "CardDocument.h"
-#include "CharLayout.h"
-#include "QtSurface.h"
-#include "ScriptedPrompter.h"
-#include "TestCards.h"
+#include "document/CardDocument.h"
+#include "document/CharLayout.h"
+#include "drawing/QtSurface.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestCards.h"
 
-#include "GTestPrinters.h"
+#include "support/GTestPrinters.h"
 
 #include <gtest/gtest.h>
 

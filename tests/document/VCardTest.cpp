@@ -1,4 +1,4 @@
-#include "VCard.h"
+#include "document/VCard.h"
 
 #include <gtest/gtest.h>
 

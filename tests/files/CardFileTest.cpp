@@ -1,10 +1,10 @@
-#include "CardFileFormat.h"
-#include "CardFileOperations.h"
-#include "Cp932Codec.h"
+#include "files/CardFileFormat.h"
+#include "files/CardFileOperations.h"
+#include "text/Cp932Codec.h"
 
-#include "Fifo.h"
-#include "GTestPrinters.h"
-#include "ScriptedPrompter.h"
+#include "support/Fifo.h"
+#include "support/GTestPrinters.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "ConfigLocation.h"
+#include "files/ConfigLocation.h"
 
 #include <QDir>
 #include <QFile>

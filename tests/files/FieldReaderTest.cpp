@@ -1,8 +1,8 @@
-#include "FieldReader.h"
+#include "files/FieldReader.h"
 
-#include "Cp932Codec.h"
+#include "text/Cp932Codec.h"
 
-#include "GTestPrinters.h"
+#include "support/GTestPrinters.h"
 
 #include <QStringList>
 

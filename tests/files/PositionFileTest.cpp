@@ -1,10 +1,10 @@
-#include "PositionFile.h"
+#include "files/PositionFile.h"
 
-#include "Cp932Codec.h"
-#include "Fifo.h"
+#include "support/Fifo.h"
+#include "text/Cp932Codec.h"
 
-#include "GTestPrinters.h"
-#include "ScriptedPrompter.h"
+#include "support/GTestPrinters.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QFile>
 #include <QTemporaryDir>

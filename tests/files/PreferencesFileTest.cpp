@@ -1,4 +1,4 @@
-#include "PreferencesFile.h"
+#include "files/PreferencesFile.h"
 
 #include <gtest/gtest.h>
 

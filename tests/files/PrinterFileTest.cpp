@@ -1,5 +1,5 @@
-#include "GTestPrinters.h"
-#include "PrinterFile.h"
+#include "files/PrinterFile.h"
+#include "support/GTestPrinters.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,11 +1,11 @@
-#include "SettingsFile.h"
+#include "files/SettingsFile.h"
 
-#include "CardDocument.h"
-#include "Cp932Codec.h"
+#include "document/CardDocument.h"
+#include "text/Cp932Codec.h"
 
-#include "Fifo.h"
-#include "GTestPrinters.h"
-#include "ScriptedPrompter.h"
+#include "support/Fifo.h"
+#include "support/GTestPrinters.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QFile>
 #include <QFileInfo>

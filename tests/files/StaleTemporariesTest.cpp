@@ -1,5 +1,5 @@
 // The temporary files a killed write leaves beside the settings, cleared at start-up.
-#include "StaleTemporaries.h"
+#include "files/StaleTemporaries.h"
 
 #include <QDir>
 #include <QFile>

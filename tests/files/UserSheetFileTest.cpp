@@ -1,7 +1,7 @@
 // The user sheet file: what it keeps, and what a file that cannot be used leaves.
-#include "ScriptedPrompter.h"
-#include "SmallDisk.h"
-#include "UserSheetFile.h"
+#include "files/UserSheetFile.h"
+#include "support/ScriptedPrompter.h"
+#include "support/SmallDisk.h"
 
 #include <QDir>
 #include <QFile>

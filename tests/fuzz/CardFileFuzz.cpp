@@ -1,9 +1,9 @@
 // Read and insert-read of any bytes: a message or a clean read, the document invariant kept,
 // nothing touched when refused, and a card that was read writes and reads back with the same
 // counts and settles on a fixed point.
-#include "CardDocument.h"
-#include "CardFileFormat.h"
 #include "FuzzSupport.h"
+#include "document/CardDocument.h"
+#include "files/CardFileFormat.h"
 
 #include <cstddef>
 #include <cstdint>

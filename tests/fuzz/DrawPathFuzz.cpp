@@ -3,18 +3,18 @@
 // printed cell. Every picture the card names is replaced by one of a few small generated
 // pictures (a bitmap, an SVG, a missing file), so that the run never opens the machine's own
 // files and stays fast.
-#include "CardDocument.h"
-#include "CardFileFormat.h"
-#include "CardPainter.h"
-#include "CharLayout.h"
-#include "FileDialogState.h"
 #include "FuzzSupport.h"
-#include "ImageSurface.h"
-#include "PictureFinder.h"
-#include "PictureReports.h"
-#include "Preview.h"
-#include "SheetLayout.h"
-#include "StatusText.h"
+#include "document/CardDocument.h"
+#include "document/CharLayout.h"
+#include "drawing/ImageSurface.h"
+#include "files/CardFileFormat.h"
+#include "files/FileDialogState.h"
+#include "output/CardPainter.h"
+#include "output/PictureReports.h"
+#include "output/Preview.h"
+#include "output/SheetLayout.h"
+#include "output/StatusText.h"
+#include "pictures/PictureFinder.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -2,8 +2,8 @@
 // whose every row has a value for every column, each row's line after the one before, and whose
 // fields a card can be filled from.
 #include "FuzzSupport.h"
-#include "MergeFields.h"
-#include "MergeTableReader.h"
+#include "document/MergeFields.h"
+#include "files/MergeTableReader.h"
 
 #include <cstddef>
 #include <cstdint>

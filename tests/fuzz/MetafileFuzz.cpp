@@ -1,8 +1,8 @@
 // Loading and drawing any bytes as a metafile: a refusal with a reason, or a picture whose
 // natural size lies within the limits and that draws without fault, upright and mirrored.
 #include "FuzzSupport.h"
-#include "MetafileLimits.h"
-#include "MetafilePicture.h"
+#include "pictures/MetafilePicture.h"
+#include "pictures/metafile/MetafileLimits.h"
 
 #include <QGuiApplication>
 #include <QImage>

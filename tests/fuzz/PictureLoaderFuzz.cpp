@@ -3,7 +3,7 @@
 // lies in a folder with a small bitmap beside it, so that an SVG's relative image references
 // find something to embed.
 #include "FuzzSupport.h"
-#include "PictureLoader.h"
+#include "pictures/PictureLoader.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 // The position reader on any bytes: either the header is refused with a message and no window
 // moves, or all nine windows are placed.
 #include "FuzzSupport.h"
-#include "PositionFile.h"
+#include "files/PositionFile.h"
 
 #include <cstddef>
 #include <cstdint>

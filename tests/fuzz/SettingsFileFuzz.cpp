@@ -1,7 +1,7 @@
 // The settings reader on any bytes; what it read writes out as a file it reads completely.
-#include "CardDocument.h"
 #include "FuzzSupport.h"
-#include "SettingsFile.h"
+#include "document/CardDocument.h"
+#include "files/SettingsFile.h"
 
 #include <cstddef>
 #include <cstdint>

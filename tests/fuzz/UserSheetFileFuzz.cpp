@@ -1,7 +1,7 @@
 // The user sheet reader on any bytes; what it read writes out as a file it reads whole and the
 // same.
 #include "FuzzSupport.h"
-#include "UserSheetFile.h"
+#include "files/UserSheetFile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,15 +1,15 @@
-#include "CardDocument.h"
-#include "CardPainter.h"
-#include "CharLayout.h"
-#include "GTestPrinters.h"
-#include "PictureFiles.h"
-#include "PictureFinder.h"
-#include "PictureReports.h"
-#include "RecordingSurface.h"
-#include "ScriptedPrompter.h"
-#include "StatusText.h"
+#include "document/CardDocument.h"
+#include "document/CharLayout.h"
+#include "output/CardPainter.h"
+#include "output/PictureReports.h"
+#include "output/StatusText.h"
+#include "pictures/PictureFinder.h"
+#include "support/GTestPrinters.h"
+#include "support/PictureFiles.h"
+#include "support/RecordingSurface.h"
+#include "support/ScriptedPrompter.h"
 
-#include "TestCards.h"
+#include "support/TestCards.h"
 
 #include <gtest/gtest.h>
 

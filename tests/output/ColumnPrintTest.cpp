@@ -1,20 +1,20 @@
 // The sample card with its name set vertically, printed to a PDF file through the print path
 // of the program and read back with poppler: every character stands where the layout put it,
 // and the page shows the vertical forms.
-#include "AppPaths.h"
-#include "CardDocument.h"
-#include "CharLayout.h"
-#include "ColumnLayout.h"
-#include "FontStandIns.h"
-#include "PdfPages.h"
-#include "PictureFinder.h"
-#include "QtPrinter.h"
-#include "QtSurface.h"
-#include "SampleCard.h"
-#include "ScriptedPrompter.h"
-#include "SheetLayout.h"
-#include "SheetPrinting.h"
-#include "VerticalShaper.h"
+#include "document/CardDocument.h"
+#include "document/CharLayout.h"
+#include "document/ColumnLayout.h"
+#include "document/SampleCard.h"
+#include "drawing/QtSurface.h"
+#include "fonts/FontStandIns.h"
+#include "fonts/VerticalShaper.h"
+#include "output/SheetLayout.h"
+#include "output/SheetPrinting.h"
+#include "pictures/PictureFinder.h"
+#include "printing/QtPrinter.h"
+#include "support/PdfPages.h"
+#include "support/ScriptedPrompter.h"
+#include "system/AppPaths.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,16 +1,16 @@
 // A sheet printed through the system's default printer, read back from the cups-pdf queue that
 // scripts/start-cups.sh sets up (CI runs it before the tests).
-#include "AppPaths.h"
-#include "CardDocument.h"
-#include "CharLayout.h"
-#include "PdfPages.h"
-#include "PictureFinder.h"
-#include "QtPrinter.h"
-#include "QtSurface.h"
-#include "SampleCard.h"
-#include "ScriptedPrompter.h"
-#include "SheetLayout.h"
-#include "SheetPrinting.h"
+#include "document/CardDocument.h"
+#include "document/CharLayout.h"
+#include "document/SampleCard.h"
+#include "drawing/QtSurface.h"
+#include "output/SheetLayout.h"
+#include "output/SheetPrinting.h"
+#include "pictures/PictureFinder.h"
+#include "printing/QtPrinter.h"
+#include "support/PdfPages.h"
+#include "support/ScriptedPrompter.h"
+#include "system/AppPaths.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

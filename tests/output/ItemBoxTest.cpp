@@ -1,9 +1,9 @@
-#include "CardDocument.h"
-#include "CharLayout.h"
-#include "ItemBox.h"
-#include "PictureFiles.h"
-#include "PictureFinder.h"
-#include "TestCards.h"
+#include "document/CardDocument.h"
+#include "document/CharLayout.h"
+#include "output/ItemBox.h"
+#include "pictures/PictureFinder.h"
+#include "support/PictureFiles.h"
+#include "support/TestCards.h"
 
 #include <gtest/gtest.h>
 

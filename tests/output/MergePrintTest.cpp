@@ -1,18 +1,18 @@
 // A card merged with a table of 25 people, printed to a PDF file of three pages through the
 // print path, rendered at 300 dpi and read back as a user would: every QR code with a real
 // reader, every card's name with pdftotext.
-#include "CardDocument.h"
-#include "CharLayout.h"
-#include "MergePrinting.h"
-#include "MergeTableReader.h"
-#include "PdfPages.h"
-#include "PictureFinder.h"
-#include "QRCodeReader.h"
-#include "QtPrinter.h"
-#include "QtSurface.h"
-#include "ScriptedPrompter.h"
-#include "SheetLayout.h"
-#include "TestCards.h"
+#include "document/CardDocument.h"
+#include "document/CharLayout.h"
+#include "drawing/QtSurface.h"
+#include "files/MergeTableReader.h"
+#include "output/MergePrinting.h"
+#include "output/SheetLayout.h"
+#include "pictures/PictureFinder.h"
+#include "printing/QtPrinter.h"
+#include "support/PdfPages.h"
+#include "support/QRCodeReader.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestCards.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,18 +1,18 @@
 // The card sheet as it comes out of the PDF printer, read back with poppler and rendered with
 // pdftoppm.
-#include "AppPaths.h"
-#include "CardDocument.h"
-#include "CharLayout.h"
-#include "DevicePrinter.h"
-#include "PdfPages.h"
-#include "PictureFinder.h"
-#include "QtPrinter.h"
-#include "QtSurface.h"
-#include "SampleCard.h"
-#include "ScaledSurface.h"
-#include "ScriptedPrompter.h"
-#include "SheetLayout.h"
-#include "SheetPrinting.h"
+#include "document/CardDocument.h"
+#include "document/CharLayout.h"
+#include "document/SampleCard.h"
+#include "drawing/QtSurface.h"
+#include "output/ScaledSurface.h"
+#include "output/SheetLayout.h"
+#include "output/SheetPrinting.h"
+#include "pictures/PictureFinder.h"
+#include "printing/DevicePrinter.h"
+#include "printing/QtPrinter.h"
+#include "support/PdfPages.h"
+#include "support/ScriptedPrompter.h"
+#include "system/AppPaths.h"
 
 #include <QFile>
 #include <QPainterPath>

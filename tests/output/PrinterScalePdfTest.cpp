@@ -1,10 +1,10 @@
 // The printer's scale on a real PDF page, measured where the ink lies.
-#include "PdfPages.h"
-#include "QtPrinter.h"
-#include "ScriptedPrompter.h"
-#include "SheetLayout.h"
-#include "SheetPrinting.h"
-#include "UserSheetLayout.h"
+#include "output/SheetLayout.h"
+#include "output/SheetPrinting.h"
+#include "output/UserSheetLayout.h"
+#include "printing/QtPrinter.h"
+#include "support/PdfPages.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QImage>
 #include <QProcess>

@@ -1,5 +1,5 @@
-#include "QRCodeDrawing.h"
-#include "UnprintableItems.h"
+#include "document/UnprintableItems.h"
+#include "output/QRCodeDrawing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "SheetLayout.h"
-#include "UserSheetLayout.h"
+#include "output/SheetLayout.h"
+#include "output/UserSheetLayout.h"
 
-#include "ScriptedPrompter.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QRect>
 

@@ -1,14 +1,14 @@
-#include "CardDocument.h"
-#include "CharLayout.h"
-#include "GTestPrinters.h"
-#include "PictureFiles.h"
-#include "PictureFinder.h"
-#include "RecordingSurface.h"
-#include "ScriptedPrompter.h"
-#include "SheetLayout.h"
-#include "SheetPrinting.h"
+#include "document/CardDocument.h"
+#include "document/CharLayout.h"
+#include "output/SheetLayout.h"
+#include "output/SheetPrinting.h"
+#include "pictures/PictureFinder.h"
+#include "support/GTestPrinters.h"
+#include "support/PictureFiles.h"
+#include "support/RecordingSurface.h"
+#include "support/ScriptedPrompter.h"
 
-#include "TestCards.h"
+#include "support/TestCards.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // A user's sheet as the sheet layout every part of the program reads, and the checks that keep
 // a sheet printable.
-#include "SheetLayout.h"
-#include "UserSheetLayout.h"
+#include "output/SheetLayout.h"
+#include "output/UserSheetLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // A user's hands on the file dialogs: clicks on their lists and buttons.
-#include "Controls.h"
-#include "FileBrowsingDialog.h"
+#include "support/Controls.h"
+#include "ui/filedialogs/FileBrowsingDialog.h"
 
 #include <QListWidget>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PrinterList.h"
+#include "ports/PrinterList.h"
 
 // The printers a test says the system has: none unless it names them.
 class FixedPrinterList : public PrinterList {

@@ -2,8 +2,8 @@
 
 // Readable failure output for the program's values.
 
-#include "Cell.h"
-#include "FontChoice.h"
+#include "document/Cell.h"
+#include "ports/FontChoice.h"
 
 #include <QString>
 

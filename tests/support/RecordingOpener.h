@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DocumentOpener.h"
+#include "system/DocumentOpener.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
-#include "RecordingSurface.h"
+#include "support/RecordingSurface.h"
 
-#include "Picture.h"
+#include "pictures/Picture.h"
 
 #include <QPainterPath>
 

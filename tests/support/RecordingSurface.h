@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Printer.h"
-#include "TableSurface.h"
+#include "ports/Printer.h"
+#include "support/TableSurface.h"
 
 #include <QRectF>
 #include <QSizeF>

@@ -1,4 +1,4 @@
-#include "ScriptedCommonDialogs.h"
+#include "support/ScriptedCommonDialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CommonDialogs.h"
+#include "ports/CommonDialogs.h"
 
 #include <deque>
 #include <optional>

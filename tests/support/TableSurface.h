@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DrawingSurface.h"
+#include "drawing/DrawingSurface.h"
 
 #include <QHash>
 #include <QSet>

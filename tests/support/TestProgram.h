@@ -4,12 +4,12 @@
 // edges (messages, common dialogs, opening a document), the main window and its palette. A test
 // sets the state's folders and the card first, then makes the window; the window and the
 // palette go before the state they refer to.
-#include "AppState.h"
-#include "CommandPalette.h"
-#include "MainWindow.h"
-#include "RecordingOpener.h"
-#include "ScriptedCommonDialogs.h"
-#include "ScriptedPrompter.h"
+#include "support/RecordingOpener.h"
+#include "support/ScriptedCommonDialogs.h"
+#include "support/ScriptedPrompter.h"
+#include "ui/AppState.h"
+#include "ui/mainwindow/CommandPalette.h"
+#include "ui/mainwindow/MainWindow.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CardItem.h"
-#include "ImageSurface.h"
-#include "WindowPlacement.h"
+#include "document/CardItem.h"
+#include "drawing/ImageSurface.h"
+#include "files/WindowPlacement.h"
 
 #include <QDialog>
 #include <QPointF>

@@ -1,8 +1,8 @@
-#include "ItemEditor.h"
+#include "ui/editor/ItemEditor.h"
 
-#include "AppState.h"
-#include "PictureBox.h"
-#include "QRCodeDrawing.h"
+#include "output/QRCodeDrawing.h"
+#include "ui/AppState.h"
+#include "ui/widgets/PictureBox.h"
 
 #include <QLineEdit>
 

@@ -1,8 +1,8 @@
-#include "ItemEditor.h"
+#include "ui/editor/ItemEditor.h"
 
-#include "AppState.h"
-#include "VCard.h"
-#include "VCardDialog.h"
+#include "document/VCard.h"
+#include "ui/AppState.h"
+#include "ui/editor/VCardDialog.h"
 
 #include <QLineEdit>
 

@@ -1,6 +1,6 @@
-#include "ItemEditor.h"
+#include "ui/editor/ItemEditor.h"
 
-#include "AppState.h"
+#include "ui/AppState.h"
 
 #include <QLineEdit>
 

@@ -1,12 +1,12 @@
-#include "OneBytePicker.h"
+#include "ui/editor/OneBytePicker.h"
 
-#include "CardItem.h"
-#include "Cp932Codec.h"
-#include "DialogKeys.h"
-#include "PictureBox.h"
-#include "QtPrompter.h"
-#include "ScrollBar.h"
-#include "Twips.h"
+#include "document/CardItem.h"
+#include "text/Cp932Codec.h"
+#include "ui/widgets/DialogKeys.h"
+#include "ui/widgets/PictureBox.h"
+#include "ui/widgets/QtPrompter.h"
+#include "ui/widgets/ScrollBar.h"
+#include "ui/widgets/Twips.h"
 
 #include <QLabel>
 #include <QLineEdit>

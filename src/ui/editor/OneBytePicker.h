@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ImageSurface.h"
+#include "drawing/ImageSurface.h"
 
 #include <QDialog>
 

@@ -1,12 +1,12 @@
-#include "SpacingDialog.h"
+#include "ui/editor/SpacingDialog.h"
 
-#include "CardItem.h"
-#include "Cell.h"
-#include "CharLayout.h"
-#include "DialogKeys.h"
-#include "PictureBox.h"
-#include "ScrollBar.h"
-#include "Twips.h"
+#include "document/CardItem.h"
+#include "document/Cell.h"
+#include "document/CharLayout.h"
+#include "ui/widgets/DialogKeys.h"
+#include "ui/widgets/PictureBox.h"
+#include "ui/widgets/ScrollBar.h"
+#include "ui/widgets/Twips.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,6 +1,6 @@
-#include "VCardDialog.h"
+#include "ui/editor/VCardDialog.h"
 
-#include "DialogKeys.h"
+#include "ui/widgets/DialogKeys.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

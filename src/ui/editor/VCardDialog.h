@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VCard.h"
+#include "document/VCard.h"
 
 #include <QDialog>
 

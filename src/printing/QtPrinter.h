@@ -1,0 +1,70 @@
+#pragma once
+
+#include "ports/Printer.h"
+
+#include <QPainter>
+#include <QRectF>
+#include <QString>
+
+#include <memory>
+
+class OutputFile;
+class QPageSize;
+class QPagedPaintDevice;
+class QPdfWriter;
+class QPrinter;
+class QtSurface;
+
+// Qt's printing: the system's default printer (CUPS), a printer named by the user, or a PDF
+// file whose origin is the paper's top-left edge. Pages are portrait at the device's
+// highest resolution (1200 dpi for a PDF file), on A4 paper unless told otherwise. A PDF file
+// replaces an older one of its name only when it was written whole; "-" writes it to the standard
+// output.
+class QtPrinter : public Printer {
+public:
+    enum class Destination { DefaultPrinter, NamedPrinter, PdfFile };
+
+    // `target` is the printer's name or the PDF file's path; unused for the default printer.
+    QtPrinter(Destination destination, const QString& target = QString());
+    ~QtPrinter() override;
+
+    bool beginDocument() override;
+    DrawingSurface& page() override;
+    bool newPage() override;
+    bool endDocument() override;
+    QString errorText() const override { return m_error; }
+    void setPaperSize(int widthMm, int heightMm) override {
+        m_paperWidthMm = widthMm;
+        m_paperHeightMm = heightMm;
+    }
+
+    // Prints in shades of grey instead of colour.
+    void setGrayscale(bool grayscale) { m_grayscale = grayscale; }
+    // The title the print job carries in the printer's queue.
+    void setDocumentName(const QString& name) { m_documentName = name; }
+    // The printable area of the page begun last, in mm from the paper's top-left edge.
+    QRectF printableArea() const { return m_printableArea; }
+    // The name of the printer the document went to; empty for a PDF file.
+    QString printerName() const { return m_printerName; }
+
+private:
+    static constexpr int kPdfDotsPerInch = 1200;
+
+    bool beginPdf();
+    QPageSize pageSize() const;
+
+    Destination m_destination;
+    QString m_target;
+    QString m_documentName = QStringLiteral("タヴリン");
+    bool m_grayscale = false;
+    int m_paperWidthMm = 210;
+    int m_paperHeightMm = 297;
+    QString m_error;
+    QString m_printerName;
+    QRectF m_printableArea;
+    std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<OutputFile> m_pdfFile;
+    std::unique_ptr<QPdfWriter> m_pdfWriter;
+    std::unique_ptr<QtSurface> m_page;
+    QPainter m_painter;
+};

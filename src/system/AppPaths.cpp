@@ -1,0 +1,38 @@
+#include "system/AppPaths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#ifndef TAVRIN_DATA_FROM_BIN
+#define TAVRIN_DATA_FROM_BIN "../share/tavrin"
+#endif
+
+QString WithTrailingSlash(const QString& dir) {
+    QString d = dir;
+    while (d.size() > 1 && d.endsWith(QLatin1Char('/'))) d.chop(1);
+    if (!d.endsWith(QLatin1Char('/'))) d += QLatin1Char('/');
+    return d;
+}
+
+namespace {
+
+QString installedDataDirFor(const QDir& exe) {
+    return QDir::cleanPath(exe.filePath(QStringLiteral(TAVRIN_DATA_FROM_BIN)));
+}
+
+}  // namespace
+
+bool IsInstalledLayout(const QString& executableDir) {
+    const QDir exe(executableDir);
+    return !QFileInfo::exists(exe.filePath(QStringLiteral("tavrin1.bmp"))) &&
+           QFileInfo(installedDataDirFor(exe)).isDir();
+}
+
+QString AppDirFor(const QString& executableDir) {
+    const QDir exe(executableDir);
+    if (IsInstalledLayout(executableDir)) return WithTrailingSlash(installedDataDirFor(exe));
+    return WithTrailingSlash(exe.absolutePath());
+}
+
+QString AppDir() { return AppDirFor(QCoreApplication::applicationDirPath()); }

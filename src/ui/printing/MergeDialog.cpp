@@ -1,0 +1,329 @@
+#include "ui/printing/MergeDialog.h"
+
+#include "document/MergeFields.h"
+#include "files/MergeTableReader.h"
+#include "output/MergePrinting.h"
+#include "output/MergedCard.h"
+#include "output/Preview.h"
+#include "output/StatusText.h"
+#include "ports/CommonDialogs.h"
+#include "ports/Printer.h"
+#include "ports/Prompter.h"
+#include "ui/AppState.h"
+#include "ui/widgets/DialogKeys.h"
+#include "ui/widgets/PictureBox.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace {
+
+const QString kTitle = QStringLiteral("差し込み印刷");
+
+// The longest list of sticking-out lines a question shows; the rest are counted.
+constexpr std::size_t kListedLines = 15;
+
+}  // namespace
+
+MergeDialog::MergeDialog(AppState& state, Prompter& prompter, CommonDialogs& dialogs,
+                         std::function<std::unique_ptr<Printer>()> makePrinter,
+                         PictureFinder pictures, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_state(state),
+      m_prompter(prompter),
+      m_dialogs(dialogs),
+      m_makePrinter(std::move(makePrinter)),
+      m_pictures(std::move(pictures)) {
+    setObjectName(MergeDialogControls::Form);
+    setWindowTitle(kTitle);
+
+    auto* choose = new QPushButton(QStringLiteral("差し込みデータの選択(&O)..."), this);
+    choose->setObjectName(MergeDialogControls::ChooseData);
+    choose->setAutoDefault(false);
+    connect(choose, &QPushButton::clicked, this, &MergeDialog::chooseTable);
+    m_fileLabel = new QLabel(QStringLiteral("（差し込みデータがありません）"), this);
+    m_fileLabel->setObjectName(MergeDialogControls::DataFile);
+    m_fileLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_columns = new QListWidget(this);
+    m_columns->setObjectName(MergeDialogControls::Columns);
+    m_columns->setMaximumWidth(200);
+    m_rowCount = new QLabel(this);
+    m_rowCount->setObjectName(MergeDialogControls::RowCount);
+
+    m_surface.resize(kPreviewTwipsPerMillimetre * m_state.Sheet.CellWidth,
+                     kPreviewTwipsPerMillimetre * m_state.Sheet.CellHeight);
+    m_picture = new PictureBox(m_surface, this);
+    m_picture->setObjectName(MergeDialogControls::Card);
+    m_rowScroll = new QScrollBar(Qt::Horizontal, this);
+    m_rowScroll->setObjectName(MergeDialogControls::RowScroll);
+    m_rowScroll->setRange(0, 0);
+    m_rowScroll->setPageStep(1);
+    connect(m_rowScroll, &QScrollBar::valueChanged, this, &MergeDialog::showRow);
+    m_rowLabel = new QLabel(this);
+    m_rowLabel->setObjectName(MergeDialogControls::Row);
+    // Room for the longest texts, so that the fixed-size dialog does not change size from row
+    // to row.
+    m_rowLabel->setMinimumWidth(
+        m_rowLabel->fontMetrics().horizontalAdvance(QStringLiteral("99999 / 99999件目")));
+
+    auto* layoutBox = new QGroupBox(QStringLiteral("割り付け"), this);
+    m_perCell = new QRadioButton(QStringLiteral("1人1面（続けて面付け）"), layoutBox);
+    m_perCell->setObjectName(MergeDialogControls::PerCell);
+    m_perCell->setChecked(true);
+    m_perSheet = new QRadioButton(QStringLiteral("1人1シート"), layoutBox);
+    m_perSheet->setObjectName(MergeDialogControls::PerSheet);
+    for (QRadioButton* option : {m_perCell, m_perSheet})
+        connect(option, &QRadioButton::toggled, this, &MergeDialog::rangeChanged);
+    auto* layoutRows = new QVBoxLayout(layoutBox);
+    layoutRows->addWidget(m_perCell);
+    layoutRows->addWidget(m_perSheet);
+
+    auto* rangeBox = new QGroupBox(QStringLiteral("印刷する範囲"), this);
+    m_first = new QSpinBox(rangeBox);
+    m_first->setObjectName(MergeDialogControls::FirstRow);
+    m_last = new QSpinBox(rangeBox);
+    m_last->setObjectName(MergeDialogControls::LastRow);
+    for (QSpinBox* box : {m_first, m_last}) {
+        box->setRange(1, 1);
+        box->setSuffix(QStringLiteral(" 件目"));
+        connect(box, &QSpinBox::valueChanged, this, &MergeDialog::rangeChanged);
+    }
+    m_pages = new QLabel(rangeBox);
+    m_pages->setObjectName(MergeDialogControls::Pages);
+    m_pages->setMinimumWidth(
+        m_pages->fontMetrics().horizontalAdvance(QStringLiteral("（99999件、99999ページ）")));
+    auto* rangeRow = new QHBoxLayout(rangeBox);
+    rangeRow->addWidget(m_first);
+    rangeRow->addWidget(new QLabel(QStringLiteral("から"), rangeBox));
+    rangeRow->addWidget(m_last);
+    rangeRow->addWidget(new QLabel(QStringLiteral("まで"), rangeBox));
+    rangeRow->addWidget(m_pages);
+    rangeRow->addStretch();
+
+    m_print = new QPushButton(QStringLiteral("印刷(&P)"), this);
+    m_print->setObjectName(MergeDialogControls::Print);
+    m_print->setAutoDefault(false);
+    connect(m_print, &QPushButton::clicked, this, &MergeDialog::print);
+    m_preview = new QPushButton(QStringLiteral("印刷プレビュー(&V)..."), this);
+    m_preview->setObjectName(MergeDialogControls::Preview);
+    m_preview->setAutoDefault(false);
+    connect(m_preview, &QPushButton::clicked, this, &MergeDialog::preview);
+    auto* close = new QPushButton(QStringLiteral("閉じる"), this);
+    close->setObjectName(MergeDialogControls::Close);
+    close->setAutoDefault(false);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* grid = new QGridLayout(this);
+    auto* top = new QHBoxLayout;
+    top->addWidget(choose);
+    top->addWidget(m_fileLabel, 1);
+    grid->addLayout(top, 0, 0, 1, 2);
+    auto* left = new QVBoxLayout;
+    left->addWidget(new QLabel(QStringLiteral("列"), this));
+    left->addWidget(m_columns, 1);
+    left->addWidget(m_rowCount);
+    grid->addLayout(left, 1, 0, 3, 1);
+    grid->addWidget(m_picture, 1, 1, Qt::AlignLeft | Qt::AlignTop);
+    auto* stepping = new QHBoxLayout;
+    stepping->addWidget(m_rowScroll, 1);
+    stepping->addWidget(m_rowLabel);
+    grid->addLayout(stepping, 2, 1);
+    grid->addWidget(layoutBox, 3, 1);
+    grid->addWidget(rangeBox, 4, 0, 1, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_preview);
+    buttons->addWidget(m_print);
+    buttons->addWidget(close);
+    grid->addLayout(buttons, 5, 0, 1, 2);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+    UseEnterKey(*this, nullptr);
+
+    rangeChanged();
+    redraw();
+}
+
+MergeDialog::~MergeDialog() = default;
+
+void MergeDialog::chooseTable() {
+    const std::optional<QString> path = m_dialogs.showOpen(
+        {QStringLiteral("差し込みデータの選択"), QStringLiteral("*.csv"),
+         QStringLiteral(
+             "差し込みデータ (CSV・タブ区切り)|*.csv;*.tsv;*.txt|すべてのファイル|*.*")});
+    if (path) openTable(*path);
+}
+
+bool MergeDialog::openTable(const QString& path) {
+    MergeTableReader::Result read = MergeTableReader::readFile(path);
+    if (!read.data) {
+        m_prompter.notify(read.error, kTitle);
+        return false;
+    }
+    // A table without a column the card asks for is refused as a broken one is: the dialog
+    // keeps the table it had, or none.
+    if (const std::optional<QString> missing =
+            MissingMergeFieldMessage(m_state.Document, *read.data)) {
+        m_prompter.notify(*missing, kTitle);
+        return false;
+    }
+    m_card.reset();
+    m_table = std::move(read.data);
+    m_card = std::make_unique<MergedCard>(m_state.Document, *m_state.Layout, *m_table, m_surface);
+    m_fileLabel->setText(path);
+    m_columns->clear();
+    m_columns->addItems(m_table->Columns);
+    const int rows = m_table->rowCount();
+    m_rowCount->setText(QStringLiteral("%1件").arg(rows));
+    {
+        const QSignalBlocker a(m_first), b(m_last), c(m_rowScroll);
+        m_first->setRange(1, rows);
+        m_last->setRange(1, rows);
+        m_first->setValue(1);
+        m_last->setValue(rows);
+        m_rowScroll->setRange(0, rows - 1);
+        m_rowScroll->setValue(0);
+    }
+    m_row = 0;
+    rangeChanged();
+    redraw();
+    return true;
+}
+
+void MergeDialog::done(int result) {
+    QDialog::done(result);
+    // A print that let this close through still needs the table: it lets go when it ends.
+    if (!m_printing) releaseTable();
+}
+
+void MergeDialog::releaseTable() {
+    // A table may take hundreds of megabytes: closing gives them back at once, to the system
+    // too, not when the dialog goes.
+    m_card.reset();
+    m_table.reset();
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+void MergeDialog::showRow(int row) {
+    if (!m_table) return;
+    m_row = std::clamp(row, 0, m_table->rowCount() - 1);
+    if (m_rowScroll->value() != m_row) {
+        const QSignalBlocker block(m_rowScroll);
+        m_rowScroll->setValue(m_row);
+    }
+    redraw();
+}
+
+MergeRun MergeDialog::chosenRun() const {
+    MergeRun run;
+    run.perPerson =
+        m_perSheet->isChecked() ? MergeRun::PerPerson::Sheet : MergeRun::PerPerson::Cell;
+    run.firstRow = m_first->value() - 1;
+    run.lastRow = m_last->value() - 1;
+    return run;
+}
+
+void MergeDialog::rangeChanged() {
+    if (!m_table) {
+        m_pages->setText(QString());
+        m_print->setEnabled(false);
+        m_preview->setEnabled(false);
+        return;
+    }
+    const MergeRun run = chosenRun();
+    const int pages = MergePageCount(run, m_state.Sheet);
+    m_pages->setText(run.rowCount() > 0
+                         ? QStringLiteral("（%1件、%2ページ）").arg(run.rowCount()).arg(pages)
+                         : QStringLiteral("（範囲がありません）"));
+    m_print->setEnabled(run.rowCount() > 0);
+    m_preview->setEnabled(m_print->isEnabled());
+}
+
+// The card filled with the row shown, or the card as it stands without a table.
+void MergeDialog::redraw() {
+    StatusText status;
+    if (m_card) {
+        m_card->fill(m_row);
+        m_rowLabel->setText(QStringLiteral("%1 / %2件目").arg(m_row + 1).arg(m_table->rowCount()));
+        RedrawPreview(m_card->document(), m_card->layout(), m_state.Sheet, m_surface, m_prompter,
+                      status, m_pictures, m_state.ReportedPictures);
+    } else {
+        m_rowLabel->setText(QString());
+        RedrawPreview(m_state.Document, *m_state.Layout, m_state.Sheet, m_surface, m_prompter,
+                      status, m_pictures, m_state.ReportedPictures);
+    }
+    m_picture->refresh();
+}
+
+bool MergeDialog::print() {
+    if (!m_table || m_printing) return false;
+    if (const std::optional<QString> missing =
+            MissingMergeFieldMessage(m_state.Document, *m_table)) {
+        m_prompter.notify(*missing, kTitle);
+        return false;
+    }
+    const MergeRun run = chosenRun();
+    if (run.rowCount() <= 0) return false;
+    const int width = m_state.Sheet.CellWidth, height = m_state.Sheet.CellHeight;
+    const std::vector<StickingOutLine> out = FindStickingOutLines(
+        m_state.Document, *m_state.Layout, *m_table, run, width, height, m_surface);
+    if (!out.empty()) {
+        QString text = QStringLiteral("名刺からはみ出す行が%1行あります。").arg(out.size());
+        for (std::size_t i = 0; i < out.size() && i < kListedLines; ++i)
+            text += QLatin1Char('\r') + StickingOutDescription(out[i], *m_table, width, height);
+        if (out.size() > kListedLines)
+            text += QStringLiteral("\rほか%1行").arg(out.size() - kListedLines);
+        text += QStringLiteral("\rこのまま印刷しますか？");
+        if (m_prompter.ask(text, kTitle, Prompter::Answer::No) != Prompter::Answer::Yes)
+            return false;
+    }
+    const std::unique_ptr<Printer> printer = m_makePrinter();
+    if (!printer) return false;
+    m_printing = true;
+    const bool printed = PrintMergedSheets(
+        m_state.Document, *m_state.Layout, *m_table, run, m_state.Sheet, m_state.Offset, *printer,
+        m_prompter, m_pictures, m_surface, [] { QCoreApplication::processEvents(); });
+    m_printing = false;
+    if (!isVisible()) {
+        releaseTable();
+        return printed;
+    }
+    // The measuring left the surface's font elsewhere: the row shown is drawn again.
+    redraw();
+    return printed;
+}
+
+void MergeDialog::preview() {
+    if (!m_table || m_printing || !m_openPreview) return;
+    const MergeRun run = chosenRun();
+    if (run.rowCount() <= 0) return;
+    m_openPreview(
+        MergePageCount(run, m_state.Sheet),
+        [this, run](Printer& printer, int page) {
+            // On the screen: a picture the run has reported is not reported again at each
+            // repaint or page of the preview.
+            PrintMergedSheets(m_state.Document, *m_state.Layout, *m_table,
+                              MergePageRun(run, m_state.Sheet, page), m_state.Sheet, m_state.Offset,
+                              printer, m_prompter, m_pictures, m_surface, {},
+                              &m_state.ReportedPictures);
+        },
+        [this] { print(); });
+    // The measuring left the surface's font elsewhere: the row shown is drawn again.
+    redraw();
+}
