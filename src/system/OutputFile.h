@@ -39,6 +39,9 @@ protected:
     qint64 writeData(const char* data, qint64 size) override;
 
 private:
+    // The device's own open(mode) is not for callers: open() above makes the temporary file.
+    using QIODevice::open;
+
     QString m_path;
     std::unique_ptr<QSaveFile> m_file;
     std::unique_ptr<QFile> m_stdout;
