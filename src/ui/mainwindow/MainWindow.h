@@ -8,6 +8,7 @@
 #include "output/StatusText.h"
 #include "pictures/PictureFinder.h"
 #include "ports/PrinterList.h"
+#include "printing/QtPrinter.h"
 #include "ui/widgets/ActivationWatch.h"
 #include "ui/widgets/WindowPositions.h"
 
@@ -171,6 +172,14 @@ private:
     void buildToolbar(QWidget* central);
     bool askQuit();
     std::unique_ptr<Printer> makePrinter();
+    // Where the print commands print, as the printer choice and the system's printers stand:
+    // the chosen PDF file, the chosen printer, else the system's default printer (`name` its
+    // name); nothing when there is no printer at all.
+    struct PrintTarget {
+        QtPrinter::Destination destination;
+        QString name;  // the file's path or the printer's name
+    };
+    std::optional<PrintTarget> printTarget() const;
     // The printer makePrinter() would print on, and the sheet, as the print preview names them.
     QString printerCaption() const;
     QString sheetCaption() const;

@@ -21,19 +21,25 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+std::optional<MainWindow::PrintTarget> MainWindow::printTarget() const {
+    const PrinterChoice& chosen = m_state.Printer;
+    if (chosen.ToFile && !chosen.FileName.isEmpty())
+        return PrintTarget{QtPrinter::Destination::PdfFile, chosen.FileName};
+    if (m_printers->hasPrinter(chosen.PrinterName))
+        return PrintTarget{QtPrinter::Destination::NamedPrinter, chosen.PrinterName};
+    // Also when the chosen printer has gone.
+    if (const QString standard = m_printers->defaultPrinterName(); !standard.isEmpty())
+        return PrintTarget{QtPrinter::Destination::DefaultPrinter, standard};
+    return std::nullopt;
+}
+
 std::unique_ptr<Printer> MainWindow::makePrinter() {
     if (m_printerFactory) return m_printerFactory();
-    const PrinterChoice& chosen = m_state.Printer;
-    std::unique_ptr<QtPrinter> printer;
-    if (chosen.ToFile && !chosen.FileName.isEmpty())
-        printer = std::make_unique<QtPrinter>(QtPrinter::Destination::PdfFile, chosen.FileName);
-    else if (m_printers->hasPrinter(chosen.PrinterName))
-        printer =
-            std::make_unique<QtPrinter>(QtPrinter::Destination::NamedPrinter, chosen.PrinterName);
-    else if (!m_printers->defaultPrinterName().isEmpty())  // also when the chosen one has gone
-        printer = std::make_unique<QtPrinter>(QtPrinter::Destination::DefaultPrinter);
-    if (printer) {
-        printer->setGrayscale(chosen.Grayscale);
+    if (const std::optional<PrintTarget> target = printTarget()) {
+        auto printer = target->destination == QtPrinter::Destination::DefaultPrinter
+                           ? std::make_unique<QtPrinter>(target->destination)
+                           : std::make_unique<QtPrinter>(target->destination, target->name);
+        printer->setGrayscale(m_state.Printer.Grayscale);
         return printer;
     }
 
@@ -50,15 +56,11 @@ std::unique_ptr<Printer> MainWindow::makePrinter() {
 }
 
 QString MainWindow::printerCaption() const {
-    // The printer makePrinter() would take, in its order.
-    const PrinterChoice& chosen = m_state.Printer;
-    if (chosen.ToFile && !chosen.FileName.isEmpty())
-        return QStringLiteral("PDFファイル（%1）").arg(QFileInfo(chosen.FileName).fileName());
-    if (!chosen.PrinterName.isEmpty() && m_printers->hasPrinter(chosen.PrinterName))
-        return chosen.PrinterName;
-    if (const QString standard = m_printers->defaultPrinterName(); !standard.isEmpty())
-        return standard;
-    return QStringLiteral("なし（印刷するときにPDFファイルを選びます）");
+    const std::optional<PrintTarget> target = printTarget();
+    if (!target) return QStringLiteral("なし（印刷するときにPDFファイルを選びます）");
+    if (target->destination == QtPrinter::Destination::PdfFile)
+        return QStringLiteral("PDFファイル（%1）").arg(QFileInfo(target->name).fileName());
+    return target->name;
 }
 
 QString MainWindow::sheetCaption() const {
@@ -91,12 +93,9 @@ void MainWindow::openSheetPreview(int pages, std::function<void(Printer&, int pa
     // printer, the whole A4 page as a PDF file has it.
     const PrinterChoice& chosen = m_state.Printer;
     QPrinterInfo info;
-    if (!chosen.ToFile) {
-        const QString name = m_printers->hasPrinter(chosen.PrinterName)
-                                 ? chosen.PrinterName
-                                 : m_printers->defaultPrinterName();
-        if (!name.isEmpty()) info = QPrinterInfo::printerInfo(name);
-    }
+    if (const std::optional<PrintTarget> target = printTarget();
+        target && target->destination != QtPrinter::Destination::PdfFile)
+        info = QPrinterInfo::printerInfo(target->name);
     QPrinter device(info, QPrinter::HighResolution);
     device.setFullPage(info.isNull());
     if (chosen.Grayscale) device.setColorMode(QPrinter::GrayScale);
