@@ -14,6 +14,7 @@ PACKAGES=(
   libuemf-dev
   xvfb xauth x11-utils x11-apps poppler-utils libpoppler-cpp-dev
   libqrencode-dev zbar-tools
+  libqpdf-dev qpdf libzip-dev libzint-dev libpoppler-qt6-dev libgs-dev ghostscript libcups2-dev liblcms2-dev
   python3-fonttools python3-pdfminer
   cups cups-client printer-driver-cups-pdf
   help2man desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl
