@@ -89,7 +89,11 @@ bool mayPrintWhatItCan(const CardDocument& doc, bool force) {
     const std::vector<UnprintableItem> items = FindUnprintableItems(doc);
     for (const UnprintableItem& item : items) {
         const QString& text = doc.ItemTable[static_cast<std::size_t>(item.slot)].Text;
-        if (item.excessBytes > 0)
+        if (!item.barcodeFault.isEmpty())
+            say(stderr, QStringLiteral("tavrin-print: item %1: the barcode \"%2\" cannot be made "
+                                       "(%3); it is not printed\n")
+                            .arg(QString::number(item.slot), opening(text), item.barcodeFault));
+        else if (item.excessBytes > 0)
             say(stderr, QStringLiteral("tavrin-print: item %1: the QR code \"%2\" holds %3 bytes "
                                        "more than the largest QR code can; it is not printed\n")
                             .arg(QString::number(item.slot), opening(text),

@@ -20,6 +20,15 @@ inline constexpr int KindQRCode = 48;
 // keeps the item and reports it as of an unknown kind.
 inline constexpr int KindVertical = 64;
 inline constexpr int KindVerticalTateChuYoko = 65;
+// Barcodes: Text is what the bars carry, X, Y the top-left corner of the symbol with its light
+// margins, column 9 (Width) the module width in mm (0: the kind's default), Color the colour of
+// the bars and of the text below them. 80 is a JAN (EAN-13) code: 12 digits, to which the check
+// digit is added, or 13 with their check digit. 81 is a Code 128: up to 60 characters of
+// printable ASCII. Both lie apart from 16, 32, 33, 48, 64, 65 and every number the card file has
+// ever stored, so a program that does not know them keeps the item and reports it as of an
+// unknown kind.
+inline constexpr int KindJANCode = 80;
+inline constexpr int KindCode128 = 81;
 // The side of a new QR code, and of one whose Width is 0, in mm.
 inline constexpr double kQRCodeDefaultSide = 15;
 
@@ -30,7 +39,8 @@ struct CardItem {
     static constexpr int kStringColumns = 2;
 
     Cell Kind;            // 0: 16 text, 32 placed picture, 33 background picture, 48 QR code,
-                          //    64 vertical text, 65 vertical text with tate-chu-yoko
+                          //    64 vertical text, 65 vertical text with tate-chu-yoko,
+                          //    80 JAN code, 81 Code 128
     Cell FontSize;        // 1: points
     Cell X;               // 2: mm from the card's left edge to the first character / picture
                           //    (vertical text: to the column's left edge)
@@ -41,7 +51,7 @@ struct CardItem {
     Cell FontStrikethru;  // 7: likewise
     Cell Color;           // 8: 0x00BBGGRR
     Cell Spacing;         // 9: text: mm added after every character; picture: drawn width;
-                          //    QR code: side
+                          //    QR code: side; barcode: module width
     Cell Height;          // 10: picture: drawn height in mm, 0 for natural size
     QString FontName;     // string 0
     QString Text;         // string 1: the characters, the picture file's full path, the QR content
@@ -59,6 +69,9 @@ struct CardItem {
     bool isPicture() const { return Kind.value() == KindPicture; }
     bool isBackground() const { return Kind.value() == KindBackground; }
     bool isQRCode() const { return Kind.value() == KindQRCode; }
+    bool isJANCode() const { return Kind.value() == KindJANCode; }
+    bool isCode128() const { return Kind.value() == KindCode128; }
+    bool isBarcode() const { return isJANCode() || isCode128(); }
     bool isVertical() const {
         return Kind.value() == KindVertical || Kind.value() == KindVerticalTateChuYoko;
     }

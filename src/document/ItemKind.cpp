@@ -6,8 +6,8 @@
 
 namespace {
 
-const std::array<ItemKind, 6>& kinds() {
-    static const std::array<ItemKind, 6> table = {{
+const std::array<ItemKind, 8>& kinds() {
+    static const std::array<ItemKind, 8> table = {{
         {KindText, ItemKind::Layer::Text, QString(), QString(), true},
         {KindPicture, ItemKind::Layer::Picture, QStringLiteral("画像："), QStringLiteral("Picture"),
          true},
@@ -15,6 +15,10 @@ const std::array<ItemKind, 6>& kinds() {
          QStringLiteral("Picture"), false},
         {KindQRCode, ItemKind::Layer::Picture, QStringLiteral("QRコード："),
          QStringLiteral("QRコード"), true},
+        {KindJANCode, ItemKind::Layer::Picture, QStringLiteral("JANコード："),
+         QStringLiteral("JANコード"), true},
+        {KindCode128, ItemKind::Layer::Picture, QStringLiteral("Code 128："),
+         QStringLiteral("Code 128"), true},
         {KindVertical, ItemKind::Layer::Text, QStringLiteral("縦書き:"), QStringLiteral("縦書き"),
          true},
         {KindVerticalTateChuYoko, ItemKind::Layer::Text, QStringLiteral("縦書き:"),

@@ -36,7 +36,9 @@ void scan(const QString& text, Literal&& literal, Field&& field) {
 
 }  // namespace
 
-bool TakesMergeFields(const CardItem& item) { return item.isLineOfText() || item.isQRCode(); }
+bool TakesMergeFields(const CardItem& item) {
+    return item.isLineOfText() || item.isQRCode() || item.isBarcode();
+}
 
 QStringList MergeFieldNames(const QString& text) {
     QStringList names;

@@ -15,7 +15,7 @@ struct MergeData;
 // no field (no closing brace, an empty name, a brace inside the name) and a lone "}" stay as
 // they are. Without a table the text is shown and printed as it stands, braces included.
 
-// Whether the items of `item`'s kind take merge fields: text lines and QR codes.
+// Whether the items of `item`'s kind take merge fields: text lines, QR codes and barcodes.
 bool TakesMergeFields(const CardItem& item);
 
 // The names of the fields in `text`, in order of appearance, each once.

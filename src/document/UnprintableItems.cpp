@@ -1,7 +1,9 @@
 #include "document/UnprintableItems.h"
 
+#include "document/BarcodeText.h"
 #include "document/CardDocument.h"
 #include "document/CharLayout.h"
+#include "document/MergeFields.h"
 #include "ports/Prompter.h"
 
 #include <QSet>
@@ -27,6 +29,9 @@ std::vector<UnprintableItem> FindUnprintableItems(const CardDocument& doc) {
         } else if (item.isQRCode()) {
             if (const int excess = QRCodeExcessBytes(item.Text); excess > 0)
                 found.push_back({slot, 0, excess});
+        } else if (item.isBarcode() && MergeFieldNames(item.Text).isEmpty()) {
+            if (const std::optional<BarcodeFault> fault = FindBarcodeFault(item))
+                found.push_back({slot, 0, 0, BarcodeFaultText(item, *fault)});
         }
     }
     return found;
@@ -41,7 +46,11 @@ bool ReportNewUnprintableItems(const CardDocument& before, const CardDocument& a
     bool said = false;
     for (const UnprintableItem& item : FindUnprintableItems(after)) {
         if (had.contains(after.ItemTable[static_cast<std::size_t>(item.slot)].Text)) continue;
-        if (item.excessBytes > 0) {
+        if (!item.barcodeFault.isEmpty()) {
+            prompter.notify(QStringLiteral("バーコードを作れません。(%1)\r%2。")
+                                .arg(QString::number(item.slot), item.barcodeFault));
+            said = true;
+        } else if (item.excessBytes > 0) {
             prompter.notify(
                 QStringLiteral("QRコードに入りきりません。(%1)\r内容が%2バイト多すぎます。")
                     .arg(QString::number(item.slot), QString::number(item.excessBytes)));

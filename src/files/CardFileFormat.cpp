@@ -16,6 +16,9 @@ const QString kOldHeader = QStringLiteral("ベルノ Data File");
 constexpr int kWrittenLastNumberColumn = 10;
 constexpr int kWrittenLastStringColumn = 1;
 
+// A QR code's content, and a Code 128's text, which may hold a double quote, are stored escaped.
+bool storedEscaped(const CardItem& item) { return item.isQRCode() || item.isCode128(); }
+
 QString quoted(const QString& s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
 
 // A text that is only informative (the recorded folder and name): what the format cannot carry
@@ -34,7 +37,8 @@ void appendSlot(QString& out, const CardItem& item) {
     }
     out += QLatin1String("\r\n");
     out += quoted(item.FontName) + QLatin1String("\r\n");
-    out += quoted(item.isQRCode() ? EscapeQRContent(item.Text) : item.Text) + QLatin1String("\r\n");
+    out += quoted(storedEscaped(item) ? EscapeQRContent(item.Text) : item.Text) +
+           QLatin1String("\r\n");
 }
 
 // Numeric cells in file order. A cell the file ends before takes the value of the cell read
@@ -138,7 +142,7 @@ void readSlot(FieldReader& fields, CellReader& cells, int lastNumberColumn, Card
     if (lastNumberColumn <= 9) item.number(10) = Cell::integer(0);
     if (std::optional<QString> t = fields.readText()) item.FontName = *t;
     if (std::optional<QString> t = fields.readText())
-        item.Text = item.isQRCode() ? UnescapeQRContent(*t) : *t;
+        item.Text = storedEscaped(item) ? UnescapeQRContent(*t) : *t;
 }
 
 void reportUnreadable(const CellReader& cells, Prompter& prompter) {
@@ -156,7 +160,7 @@ std::optional<UnstorableText> FindUnstorableText(const CardDocument& doc) {
         const CardItem& item = doc.ItemTable[static_cast<std::size_t>(slot)];
         for (int column = 0; column < CardItem::kStringColumns; ++column) {
             // A QR code's content is stored escaped: it holds whatever it holds.
-            if (column == 1 && item.isQRCode()) continue;
+            if (column == 1 && storedEscaped(item)) continue;
             const QString& s = item.string(column);
             for (const QChar c : s) {
                 if (c == QLatin1Char('"'))

@@ -4,6 +4,7 @@
 #include "document/CharLayout.h"
 #include "document/ItemKind.h"
 #include "drawing/DrawingSurface.h"
+#include "output/BarcodeDrawing.h"
 #include "output/ColumnDrawing.h"
 #include "output/QRCodeDrawing.h"
 #include "output/StatusText.h"
@@ -66,6 +67,7 @@ void CardPainter::paint(const Job& job) {
             if (pass->pictures && item.isQRCode())
                 DrawQRCodeItem(m_surface, job.originX + item.X.value(),
                                job.originY + item.Y.value(), item);
+            if (pass->pictures && item.isBarcode()) DrawBarcode(job, item);
             if (pass->text && item.isLineOfText()) {
                 if (job.order == Order::EditorCanvas && job.layoutWorkItem && slot == job.workSlot)
                     job.layoutWorkItem();
@@ -113,6 +115,22 @@ void CardPainter::unloadablePicture(const Job& job, int slot, const QString& sto
     m_surface.setLineMode(DrawingSurface::LineMode::Copy);
     m_surface.setLineStyle(DrawingSurface::LineStyle::Solid);
     m_surface.drawRect(x, y, x + w, y + h, kUnloadableFrameColor);
+    m_surface.setLineMode(mode);
+    m_surface.setLineStyle(style);
+}
+
+// A barcode whose text cannot be carried leaves nothing on paper; on the screen its box is
+// framed, so that it can be found and edited.
+void CardPainter::DrawBarcode(const Job& job, const CardItem& item) {
+    const double x = job.originX + item.X.value();
+    const double y = job.originY + item.Y.value();
+    if (DrawBarcodeItem(m_surface, x, y, item) || job.order == Order::PrintedCell) return;
+    const QSizeF box = BarcodeBoxSize(item);
+    const DrawingSurface::LineMode mode = m_surface.lineMode();
+    const DrawingSurface::LineStyle style = m_surface.lineStyle();
+    m_surface.setLineMode(DrawingSurface::LineMode::Copy);
+    m_surface.setLineStyle(DrawingSurface::LineStyle::Solid);
+    m_surface.drawRect(x, y, x + box.width(), y + box.height(), kUnloadableFrameColor);
     m_surface.setLineMode(mode);
     m_surface.setLineStyle(style);
 }

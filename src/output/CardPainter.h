@@ -88,6 +88,7 @@ private:
     const CardItem& itemAt(const Job& job, int slot) const;
     void DrawBackgroundItem(const Job& job, int slot, const CardItem& item);
     void DrawPictureItem(const Job& job, int slot, const CardItem& item);
+    void DrawBarcode(const Job& job, const CardItem& item);
     void DrawTextItem(const Job& job, int slot, const CardItem& item);
     // Reports that slot `slot`'s picture `stored` cannot be loaded, unless its file was
     // reported before, and frames its place `x`, `y`, `w`, `h` mm on the screen.

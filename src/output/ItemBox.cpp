@@ -3,6 +3,7 @@
 #include "document/CardDocument.h"
 #include "document/CharLayout.h"
 #include "document/ItemKind.h"
+#include "output/BarcodeDrawing.h"
 #include "output/QRCodeDrawing.h"
 #include "pictures/Picture.h"
 #include "pictures/PictureFinder.h"
@@ -18,6 +19,7 @@ std::optional<QRectF> ItemBox(const CardItem& item, const CharLayout& layout, in
         const double side = QRCodeSide(item);
         return QRectF(x, y, side, side);
     }
+    if (item.isBarcode()) return QRectF(QPointF(x, y), BarcodeBoxSize(item));
     if (item.isPicture()) {
         const double w = item.Width().value();
         const double h = item.Height.value();

@@ -16,7 +16,8 @@ struct CharLayout;
 //   by the line height; a vertical line: its column's width by its length;
 // - a placed picture from (X, Y) over Width x Height (a negative extent reaching left or up), or
 //   its natural size when either is 0, for which its file is loaded;
-// - a QR code from (X, Y) over its side;
+// - a QR code from (X, Y) over its side; a barcode from (X, Y) over its box, light margins and
+//   text included;
 // - a background the whole card of cardWidth x cardHeight mm.
 // None for a line without characters, a picture of natural size that cannot be loaded, and an
 // item of an unknown kind: nothing of them is drawn.

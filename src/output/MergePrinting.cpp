@@ -47,13 +47,14 @@ std::vector<StickingOutLine> FindStickingOutLines(const CardDocument& doc, const
     for (int row = run.firstRow; row <= run.lastRow; ++row) {
         card.fill(row);
         for (const MergedCard::Line& line : card.mergedLines()) {
-            const bool out = line.excessBytes > 0 || (line.vertical ? line.bottomEdge > cardHeight
-                                                                    : line.rightEdge > cardWidth);
+            const bool out =
+                line.excessBytes > 0 || !line.barcodeFault.isEmpty() ||
+                (line.vertical ? line.bottomEdge > cardHeight : line.rightEdge > cardWidth);
             if (!out && !line.tooLong) continue;
             found.push_back({row, line.slot, line.rightEdge, line.tooLong, line.vertical,
                              line.bottomEdge,
                              card.document().ItemTable[static_cast<std::size_t>(line.slot)].Text,
-                             line.excessBytes});
+                             line.excessBytes, line.barcodeFault});
         }
     }
     return found;
@@ -65,7 +66,9 @@ QString StickingOutDescription(const StickingOutLine& line, const MergeData& dat
                        .arg(line.row + 1)
                        .arg(data.RowLines[static_cast<std::size_t>(line.row)])
                        .arg(line.slot);
-    if (line.excessBytes > 0)
+    if (!line.barcodeFault.isEmpty())
+        text += QStringLiteral("バーコードを作れません（%1）").arg(line.barcodeFault);
+    else if (line.excessBytes > 0)
         text += QStringLiteral("QRコードに入りきりません（内容が%1バイト多すぎます）")
                     .arg(line.excessBytes);
     else if (line.tooLong)

@@ -51,11 +51,12 @@ struct StickingOutLine {
     double bottomEdge = 0;  // of a column, mm from the card's top edge
     QString text;           // the merged line
     int excessBytes = 0;    // a QR code: bytes of content beyond what the largest code holds
+    QString barcodeFault = QString();  // a barcode: what is wrong with its merged text
 };
 
 // Every line of `run`'s rows that sticks out of a card `cardWidth` x `cardHeight` mm, by row and
 // then slot: a line past the right edge, a column (vertical line) past the bottom edge, a QR code
-// too full to be drawn. `layout`
+// too full to be drawn, a barcode whose text cannot be carried. `layout`
 // is `doc`'s; lines are measured on `measuring` (the preview's surface).
 std::vector<StickingOutLine> FindStickingOutLines(const CardDocument& doc, const CharLayout& layout,
                                                   const MergeData& data, const MergeRun& run,

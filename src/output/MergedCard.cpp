@@ -1,5 +1,6 @@
 #include "output/MergedCard.h"
 
+#include "document/BarcodeText.h"
 #include "document/ColumnLayout.h"
 #include "document/MergeData.h"
 #include "document/MergeFields.h"
@@ -62,6 +63,14 @@ std::vector<MergedCard::Line> MergedCard::mergedLines() const {
             if (const int excess = QRCodeExcessBytes(item.Text); excess > 0) {
                 Line code{slot};
                 code.excessBytes = excess;
+                lines.push_back(code);
+            }
+            continue;
+        }
+        if (item.isBarcode()) {
+            if (const std::optional<BarcodeFault> fault = FindBarcodeFault(item)) {
+                Line code{slot};
+                code.barcodeFault = BarcodeFaultText(item, *fault);
                 lines.push_back(code);
             }
             continue;

@@ -31,6 +31,8 @@ public:
         // A QR code: bytes of its filled content beyond what the largest code holds (then it is
         // not drawn at all).
         int excessBytes = 0;
+        // A barcode: what is wrong with its filled text (then it is not drawn at all).
+        QString barcodeFault = QString();
     };
 
     // `doc` laid out in `layout`; `data`'s columns hold every field the card names (see
@@ -44,7 +46,7 @@ public:
     const CardDocument& document() const { return m_doc; }
     const CharLayout& layout() const { return *m_layout; }
     // The merged text lines of the row filled last, in slot order, with their right edges, and
-    // the merged QR codes whose content no code holds.
+    // the merged QR codes whose content no code holds and barcodes whose text cannot be carried.
     std::vector<Line> mergedLines() const;
 
 private:

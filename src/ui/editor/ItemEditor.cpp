@@ -1,9 +1,12 @@
 #include "ui/editor/ItemEditor.h"
 
+#include "document/BarcodeText.h"
 #include "document/ColumnLayout.h"
 #include "document/ItemKind.h"
+#include "document/MergeFields.h"
 #include "document/TextFit.h"
 #include "document/UnprintableItems.h"
+#include "output/BarcodeDrawing.h"
 #include "output/CardPainter.h"
 #include "output/QRCodeDrawing.h"
 #include "pictures/PictureFinder.h"
@@ -79,7 +82,28 @@ QString refusalAtOk(const CardItem& work) {
             return QStringLiteral("QRコードに入りきりません。\r内容が%1バイト多すぎます。")
                 .arg(excess);
     }
+    // A barcode whose text holds merge fields is judged for each row when the card is merged.
+    if (work.isBarcode() && MergeFieldNames(work.Text).isEmpty()) {
+        if (const std::optional<BarcodeFault> fault = FindBarcodeFault(work))
+            return QStringLiteral("バーコードを作れません。\r") + BarcodeFaultText(work, *fault) +
+                   QStringLiteral("。");
+    }
     return QString();
+}
+
+// The barcode's size and, on a third line, what the bars will carry when the check digit was
+// added, or why they cannot carry the text.
+QString barcodeNote(const CardItem& item) {
+    const double module = BarcodeModuleMm(item);
+    QString size(QLatin1Char('('));
+    if (item.isJANCode()) size += QString::number(JANPercent(module)) + QStringLiteral("%, ");
+    size += QString::number(module, 'g', 3) + QStringLiteral(" mm)");
+    if (!MergeFieldNames(item.Text).isEmpty()) return size;
+    BarcodeFault fault;
+    const QString content = BarcodeContent(item, &fault);
+    if (content.isEmpty()) return size + QLatin1Char('\r') + BarcodeFaultText(item, fault);
+    if (item.isJANCode() && content != item.Text) return size + QStringLiteral("\r") + content;
+    return size;
 }
 
 }  // namespace
@@ -204,6 +228,9 @@ void ItemEditor::buildMenus(QMenuBar* bar) {
     addEntry(picture, "mnuSizePic", QStringLiteral("画像サイズ初期化"), &ItemEditor::naturalSize);
     addEntry(picture, "mnuSizeFull", QStringLiteral("画像サイズ最大化"), &ItemEditor::fillCard);
     addEntry(picture, "mnuQRCode", QStringLiteral("QRコード"), &ItemEditor::makeQRCode);
+    picture->addSeparator()->setObjectName(QStringLiteral("mnuBarcodeSepa"));
+    addEntry(picture, "mnuJANCode", QStringLiteral("JANコード"), &ItemEditor::makeJANCode);
+    addEntry(picture, "mnuCode128", QStringLiteral("Code 128"), &ItemEditor::makeCode128);
     addEntry(picture, "mnuVCard", QStringLiteral("QRコード（連絡先）..."), &ItemEditor::makeVCard);
 }
 
@@ -315,6 +342,7 @@ QString ItemEditor::statusText(const CardItem& item) {
         return place + kind->editorCaption + QLatin1Char('(') +
                QString::number(QRCodeSide(item), 'g', 7) + QStringLiteral(" mm)") +
                smallModuleNote(item);
+    if (item.isBarcode()) return place + kind->editorCaption + barcodeNote(item);
     if (kind) return place + kind->editorCaption;
     return place;
 }
@@ -355,7 +383,7 @@ void ItemEditor::ok() {
         return;
     }
     if (work.isLineOfText()) FitTextToCard();
-    if (work.isPicture() || work.isBackground() || work.isQRCode())
+    if (work.isPicture() || work.isBackground() || work.isQRCode() || work.isBarcode())
         work.FontName = m_state.Document.ItemDefaults.FontName;
     // The typed path is finished now: drawn once more, a picture that cannot be loaded is
     // reported, and the preview that shows the stored item does not report it again.
@@ -415,8 +443,9 @@ void ItemEditor::textChanged() {
     m_state.WorkItem.Text = m_text->text();
     m_textTyped = true;
     RedrawEditorCard();
-    // A QR code's content decides the size of its modules, which the status line judges.
-    if (m_state.WorkItem.isQRCode()) ShowEditorStatus();
+    // A QR code's content decides the size of its modules, a barcode's whether it can be made:
+    // the status line judges both.
+    if (m_state.WorkItem.isQRCode() || m_state.WorkItem.isBarcode()) ShowEditorStatus();
     EndEditorBusy();
 }
 
@@ -449,6 +478,7 @@ void ItemEditor::canvasMoved(Qt::MouseButtons buttons, double xMm, double yMm, Q
     CardItem& work = m_state.WorkItem;
     const QPointF drag = dragFromCorner(xMm, yMm, fromPress);
     if (work.isQRCode()) return sizeQRCode(buttons, drag);
+    if (work.isBarcode()) return sizeBarcode(buttons, drag);
     if (!(buttons & Qt::LeftButton) || !work.isPicture()) return;
     const double dx = drag.x();
     const double dy = drag.y();
@@ -471,6 +501,7 @@ void ItemEditor::canvasReleased(Qt::MouseButton button, double xMm, double yMm, 
     CardItem& work = m_state.WorkItem;
     const QPointF drag = dragFromCorner(xMm, yMm, fromPress);
     if (work.isQRCode()) return takeQRCodeSize(drag);
+    if (work.isBarcode()) return takeBarcodeSize(drag);
     if (!work.isPicture() || !isVisible()) return;
     BeginEditorBusy();
     if (drag.x() != 0 && drag.y() != 0) {

@@ -124,6 +124,13 @@ private:
     void makeQRCode();
     void sizeQRCode(Qt::MouseButtons buttons, QPointF drag);
     void takeQRCodeSize(QPointF drag);
+    // Barcode items (ItemEditor_Barcode.cpp): the commands that make the working item a JAN code
+    // or a Code 128, and the sizing drag, which sets the module width from the box's width.
+    void makeJANCode();
+    void makeCode128();
+    void makeBarcode(int kind);
+    void sizeBarcode(Qt::MouseButtons buttons, QPointF drag);
+    void takeBarcodeSize(QPointF drag);
     // 縦書き: the working text turns between a line and a vertical line, at the same place.
     void toggleVertical();
     // 縦中横: a vertical line sets its two-digit numbers side by side in one square, or not.
@@ -159,4 +166,6 @@ private:
     bool m_textTyped = false;
     // The side in mm of the square outline a QR code drag shows; 0 while none is shown.
     double m_qrOutlineSide = 0;
+    // The box a barcode drag shows, from the working item's corner, in mm; empty while none is.
+    QSizeF m_barcodeOutline;
 };
