@@ -188,6 +188,52 @@ TEST(CardFileFormat, QRCodeItemIsThreeLinesAndReadsBackTheSame) {
     EXPECT_EQ(back.ItemTable[1], doc.ItemTable[1]);
 }
 
+// Barcodes keep the three lines per slot under kinds 80 and 81, their module width in column 9;
+// a Code 128's double quote and backslash are stored escaped, as a QR code's are. Both read back
+// as the same items.
+TEST(CardFileFormat, BarcodesAreThreeLinesAndReadBackTheSame) {
+    CardDocument doc = documentOf(3);
+    CardItem& jan = doc.ItemTable[2];
+    jan.Kind = Cell::integer(KindJANCode);
+    jan.FontSize = Cell::integer(0);
+    jan.X = Cell::integer(50);
+    jan.Y = Cell::integer(25);
+    jan.Color = Cell::integer(0);
+    jan.Width() = Cell::single(0.264f);
+    jan.Height = Cell::integer(0);
+    jan.Text = QStringLiteral("490123456789");
+    CardItem& code = doc.ItemTable[3];
+    code = jan;
+    code.Kind = Cell::integer(KindCode128);
+    code.Y = Cell::integer(5);
+    code.Width() = Cell::integer(0);
+    code.Text = QStringLiteral("A\\\"1\"");
+
+    const QByteArray bytes = CardFileBytes(doc);
+    EXPECT_TRUE(bytes.contains(Cp932Codec::encode(
+        QStringLiteral("\r\n80,0,50,25,0,0,0,0,0,0.264,0\r\n\"ＭＳ 明朝\"\r\n\"490123456789\"\r\n"
+                       "81,0,50,5,0,0,0,0,0,0,0\r\n\"ＭＳ 明朝\"\r\n\"A\\\\\\q1\\q\"\r\n"))))
+        << bytes.toStdString();
+
+    CardDocument back;
+    FileDialogState dialog;
+    ScriptedPrompter prompter;
+    ASSERT_TRUE(ReadCardBytes(bytes, back, dialog, prompter));
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('\n').toStdString();
+    EXPECT_TRUE(back.ItemTable[2].isJANCode());
+    EXPECT_TRUE(back.ItemTable[3].isCode128());
+    EXPECT_EQ(back.ItemTable[2].Text, jan.Text);
+    EXPECT_EQ(back.ItemTable[3].Text, code.Text);
+    EXPECT_FLOAT_EQ(static_cast<float>(back.ItemTable[2].Width().value()), 0.264f);
+    for (int column = 0; column < CardItem::kNumberColumns; ++column) {
+        if (column == 9) continue;
+        EXPECT_EQ(back.ItemTable[2].number(column).value(), jan.number(column).value()) << column;
+        EXPECT_EQ(back.ItemTable[3].number(column).value(), code.number(column).value()) << column;
+    }
+    EXPECT_EQ(back.ItemTable[1], doc.ItemTable[1]);
+    EXPECT_FALSE(FindUnstorableText(doc).has_value());
+}
+
 // Vertical lines, with and without tate-chu-yoko, keep the three lines per slot of a text item
 // under their own kind numbers and read back as the same items, in the same order.
 TEST(CardFileFormat, VerticalLinesAreThreeLinesAndReadBackTheSame) {

@@ -62,6 +62,21 @@ TEST(ItemBox, EachKindCoversWhatThePreviewDrawsOfIt) {
         {"QR code", KindQRCode, QStringLiteral("x"), -12, 0, false, QRectF(10, 20, 12, 12)},
         {"QR code, default side", KindQRCode, QStringLiteral("x"), 0, 0, false,
          QRectF(10, 20, 15, 15)},
+        // A barcode's box holds its light margins and the text below the bars: a JAN code is
+        // 113 modules by 25.93 mm at 100 %, a Code 128 its symbol and 10 modules on either side.
+        {"JAN code at 100 %", KindJANCode, QStringLiteral("490123456789"), 0, 0, false,
+         QRectF(10, 20, 113 * 0.33, 25.93)},
+        {"JAN code at 200 %", KindJANCode, QStringLiteral("4901234567894"), 0.66, 0, false,
+         QRectF(10, 20, 113 * 0.66, 2 * 25.93)},
+        {"JAN code below 80 %, drawn at 80 %", KindJANCode, QStringLiteral("490123456789"), 0.1, 0,
+         false, QRectF(10, 20, 113 * 0.264, 0.8 * 25.93)},
+        {"JAN code it cannot carry", KindJANCode, QStringLiteral("4901"), 0, 0, false,
+         QRectF(10, 20, 113 * 0.33, 25.93)},
+        {"Code 128", KindCode128, QStringLiteral("ABC-123"), 0, 0, false,
+         QRectF(10, 20, (112 + 20) * 0.25, (32 + 0.5 + 10) * 0.25)},
+        {"Code 128 it cannot carry keeps the place of two characters", KindCode128,
+         QStringLiteral("名刺"), 0.5, 0, false,
+         QRectF(10, 20, (11 * 4 + 13 + 20) * 0.5, (32 + 0.5 + 10) * 0.5)},
         {"background", KindBackground, logo, 30, 8, false, QRectF(0, 0, 92, 55)},
         {"unknown kind", 17, QStringLiteral("abc"), 0, 0, false, std::nullopt},
     };
@@ -91,15 +106,25 @@ TEST(ItemBox, ItemsUnderAPointTopmostFirst) {
     AddTestItem(doc, KindText, 10, 20, QStringLiteral("abc"));
     AddTestItem(doc, KindQRCode, 15, 15, QStringLiteral("x")).Width() = Cell::integer(10);
     AddTestItem(doc, KindText, 40, 40, QStringLiteral("abc"));
+    AddTestItem(doc, KindJANCode, 55, 28, QStringLiteral("490123456789")).Width() =
+        Cell::integer(0);  // 100 %: 37.29 x 25.93 mm
     struct Case {
         const char* name;
         QPointF at;
         std::vector<int> under;
     };
     const Case cases[] = {
-        {"all three", {16, 22}, {3, 4, 2}},         {"the line's far corner", {22, 24}, {3, 4, 2}},
-        {"just past the line", {22.1, 21}, {4, 2}}, {"the picture alone", {5, 5}, {2}},
-        {"the other line", {45, 42}, {5}},          {"the background alone", {80, 10}, {}},
+        {"all three", {16, 22}, {3, 4, 2}},
+        {"the line's far corner", {22, 24}, {3, 4, 2}},
+        {"just past the line", {22.1, 21}, {4, 2}},
+        {"the picture alone", {5, 5}, {2}},
+        {"the other line", {45, 42}, {5}},
+        {"the background alone", {80, 10}, {}},
+        // Light margins and text are the barcode's: a click there picks it.
+        {"the JAN code's left light margin", {56, 33}, {6}},
+        {"the JAN code's right light margin", {92, 33}, {6}},
+        {"under the JAN code's digits", {65, 53.9}, {6}},
+        {"past the JAN code", {92.4, 33}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
