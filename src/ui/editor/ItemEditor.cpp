@@ -228,10 +228,10 @@ void ItemEditor::buildMenus(QMenuBar* bar) {
     addEntry(picture, "mnuSizePic", QStringLiteral("画像サイズ初期化"), &ItemEditor::naturalSize);
     addEntry(picture, "mnuSizeFull", QStringLiteral("画像サイズ最大化"), &ItemEditor::fillCard);
     addEntry(picture, "mnuQRCode", QStringLiteral("QRコード"), &ItemEditor::makeQRCode);
+    addEntry(picture, "mnuVCard", QStringLiteral("QRコード（連絡先）..."), &ItemEditor::makeVCard);
     picture->addSeparator()->setObjectName(QStringLiteral("mnuBarcodeSepa"));
     addEntry(picture, "mnuJANCode", QStringLiteral("JANコード"), &ItemEditor::makeJANCode);
     addEntry(picture, "mnuCode128", QStringLiteral("Code 128"), &ItemEditor::makeCode128);
-    addEntry(picture, "mnuVCard", QStringLiteral("QRコード（連絡先）..."), &ItemEditor::makeVCard);
 }
 
 void ItemEditor::setItem(int slot, const CardItem& item) {

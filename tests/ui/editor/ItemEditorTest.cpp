@@ -1,6 +1,7 @@
 #include "document/TextFit.h"
 #include "document/VCard.h"
 #include "drawing/QtSurface.h"
+#include "output/BarcodeDrawing.h"
 #include "support/Controls.h"
 #include "support/GTestPrinters.h"
 #include "support/Ink.h"
@@ -183,7 +184,10 @@ TEST_F(ItemEditorTest, FormHasItsControlsMenusAndPlaces) {
           {"mnuSizePic", "画像サイズ初期化"},
           {"mnuSizeFull", "画像サイズ最大化"},
           {"mnuQRCode", "QRコード"},
-          {"mnuVCard", "QRコード（連絡先）..."}}},
+          {"mnuVCard", "QRコード（連絡先）..."},
+          {"mnuBarcodeSepa", "-"},
+          {"mnuJANCode", "JANコード"},
+          {"mnuCode128", "Code 128"}}},
     };
     const QStringList titles{QStringLiteral("文字設定"), QStringLiteral("画像設定")};
     int m = 0;
@@ -471,6 +475,13 @@ TEST_F(ItemEditorTest, OkRefusesWhatCannotBeDrawnWholeAndSaysByHowMuch) {
          QStringLiteral("文字列が長すぎます！\r1行は127文字までです。1文字多すぎます。")},
         {"QR code", KindQRCode, QString(2330, QLatin1Char('a')), QStringLiteral("bcd"),
          QStringLiteral("QRコードに入りきりません。\r内容が2バイト多すぎます。")},
+        {"JAN code with a wrong check digit", KindJANCode, QStringLiteral("490123456789"),
+         QStringLiteral("0"),
+         QStringLiteral(
+             "バーコードを作れません。\rJANコードのチェックデジットが違います（末尾の0は4"
+             "のはずです）。")},
+        {"Code 128 too long", KindCode128, QString(60, QLatin1Char('a')), QStringLiteral("b"),
+         QStringLiteral("バーコードを作れません。\rCode 128は60文字までです（1文字多すぎます）。")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -944,6 +955,64 @@ TEST_F(ItemEditorTest, QRCodeCommandMakesAQRCodeItemPlacedSizedAndStored) {
     EXPECT_EQ(made().Y, Cell::single(40));
     EXPECT_EQ(made().Width(), Cell::single(20));
     EXPECT_EQ(made().Text, content);
+    EXPECT_EQ(made().FontName, state.Document.ItemDefaults.FontName);
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
+}
+
+// JANコード turns the text item into a JAN code whose digits are typed in Text1; the status line
+// says what is wrong with the text, or the 13 digits the bars carry, and the size as a
+// magnification. A drag across sets the module width; OK stores the digits as they were typed.
+TEST_F(ItemEditorTest, JANCodeCommandMakesAJANCodeSizedByDragAndStored) {
+    slot(1).Color = Cell::longInteger(0x000080);  // dark red
+    open(1);
+    menu("mnuJANCode");
+    EXPECT_TRUE(work().isJANCode());
+    EXPECT_EQ(work().Text, QStringLiteral("名刺"));
+    EXPECT_EQ(work().Width(), Cell::integer(0));
+    EXPECT_EQ(work().FontSize, Cell::integer(0));
+    EXPECT_EQ(editor->statusShown(),
+              QStringLiteral("x:10 mm     y:10 mm    \rJANコード(100%, 0.33 mm)\r"
+                             "JANコードに数字でない文字「名」があります"));
+    // What cannot be made keeps its place on the screen as a grey frame of the code's box.
+    auto count = [this](QRgb colour) {
+        const QImage& drawn = canvas();
+        int n = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) n += drawn.pixel(x, y) == colour;
+        return n;
+    };
+    EXPECT_GT(count(qRgb(128, 128, 128)), 2 * 100);
+    EXPECT_EQ(count(qRgb(128, 0, 0)), 0);
+
+    QLineEdit* text = child<QLineEdit>(ItemEditorControls::Text);
+    text->clear();
+    TypeText(text, QStringLiteral("490123456789"));
+    EXPECT_EQ(editor->statusShown(),
+              QStringLiteral("x:10 mm     y:10 mm    \rJANコード(100%, 0.33 mm)\r4901234567894"));
+    EXPECT_EQ(count(qRgb(128, 128, 128)), 0);
+    EXPECT_GT(count(qRgb(128, 0, 0)), 500);  // bars and digits in the item's colour
+
+    // A press sets the corner; the release 60 mm to the right makes the 113 modules 60 mm
+    // wide: 161 % of 0.33 mm.
+    press(5, 8);
+    moveTo(50, 20);
+    moveTo(65, 30);
+    release(65, 30);
+    EXPECT_EQ(work().X, Cell::single(5));
+    EXPECT_EQ(JANPercent(work().Width().value()), 161);
+    EXPECT_EQ(editor->statusShown(),
+              QStringLiteral("x:5 mm     y:8 mm    \rJANコード(161%, 0.531 mm)\r4901234567894"));
+    const QImage drawn = canvas();
+    editor->RedrawEditorCard();
+    EXPECT_EQ(drawn, canvas());  // nothing of the drag's outline is left
+    // A drag past 200 % stops there.
+    press(5, 8);
+    release(90, 8);
+    EXPECT_EQ(JANPercent(work().Width().value()), 200);
+
+    click(ItemEditorControls::Ok);
+    EXPECT_TRUE(made().isJANCode());
+    EXPECT_EQ(made().Text, QStringLiteral("490123456789"));
     EXPECT_EQ(made().FontName, state.Document.ItemDefaults.FontName);
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
 }
