@@ -121,8 +121,9 @@ const Option kOptions[] = {
     {"merge", "TABLE",
      "print the card once for every row of TABLE, a CSV or\n"
      "tab-separated file (UTF-8 or Shift_JIS) whose first row names\n"
-     "the columns; {name} in a text line or QR code is the row's value\n"
-     "of column name ({{ and }} are braces); as many pages as needed",
+     "the columns; {name} in a text line, QR code or barcode is the\n"
+     "row's value of column name ({{ and }} are braces); as many pages\n"
+     "as needed",
      [](const QString& value, Given& g, QString&) {
          g.o.mergeFile = value;
          return true;
@@ -160,8 +161,8 @@ const Option kOptions[] = {
          return true;
      }},
     {"force", "",
-     "print even when a line or QR code cannot be printed whole, or a\n"
-     "merged line sticks out of the card",
+     "print even when a line, QR code or barcode cannot be printed\n"
+     "whole, or a merged line sticks out of the card",
      [](const QString&, Given& g, QString&) {
          g.o.force = true;
          return true;
@@ -268,13 +269,14 @@ QString BatchOptions::usage() {
                "A file is replaced only when it was written whole; a file that cannot be written\n"
                "whole (a full disk) is left as it was.\n"
                "A line of more than 127 characters (only its first characters can be printed)\n"
-               "and a QR code whose content no QR code holds (it cannot be printed at all) are\n"
-               "named on standard error; without --force nothing is printed or exported, with it\n"
-               "the rest of the card is.\n"
+               "and a QR code whose content no QR code holds or a barcode whose text it cannot\n"
+               "carry (neither can be printed at all) are named on standard error; without\n"
+               "--force nothing is printed or exported, with it the rest of the card is.\n"
                "Before a merge prints, every merged line that sticks out of the card (or has more\n"
-               "characters than a card can show) and every merged QR code too full to print is\n"
-               "listed on standard error with its row's values; nothing is cut to fit. Without\n"
-               "--force such a merge prints nothing.\n"
+               "characters than a card can show), every merged QR code too full to print and\n"
+               "every merged barcode whose text it cannot carry is listed on standard error\n"
+               "with its row's values; nothing is cut to fit. Without --force such a merge\n"
+               "prints nothing.\n"
                "Exit status: 0 when the page or picture was made, 1 when the card or table could\n"
                "not be read, the user's current sheet cannot be used (without --sheet), an item\n"
                "cannot be printed whole or a merged line sticks out without --force, or nothing\n"
