@@ -3,6 +3,7 @@
 #include "files/CardFileFormat.h"
 #include "files/SettingsFile.h"
 #include "files/UserSheetFile.h"
+#include "support/BarcodeReader.h"
 #include "support/PdfPages.h"
 #include "support/QRCodeReader.h"
 #include "support/SmallDisk.h"
@@ -512,6 +513,48 @@ TEST(BatchTool, PrintsAndExportsTheQRCodeOfACardFile) {
     const auto exported = ReadQRCodes(QImage(png), t.path("export-read.png"));
     ASSERT_TRUE(exported.has_value());
     EXPECT_EQ(*exported, QStringList{content});
+}
+
+// A JAN code whose check digit is wrong is named, with the digit it should be, and nothing is
+// printed; with --force the card is exported without it, its Code 128 read back by a reader.
+TEST(BatchTool, NamesABarcodeItCannotMakeAndExportsTheRestWithForce) {
+    if (!HaveQRCodeReader()) GTEST_SKIP() << "zbarimg (Debian's zbar-tools) is not installed";
+    CardDocument doc;
+    doc.ResetAllItems();
+    doc.AppendItem();
+    CardItem& jan = doc.ItemTable[1];
+    jan.Kind = Cell::integer(KindJANCode);
+    jan.X = Cell::integer(5);
+    jan.Y = Cell::integer(5);
+    jan.Width() = Cell::integer(0);
+    jan.Text = QStringLiteral("4901234567890");
+    doc.AppendItem();
+    CardItem& code = doc.ItemTable[2];
+    code = jan;
+    code.Kind = Cell::integer(KindCode128);
+    code.X = Cell::integer(45);
+    code.Text = QStringLiteral("No.0042");
+    doc.EditPointer = 2;
+    PortableTool t;
+    t.writeFile("codes.tvr", CardFileBytes(doc));
+
+    const QString named = QStringLiteral(
+        "tavrin-print: item 1: the barcode \"4901234567890\" cannot be made "
+        "(JANコードのチェックデジットが違います（末尾の0は4のはずです）); it is not printed\n");
+    ToolRun r = t.run({"--export", t.path("a.png"), t.path("codes.tvr")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err.toStdString(),
+              (named + QStringLiteral("tavrin-print: nothing printed (--force prints the rest of "
+                                      "the card)\n"))
+                  .toStdString());
+    EXPECT_FALSE(QFile::exists(t.path("a.png")));
+
+    r = t.run({"--force", "--export", t.path("b.png"), "--dpi", "600", t.path("codes.tvr")});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err.toStdString(), named.toStdString());
+    const auto read = ReadBarcodes(QImage(t.path("b.png")), t.path("b-read.png"));
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(*read, QStringList{QStringLiteral("CODE-128:No.0042")});
 }
 
 // A line of more than 127 characters and a QR code too full for any code are named, with nothing

@@ -1017,6 +1017,19 @@ TEST_F(ItemEditorTest, JANCodeCommandMakesAJANCodeSizedByDragAndStored) {
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
 }
 
+// A barcode whose text holds a merge field is judged for each row when the card is merged: the
+// editor neither warns of it nor refuses it.
+TEST_F(ItemEditorTest, ABarcodeWithAMergeFieldIsStoredAsItStands) {
+    slot(1).Kind = Cell::integer(KindCode128);
+    slot(1).Text = QStringLiteral("社員{番号}");
+    slot(1).Width() = Cell::real(0.3);
+    open(1);
+    EXPECT_EQ(editor->statusShown(), QStringLiteral("x:10 mm     y:10 mm    \rCode 128(0.3 mm)"));
+    click(ItemEditorControls::Ok);
+    EXPECT_EQ(made().Text, QStringLiteral("社員{番号}"));
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
+}
+
 // The contact form: the line becomes a QR code whose content is the vCard of the fields typed,
 // merge fields kept; the form opens again preset from that content, and cancel keeps it.
 TEST_F(ItemEditorTest, VCardFormMakesTheContentOfAQRCode) {
