@@ -124,8 +124,12 @@ TEST(BarcodePrint, EachKindReadsBackAtItsSmallestAndLargestSizeWithItsMarginsCle
                     1.01 * pixel);
         // Nothing of it, text included, below its box.
         EXPECT_EQ(inkSpan(page, y + box.height() + 0.3, x - 1, x + box.width() + 1).first, -1);
-        // And the text below the bars is there.
-        EXPECT_NE(inkSpan(page, y + box.height() - 1.2 * m * 5, x, x + box.width()).first, -1);
+        // And the text is there below the bars, left of the middle of the box (where a JAN
+        // code's centre guard does not reach down).
+        EXPECT_NE(
+            inkSpan(page, y + box.height() - 6 * m, x + 0.42 * box.width(), x + 0.49 * box.width())
+                .first,
+            -1);
     }
 }
 
