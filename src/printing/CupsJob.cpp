@@ -5,7 +5,9 @@
 #include <cups/cups.h>
 #include <cups/pwg.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -82,12 +84,13 @@ bool CupsJob::send(const QString& pdfPath, const Options& options) {
     std::unique_ptr<cups_dest_t, DestFree> dest(cupsGetNamedDest(
         CUPS_HTTP_DEFAULT, m_queue.isEmpty() ? nullptr : queue.constData(), nullptr));
     if (!dest) {
-        const ipp_status_t status = cupsLastError();
-        const bool unreachable =
-            status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || status == IPP_STATUS_ERROR_INTERNAL;
-        if (unreachable)
+        // libcups says "no such printer" also when the scheduler is not there: ask it.
+        const std::unique_ptr<http_t, HttpClose> probe(httpConnect2(
+            cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr));
+        if (!probe)
             m_error = QStringLiteral("印刷システムに接続できません（") +
-                      lastError("CUPS scheduler unavailable") + QStringLiteral("）。");
+                      QString::fromUtf8(cupsServer()) + QStringLiteral(": ") +
+                      QString::fromLocal8Bit(std::strerror(errno)) + QStringLiteral("）。");
         else if (m_queue.isEmpty())
             m_error =
                 QStringLiteral("プリンターがありません（既定のプリンターが設定されていません）。");
@@ -159,9 +162,9 @@ bool CupsJob::send(const QString& pdfPath, const Options& options) {
     for (;;) {
         const qint64 read = pdf.read(buffer, sizeof buffer);
         if (read < 0) {
-            // The scheduler must not keep half a document: end the request, then cancel.
+            // The scheduler must not print half a document: end the request, then cancel.
             cupsFinishDestDocument(http.get(), dest.get(), info.get());
-            cancel("");
+            cupsCancelDestJob(http.get(), dest.get(), jobId);
             m_error = QStringLiteral("印刷するPDFファイルを読めません（") + pdfPath +
                       QStringLiteral("）。");
             return false;

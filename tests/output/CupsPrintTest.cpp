@@ -380,3 +380,54 @@ TEST(CupsPrinter, APrintComesOutAsThePdfFileOfTheSamePrintAndLeavesNoFileBehind)
 }
 
 }  // namespace
+
+namespace {
+
+// Each failure is told, with the scheduler's reason where it gave one, and is no success.
+TEST(CupsJob, AQueueThatIsMissingUnreachableOrRefusingSaysWhyAndPrintsNothing) {
+    REQUIRE_CUPS_PDF_QUEUE(queue);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
+    writeSampleSheet(pdf);
+
+    struct Case {
+        const char* what;
+        QString queue;
+        QString file;
+        int copies;
+        const char* server;  // nullptr: the system's scheduler
+        QString message;     // the start of errorText()
+    };
+    const Case cases[] = {
+        {"no such queue", QStringLiteral("tavrin-no-such-queue"), pdf, 1, nullptr,
+         QStringLiteral("プリンター「tavrin-no-such-queue」が見つかりません。")},
+        {"scheduler down", *queue, pdf, 1, "/nonexistent/tavrin-cups.sock",
+         QStringLiteral("印刷システムに接続できません（")},
+        // The scheduler takes no more copies than it is set up for (9999 by default).
+        {"job refused", *queue, pdf, 100000, nullptr,
+         QStringLiteral("プリンター「%1」が印刷を受け付けませんでした（").arg(*queue)},
+        {"no document", *queue, dir.filePath(QStringLiteral("gone.pdf")), 1, nullptr,
+         QStringLiteral("印刷するPDFファイルを読めません（")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.server) cupsSetServer(c.server);
+        CupsJob job(c.queue);
+        CupsJob::Options options;
+        options.title = uniqueTitle();
+        options.copies = c.copies;
+        const bool sent = job.send(c.file, options);
+        if (c.server) cupsSetServer(nullptr);
+        EXPECT_FALSE(sent);
+        EXPECT_TRUE(job.errorText().startsWith(c.message)) << job.errorText().toStdString();
+        EXPECT_EQ(job.jobId(), 0);
+    }
+
+    // The printer for a missing queue stops before drawing a page.
+    CupsPrinter printer(QStringLiteral("tavrin-no-such-queue"));
+    EXPECT_FALSE(printer.beginDocument());
+    EXPECT_EQ(printer.errorText(),
+              QStringLiteral("プリンター「tavrin-no-such-queue」が見つかりません。"));
+}
+
+}  // namespace
