@@ -33,6 +33,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -428,6 +429,44 @@ TEST(CupsJob, AQueueThatIsMissingUnreachableOrRefusingSaysWhyAndPrintsNothing) {
     EXPECT_FALSE(printer.beginDocument());
     EXPECT_EQ(printer.errorText(),
               QStringLiteral("プリンター「tavrin-no-such-queue」が見つかりません。"));
+}
+
+}  // namespace
+
+namespace {
+
+// The options the user keeps for the queue (lpoptions) go with the job; a choice of this print
+// is put over them.
+TEST(CupsJob, TheQueuesKeptOptionsGoWithTheJobUnderThoseChosenForIt) {
+    REQUIRE_CUPS_PDF_QUEUE(queue);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
+    writeSampleSheet(pdf);
+    QTemporaryDir home;
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral(".cups")));
+    QFile kept(home.filePath(QStringLiteral(".cups/lpoptions")));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.write(("Dest " + queue->toUtf8() + " job-priority=77 sides=two-sided-long-edge\n"));
+    kept.close();
+
+    const QString title = uniqueTitle();
+    CupsJob job(*queue);
+    CupsJob::Options options;
+    options.title = title;
+    options.sides = CupsJob::Sides::OneSided;
+    bool sent = false;
+    // libcups reads the user's options file in each thread's first call, from $HOME.
+    const QByteArray homeBefore = qgetenv("HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    std::thread([&] { sent = job.send(pdf, options); }).join();
+    qputenv("HOME", homeBefore);
+    ASSERT_TRUE(sent) << job.errorText().toStdString();
+
+    std::map<std::string, std::string> attributes = jobAttributes(job.jobId());
+    EXPECT_EQ(attributes["job-priority"], "77");
+    EXPECT_EQ(attributes["sides"], "one-sided");
+    const QString came = waitForCupsPdf(title);
+    if (!came.isEmpty()) QFile::remove(came);
 }
 
 }  // namespace
