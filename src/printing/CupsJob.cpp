@@ -124,17 +124,11 @@ bool CupsJob::send(const QString& pdfPath, const Options& options) {
         jobOptions.set(dest->options[i].name, dest->options[i].value);
     if (options.copies > 1)
         jobOptions.set(CUPS_COPIES, QByteArray::number(options.copies).constData());
-    if (!options.paperMm.isEmpty()) {
-        // The queue's own name for the size when it knows one, else the standard name.
-        cups_size_t size = {};
-        const int width = static_cast<int>(std::lround(options.paperMm.width() * 100));
-        const int length = static_cast<int>(std::lround(options.paperMm.height() * 100));
-        const QByteArray media = cupsGetDestMediaBySize(http.get(), dest.get(), info.get(), width,
-                                                        length, CUPS_MEDIA_FLAGS_DEFAULT, &size)
-                                     ? QByteArray(size.media)
-                                     : mediaName(options.paperMm);
-        if (!media.isEmpty()) jobOptions.set(CUPS_MEDIA, media.constData());
-    }
+    // The standard name of the size, which the scheduler maps to the queue's own paper (a
+    // printer's list may also hold a borderless or custom size that merely comes close).
+    if (!options.paperMm.isEmpty())
+        if (const QByteArray media = mediaName(options.paperMm); !media.isEmpty())
+            jobOptions.set(CUPS_MEDIA, media.constData());
     if (const char* sides = sidesKeyword(options.sides)) jobOptions.set(CUPS_SIDES, sides);
     if (options.grayscale) jobOptions.set(CUPS_PRINT_COLOR_MODE, CUPS_PRINT_COLOR_MODE_MONOCHROME);
     for (const auto& [name, value] : options.extra)

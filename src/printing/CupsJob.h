@@ -38,8 +38,8 @@ public:
     // The scheduler's number for the job last sent; 0 before.
     int jobId() const { return m_jobId; }
 
-    // The media name the options give the scheduler for a paper of `paperMm`: the PWG name of
-    // a standard size ("iso_a4_210x297mm"), else a custom one ("custom_91x55mm_91x55mm").
+    // The media name the job gives the scheduler for a paper of `paperMm`: the PWG name of a
+    // standard size within half a millimetre ("iso_a4_210x297mm"), else a custom one.
     static QByteArray mediaName(const QSizeF& paperMm);
 
 private:

@@ -95,7 +95,8 @@ bool CupsPrinter::endDocument() {
         return false;
     }
     if (!m_pdf->endDocument()) {
-        m_error = m_pdf->errorText();
+        m_error = QStringLiteral("印刷する文書を一時フォルダーに書き込めませんでした（") +
+                  m_folder->path() + QStringLiteral("）。");
         dropDocument();
         return false;
     }

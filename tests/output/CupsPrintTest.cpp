@@ -294,8 +294,7 @@ TEST(CupsJob, TheQueueGetsTheDocumentAsItWasSentWithTheChosenOptions) {
         ASSERT_NE(found, attributes.end()) << name;
         EXPECT_EQ(found->second, value) << name;
     }
-    // The queue's own name of A4 (cups-pdf prints it to the edges: "..._borderless").
-    EXPECT_TRUE(attributes["media"].starts_with("iso_a4_210x297mm")) << attributes["media"];
+    EXPECT_EQ(attributes["media"], "iso_a4_210x297mm");
 
     // The scheduler holds the very bytes that were sent (it keeps finished jobs' documents).
     QFile spooled(QStringLiteral("/var/spool/cups/d%1-001").arg(job.jobId(), 5, 10, QChar(u'0')));
@@ -467,6 +466,41 @@ TEST(CupsJob, TheQueuesKeptOptionsGoWithTheJobUnderThoseChosenForIt) {
     EXPECT_EQ(attributes["sides"], "one-sided");
     const QString came = waitForCupsPdf(title);
     if (!came.isEmpty()) QFile::remove(came);
+}
+
+}  // namespace
+
+namespace {
+
+// The paper goes by its standard name, which the queue maps to its own; a size without one as
+// a custom size.
+TEST(CupsJob, ThePaperArrivesAsTheJobsMedia) {
+    REQUIRE_CUPS_PDF_QUEUE(queue);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
+    writeSampleSheet(pdf);
+    const struct {
+        QSizeF paperMm;
+        std::string media;  // the job's "media"
+    } cases[] = {
+        {{148, 210}, "iso_a5_148x210mm"},
+        {{216, 279}, "na_letter_8.5x11in"},    // letter in whole millimetres
+        {{100, 148}, "jpn_hagaki_100x148mm"},  // a size the queue does not list
+        {{91, 55}, "custom_91x55mm"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.media);
+        const QString title = uniqueTitle();
+        CupsJob job(*queue);
+        CupsJob::Options options;
+        options.title = title;
+        options.paperMm = c.paperMm;
+        ASSERT_TRUE(job.send(pdf, options)) << job.errorText().toStdString();
+        const std::string media = jobAttributes(job.jobId())["media"];
+        EXPECT_TRUE(media == c.media || media.starts_with(c.media + "_")) << media;
+        const QString came = waitForCupsPdf(title);
+        if (!came.isEmpty()) QFile::remove(came);
+    }
 }
 
 }  // namespace
