@@ -424,9 +424,9 @@ TEST(CupsJob, AQueueThatIsMissingUnreachableOrRefusingSaysWhyAndPrintsNothing) {
     }
 
     // The printer for a missing queue stops before drawing a page.
-    CupsPrinter printer(QStringLiteral("tavrin-no-such-queue"));
-    EXPECT_FALSE(printer.beginDocument());
-    EXPECT_EQ(printer.errorText(),
+    CupsPrinter missing(QStringLiteral("tavrin-no-such-queue"));
+    EXPECT_FALSE(missing.beginDocument());
+    EXPECT_EQ(missing.errorText(),
               QStringLiteral("プリンター「tavrin-no-such-queue」が見つかりません。"));
 }
 
