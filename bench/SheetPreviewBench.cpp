@@ -28,8 +28,10 @@ namespace {
 // The sheet as the PDF document a printer gets (the whole A4 paper, its origin at the paper's
 // edge, as the preview's full-page device has it), rendered by poppler at `dpi`.
 // `writeMs`, when given, receives the time spent writing the PDF file (the rest is poppler's).
+// `backend` is poppler's own rasteriser (Splash) or Qt's painter.
 QImage renderedPdf(const CardDocument& doc, const CharLayout& layout, const SheetLayout& sheet,
-                   double dpi, double* writeMs = nullptr) {
+                   double dpi, Poppler::Document::RenderBackend backend,
+                   double* writeMs = nullptr) {
     QElapsedTimer writing;
     writing.start();
     SilentPrompter prompter;
@@ -43,6 +45,7 @@ QImage renderedPdf(const CardDocument& doc, const CharLayout& layout, const Shee
     if (writeMs) *writeMs = writing.nsecsElapsed() / 1e6;
     const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
     if (!document) return {};
+    document->setRenderBackend(backend);
     document->setRenderHint(Poppler::Document::Antialiasing);
     document->setRenderHint(Poppler::Document::TextAntialiasing);
     const std::unique_ptr<Poppler::Page> page = document->page(0);
@@ -114,14 +117,15 @@ Agreement agreement(const QImage& page, const QImage& other, const QRect& area, 
     return best;
 }
 
-void reportExactness(benchmark::State& state, const CardDocument& doc, const CharLayout& layout) {
+void reportExactness(benchmark::State& state, const CardDocument& doc, const CharLayout& layout,
+                     Poppler::Document::RenderBackend backend) {
     const SheetLayout sheet = SheetLayoutOf(3);
     const double dpi = SheetPreviewDialog::kPageDpi;
     const QImage today = drawnSheet(doc, layout, sheet, dpi);
     double writeMs = 0;
     QElapsedTimer whole;
     whole.start();
-    const QImage fromPdf = renderedPdf(doc, layout, sheet, dpi, &writeMs);
+    const QImage fromPdf = renderedPdf(doc, layout, sheet, dpi, backend, &writeMs);
     state.counters["pdf_write_ms"] = writeMs;
     state.counters["pdf_render_ms"] = whole.nsecsElapsed() / 1e6 - writeMs;
     if (fromPdf.isNull()) return;
@@ -138,7 +142,8 @@ void reportExactness(benchmark::State& state, const CardDocument& doc, const Cha
 
 // The preview showing the print's PDF document: the sheet made into the PDF file a printer
 // gets, rendered by poppler and put on the preview's device as today's bitmap is.
-void openPdfPreview(benchmark::State& state, const CardDocument& doc, const CharLayout& layout) {
+void openPdfPreview(benchmark::State& state, const CardDocument& doc, const CharLayout& layout,
+                    Poppler::Document::RenderBackend backend) {
     const SheetLayout sheet = SheetLayoutOf(3);  // 10 cells
     for (auto _ : state) {
         QPrinter device(QPrinter::HighResolution);
@@ -147,7 +152,8 @@ void openPdfPreview(benchmark::State& state, const CardDocument& doc, const Char
         SheetPreviewDialog dialog(
             device, 1,
             [&](QPrinter& printer, int) {
-                const QImage page = renderedPdf(doc, layout, sheet, SheetPreviewDialog::kPageDpi);
+                const QImage page =
+                    renderedPdf(doc, layout, sheet, SheetPreviewDialog::kPageDpi, backend);
                 QPainter painter(&printer);
                 const double scale = printer.resolution() / SheetPreviewDialog::kPageDpi;
                 painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -202,6 +208,11 @@ void BM_SheetPreviewStressCard(benchmark::State& state) {
 }
 BENCHMARK(BM_SheetPreviewStressCard)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// state.range(0): 0 poppler's rasteriser (Splash), 1 Qt's painter.
+Poppler::Document::RenderBackend backendOf(const benchmark::State& state) {
+    return state.range(0) ? Poppler::Document::QPainterBackend : Poppler::Document::SplashBackend;
+}
+
 void BM_SheetPreviewFromPdfSampleCard(benchmark::State& state) {
     CardDocument doc;
     doc.ResetAllItems();
@@ -209,16 +220,26 @@ void BM_SheetPreviewFromPdfSampleCard(benchmark::State& state) {
     QtSurface measure;
     SilentPrompter prompter;
     BuildSampleCard(doc, *layout, AppDir(), measure, prompter);
-    openPdfPreview(state, doc, *layout);
-    reportExactness(state, doc, *layout);
+    openPdfPreview(state, doc, *layout, backendOf(state));
+    reportExactness(state, doc, *layout, backendOf(state));
 }
-BENCHMARK(BM_SheetPreviewFromPdfSampleCard)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SheetPreviewFromPdfSampleCard)
+    ->ArgName("qpainter")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_SheetPreviewFromPdfStressCard(benchmark::State& state) {
     StressCard card;
-    openPdfPreview(state, card.doc, *card.layout);
-    reportExactness(state, card.doc, *card.layout);
+    openPdfPreview(state, card.doc, *card.layout, backendOf(state));
+    reportExactness(state, card.doc, *card.layout, backendOf(state));
 }
-BENCHMARK(BM_SheetPreviewFromPdfStressCard)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SheetPreviewFromPdfStressCard)
+    ->ArgName("qpainter")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
