@@ -504,3 +504,39 @@ TEST(CupsJob, ThePaperArrivesAsTheJobsMedia) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CupsPrinter, EveryPageOfTheDocumentGoesInOneJob) {
+    REQUIRE_CUPS_PDF_QUEUE(queue);
+    const QString title = uniqueTitle();
+    CupsPrinter printer(*queue);
+    printer.setDocumentName(title);
+    ASSERT_TRUE(printer.beginDocument()) << printer.errorText().toStdString();
+    for (int page = 1; page <= 3; ++page) {
+        if (page > 1) {
+            ASSERT_TRUE(printer.newPage()) << printer.errorText().toStdString();
+        }
+        printer.page().drawRect(20, 20 * page, 60, 20 * page + 10, 0);
+    }
+    ASSERT_TRUE(printer.endDocument()) << printer.errorText().toStdString();
+
+    const QString came = waitForCupsPdf(title);
+    ASSERT_FALSE(came.isEmpty()) << "no page came out in " << cupsPdfOutputFolder().toStdString();
+    EXPECT_EQ(PdfPages::read(came).pages, 3);
+    // Each page holds its own box, two centimetres lower than the one before.
+    QTemporaryDir dir;
+    for (int page = 1; page <= 3; ++page) {
+        SCOPED_TRACE(page);
+        const QImage image =
+            RenderPdfPage(came, 50, dir.filePath(QStringLiteral("p%1").arg(page)), page);
+        ASSERT_FALSE(image.isNull());
+        const QPointF o = printer.printableArea().topLeft();
+        for (int other = 1; other <= 3; ++other)
+            EXPECT_EQ(InkNear(image, o.x() + 20, o.y() + 20 * other, 50, 1), other == page)
+                << "the box of page " << other;
+    }
+    QFile::remove(came);
+}
+
+}  // namespace
