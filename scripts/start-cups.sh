@@ -24,6 +24,16 @@ if ! running; then
   exit 1
 fi
 
+# The scheduler keeps the documents of finished jobs, so a test can compare what it got with
+# what it was sent (cupsctl restarts the scheduler, so only when it is not set yet).
+if ! grep -qi '^PreserveJobFiles Yes' /etc/cups/cupsd.conf 2>/dev/null; then
+  cupsctl PreserveJobFiles=Yes
+  for _ in $(seq 1 50); do
+    running && break
+    sleep 0.2
+  done
+fi
+
 if ! lpstat -p "$queue" >/dev/null 2>&1; then
   ppd=$(ls /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd /usr/share/ppd/cups-pdf/*.ppd 2>/dev/null | head -n 1)
   if [ -z "$ppd" ]; then

@@ -20,6 +20,7 @@
 #include "output/SheetPrinting.h"
 #include "output/StatusText.h"
 #include "pictures/PictureFinder.h"
+#include "printing/CupsPrinter.h"
 #include "printing/QtPrinter.h"
 #include "system/AppPaths.h"
 #include "system/RegularFile.h"
@@ -47,12 +48,11 @@ void quietQt(QtMsgType type, const QMessageLogContext&, const QString& message) 
     if (type == QtFatalMsg) say(stderr, message + QLatin1Char('\n'));
 }
 
-std::unique_ptr<QtPrinter> printerFor(const BatchOptions& o) {
+// A printer gets the print as one PDF document through CUPS, the same document --pdf writes.
+std::unique_ptr<Printer> printerFor(const BatchOptions& o) {
     if (!o.pdfFile.isEmpty())
         return std::make_unique<QtPrinter>(QtPrinter::Destination::PdfFile, o.pdfFile);
-    if (!o.printerName.isEmpty())
-        return std::make_unique<QtPrinter>(QtPrinter::Destination::NamedPrinter, o.printerName);
-    return std::make_unique<QtPrinter>(QtPrinter::Destination::DefaultPrinter);
+    return std::make_unique<CupsPrinter>(o.printerName);
 }
 
 // Replaces the card in `doc` by the card data file `path`, as the program's file command reads
@@ -215,7 +215,7 @@ int main(int argc, char** argv) {
         return kMade;
     }
 
-    std::unique_ptr<QtPrinter> printer = printerFor(options);
+    std::unique_ptr<Printer> printer = printerFor(options);
     bool made = false;
     switch (options.task) {
         case BatchOptions::Task::PrintCard:

@@ -80,15 +80,15 @@ bool QtPrinter::beginPdf() {
     m_pdfWriter->setResolution(kPdfDotsPerInch);
     m_pdfWriter->setTitle(m_documentName);
     m_pdfWriter->setCreator(m_documentName);
-    m_pdfWriter->setPageLayout(QPageLayout(pageSize(), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                                           QPageLayout::Millimeter));
+    m_pdfWriter->setPageLayout(
+        QPageLayout(pageSize(), QPageLayout::Portrait, m_pdfMarginsMm, QPageLayout::Millimeter));
     if (!m_painter.begin(m_pdfWriter.get())) {
         m_error = QStringLiteral("印刷を開始できません（") + m_target + QStringLiteral("）。");
         m_pdfWriter.reset();
         m_pdfFile.reset();
         return false;
     }
-    m_printableArea = m_pdfWriter->pageLayout().fullRect(QPageLayout::Millimeter);
+    m_printableArea = m_pdfWriter->pageLayout().paintRect(QPageLayout::Millimeter);
     m_page->attachPainter(&m_painter, m_pdfWriter->resolution() / 25.4, QtSurface::Device::Printer);
     return true;
 }

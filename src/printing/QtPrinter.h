@@ -2,6 +2,7 @@
 
 #include "ports/Printer.h"
 
+#include <QMarginsF>
 #include <QPainter>
 #include <QRectF>
 #include <QString>
@@ -40,6 +41,9 @@ public:
 
     // Prints in shades of grey instead of colour.
     void setGrayscale(bool grayscale) { m_grayscale = grayscale; }
+    // A PDF file's page drawn from this far in from the paper's edges, in mm (the printable
+    // area of the printer the file is made for); from the paper's edges unless set.
+    void setPdfMargins(const QMarginsF& marginsMm) { m_pdfMarginsMm = marginsMm; }
     // The title the print job carries in the printer's queue.
     void setDocumentName(const QString& name) { m_documentName = name; }
     // The printable area of the page begun last, in mm from the paper's top-left edge.
@@ -59,6 +63,7 @@ private:
     bool m_grayscale = false;
     int m_paperWidthMm = 210;
     int m_paperHeightMm = 297;
+    QMarginsF m_pdfMarginsMm;
     QString m_error;
     QString m_printerName;
     QRectF m_printableArea;

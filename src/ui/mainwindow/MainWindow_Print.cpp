@@ -9,6 +9,7 @@
 #include "output/UserSheetLayout.h"
 #include "ports/CommonDialogs.h"
 #include "ports/Prompter.h"
+#include "printing/CupsPrinter.h"
 #include "printing/DevicePrinter.h"
 #include "printing/QtPrinter.h"
 #include "ui/AppState.h"
@@ -36,9 +37,14 @@ std::optional<MainWindow::PrintTarget> MainWindow::printTarget() const {
 std::unique_ptr<Printer> MainWindow::makePrinter() {
     if (m_printerFactory) return m_printerFactory();
     if (const std::optional<PrintTarget> target = printTarget()) {
-        auto printer = target->destination == QtPrinter::Destination::DefaultPrinter
-                           ? std::make_unique<QtPrinter>(target->destination)
-                           : std::make_unique<QtPrinter>(target->destination, target->name);
+        if (target->destination == QtPrinter::Destination::PdfFile) {
+            auto printer = std::make_unique<QtPrinter>(target->destination, target->name);
+            printer->setGrayscale(m_state.Printer.Grayscale);
+            return printer;
+        }
+        // A printer gets the print as one PDF document through CUPS, the document a PDF file
+        // of the same print holds; the default printer by the name the preview shows.
+        auto printer = std::make_unique<CupsPrinter>(target->name);
         printer->setGrayscale(m_state.Printer.Grayscale);
         return printer;
     }
