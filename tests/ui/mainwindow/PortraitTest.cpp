@@ -6,6 +6,7 @@
 #include "support/ScriptedPrompter.h"
 #include "support/TestCards.h"
 #include "support/TestProgram.h"
+#include "system/AppPaths.h"
 #include "ui/AppState.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/widgets/PictureBox.h"
@@ -34,6 +35,7 @@ protected:
         AddTestItem(card, KindText, 45, 30, QStringLiteral("山田太郎"));
         AddTestItem(card, KindText, 5, 84, QStringLiteral("〒100"));
         AddTestItem(card, KindText, 30, 50, QStringLiteral("営業"));
+        AddTestItem(card, KindBackground, 0, 0, AppDir() + QStringLiteral("tavrin1.bmp"));
         path = dir.filePath(QStringLiteral("tate.tvr"));
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
@@ -48,7 +50,7 @@ TEST_F(PortraitTest, AReadPortraitCardIsFitPickedAndShownOnItsOwnSize) {
     window->OpenCardFile(path);
     const CardDocument& doc = state.Document;
     ASSERT_TRUE(doc.Portrait);
-    ASSERT_EQ(doc.ItemCount, 3);
+    ASSERT_EQ(doc.ItemCount, 4);
     // Only the line past the 55 mm edge is corrected; the one near the bottom stays.
     EXPECT_EQ(prompter.texts(),
               QStringList{QStringLiteral("Ｘ方向にはみだしたので位置を修正します。")});
@@ -67,6 +69,11 @@ TEST_F(PortraitTest, AReadPortraitCardIsFitPickedAndShownOnItsOwnSize) {
     // not to a landscape one, where the middle line would be nearest.
     window->PickAt(Qt::LeftButton, 8, 86);
     EXPECT_EQ(doc.EditPointer, 2);
+
+    // The background's outline is the whole portrait card.
+    state.Document.EditPointer = 4;
+    window->ShowStatus();
+    EXPECT_EQ(preview->outline(), QRectF(0, 0, 55, 92));
 }
 
 TEST_F(PortraitTest, TheSwitchTurnsTheCardAsOneStepAndTheStatusLineTellsIt) {
