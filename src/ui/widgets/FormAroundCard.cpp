@@ -20,9 +20,11 @@ void FormAroundCard::fit(int height) {
     for (const auto& [child, made] : m_made) {
         if (!child) continue;
         QRect place = made;
+        // Below the card's bottom edge: moved down. Reaching down to that edge or past it
+        // beside the card (a scroll bar, a ruler along it): grown.
         if (place.top() >= edge)
             place.translate(0, grown);
-        else if (place.bottom() >= edge)
+        else if (place.bottom() + 1 >= edge)
             place.setHeight(place.height() + grown);
         child->setGeometry(place);
     }

@@ -10,8 +10,8 @@
 // Keeps a form of fixed places clear of the card it shows at real size: a form made for a
 // landscape card grows down for a taller one (a portrait card), so that nothing under the card
 // is covered. The controls that stand below the card's bottom edge as the form was made move
-// down by what the card is taller; those that reach past that edge beside the card (a scroll
-// bar along it) grow with it; the rest keep their places. A card no taller than the form was
+// down by what the card is taller; those beside the card that reach down to that edge or past
+// it (a scroll bar along it) grow with it; the rest keep their places. A card no taller than the form was
 // made for puts everything back where it was made.
 class FormAroundCard {
 public:
