@@ -3,6 +3,7 @@
 #include "app/BatchOptions.h"
 #include "document/MergeFields.h"
 #include "files/MergeTableReader.h"
+#include "output/CardSize.h"
 #include "output/MergePrinting.h"
 #include "output/SheetLayout.h"
 #include "ports/Prompter.h"
@@ -44,10 +45,11 @@ int RunBatchMerge(const BatchOptions& options, const CardDocument& doc, const Ch
         return 1;
     }
 
+    const CardSize card = CardSizeOf(doc, sheet);
     const std::vector<StickingOutLine> out =
-        FindStickingOutLines(doc, layout, data, run, sheet.CellWidth, sheet.CellHeight, measuring);
+        FindStickingOutLines(doc, layout, data, run, card.Width, card.Height, measuring);
     for (const StickingOutLine& line : out)
-        sayError(StickingOutDescription(line, data, sheet.CellWidth, sheet.CellHeight));
+        sayError(StickingOutDescription(line, data, card.Width, card.Height));
     if (!out.empty() && !options.force) {
         sayError(QStringLiteral("%1 merged items do not fit the card; nothing printed (--force "
                                 "prints them as they are)")

@@ -13,6 +13,7 @@
 #include "files/ConfigLocation.h"
 #include "files/FileDialogState.h"
 #include "files/UserSheetFile.h"
+#include "output/CardSize.h"
 #include "output/PictureReports.h"
 #include "output/Preview.h"
 #include "output/ProgramStartup.h"
@@ -68,7 +69,8 @@ bool readCard(const QString& path, CardDocument& doc, CharLayout& layout, const 
     file.close();
     FileDialogState dialog;
     if (!ReadCardFileAt(QFileInfo(path).absoluteFilePath(), doc, dialog, prompter)) return false;
-    FitItemsToCard(doc, sheet.CellWidth, sheet.CellHeight, measuring, prompter);
+    const CardSize card = CardSizeOf(doc, sheet);
+    FitItemsToCard(doc, card.Width, card.Height, measuring, prompter);
     // A line too long for its row is named below, with what becomes of it.
     ReplaceUnknownFonts(doc, measuring, prompter);
     LayoutCheckedItems(doc, layout, measuring);

@@ -58,4 +58,5 @@ void CardDocument::ClearForNew() {
     EditPointer = 0;
     Modified = false;
     CardFilePath.clear();
+    Portrait = false;
 }

@@ -29,6 +29,10 @@ struct CardDocument {
     // a card made in the program. DataDir and DataFileName follow the card file dialog's
     // browsing, this does not: it is where saving the card again writes.
     QString CardFilePath;
+    // The card stands upright (縦型): its width is the sheet's card height and its height the
+    // sheet's card width (55 x 91 mm on a 91 x 55 mm sheet). The editor, the preview and the
+    // export show it so; printing turns it a quarter turn into each landscape cell.
+    bool Portrait = false;
 
     // The defaults a fresh program starts with: 10 pt upright black "ＭＳ 明朝", 0.2 mm spacing.
     static CardItem InitialItemDefaults();
@@ -53,7 +57,7 @@ struct CardDocument {
     bool RemoveItem(int slot);
 
     // The new command's clearing: slots 1 ... ItemCount reset, no items, nothing current,
-    // nothing unsaved, no card file. Slot 0 and the file name stay.
+    // nothing unsaved, no card file, a landscape card. Slot 0 and the file name stay.
     void ClearForNew();
 
     bool invariantHolds() const {

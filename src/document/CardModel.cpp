@@ -12,7 +12,7 @@
 #include <memory>
 
 bool SameItems(const CardDocument& a, const CardDocument& b) {
-    if (a.ItemCount != b.ItemCount) return false;
+    if (a.ItemCount != b.ItemCount || a.Portrait != b.Portrait) return false;
     const int count = std::clamp<int>(a.ItemCount, 0, CardDocument::kLastSlot);
     for (int s = 0; s <= count; ++s)
         if (!(a.ItemTable[static_cast<std::size_t>(s)] == b.ItemTable[static_cast<std::size_t>(s)]))

@@ -4,6 +4,7 @@
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <QTransform>
 
 #include <algorithm>
 #include <cstdint>
@@ -196,4 +197,12 @@ public:
         for (const QRectF& r : rects) shape.addRect(r);
         fillShape(shape, bgr);
     }
+
+    // From now on everything drawn is placed by `placement`, a map of mm to mm on this surface:
+    // a place given as (x, y) lands at placement.map(x, y), and text, pictures, lines, shapes
+    // and the clip turn and stretch with it, as a card drawn in its own frame is turned into a
+    // printed cell. The identity (where every surface starts) draws as given. A surface that
+    // only measures ignores it.
+    virtual void setPlacement(const QTransform& placement) { (void)placement; }
+    virtual QTransform placement() const { return QTransform(); }
 };

@@ -170,6 +170,21 @@ void QtSurface::attachPainter(QPainter* painter, double dotsPerMillimetre, Devic
     m_painter = painter;
     m_dotsPerMm = dotsPerMillimetre;
     m_device = device;
+    if (m_painter && !m_placement.isIdentity()) m_painter->setTransform(devicePlacement());
+}
+
+void QtSurface::setPlacement(const QTransform& placement) {
+    m_placement = placement;
+    if (m_painter) m_painter->setTransform(devicePlacement());
+}
+
+// The placement in device units: everything is worked out in device units as if unplaced, and
+// the painter places it.
+QTransform QtSurface::devicePlacement() const {
+    if (m_placement.isIdentity()) return QTransform();
+    const QTransform toMm = QTransform::fromScale(1 / m_dotsPerMm, 1 / m_dotsPerMm);
+    const QTransform toDots = QTransform::fromScale(m_dotsPerMm, m_dotsPerMm);
+    return toMm * m_placement * toDots;
 }
 
 // The one place where millimetres become device units.
@@ -229,13 +244,14 @@ QtSurface::TextSetup QtSurface::beginText(double y) {
     if (t.slant) {
         // Slant about the baseline: the baseline stays where it is, the top leans right.
         m_painter->setTransform(
-            QTransform(1, 0, -kSyntheticSlant, 1, kSyntheticSlant * t.baselineY, 0));
+            QTransform(1, 0, -kSyntheticSlant, 1, kSyntheticSlant * t.baselineY, 0) *
+            devicePlacement());
     }
     return t;
 }
 
 void QtSurface::endText(const TextSetup& t) {
-    if (t.slant) m_painter->resetTransform();
+    if (t.slant) m_painter->setTransform(devicePlacement());
 }
 
 // Adds the glyphs of `text` whose first character starts at device x `x`, moved right by
@@ -407,7 +423,7 @@ void QtSurface::drawColumn(double x, double y, const QStringList& cells,
     const std::vector<VerticalShaper::Cell>& shaped = font->shaper.shape(shown);
 
     const TextSetup t = beginText(y);
-    if (t.slant) m_painter->resetTransform();
+    if (t.slant) m_painter->setTransform(devicePlacement());
     const QRawFont& raw = font->rawAt(*t.drawFace, t.emPx);
     const QPointF origin = toDevice(x, y);
     std::vector<std::size_t> missing;  // cells the font has no glyph for
@@ -450,10 +466,11 @@ void QtSurface::drawColumn(double x, double y, const QStringList& cells,
             const double baseline = toDevice(x, y + offsets[k]).y() +
                                     (shaped[k].empty() ? 0 : shaped[k].front().y * t.emPx);
             m_painter->setTransform(
-                QTransform(1, 0, -kSyntheticSlant, 1, kSyntheticSlant * baseline, 0));
+                QTransform(1, 0, -kSyntheticSlant, 1, kSyntheticSlant * baseline, 0) *
+                devicePlacement());
             drawCells(k, k + 1);
         }
-        m_painter->resetTransform();
+        m_painter->setTransform(devicePlacement());
     }
     endText(t);
 

@@ -86,6 +86,9 @@ public:
     void fillRects(std::span<const QRectF> rects, std::uint32_t bgr) override;
     void clipTo(double x1, double y1, double x2, double y2) override;
     void unclip() override;
+    // Kept as the painter's transform, under the slant of a synthetic italic.
+    void setPlacement(const QTransform& placement) override;
+    QTransform placement() const override { return m_placement; }
 
     // Draws from now on with `painter`, whose device has `dotsPerMillimetre` units per mm and
     // whose (0, 0) is this surface's origin. The painter stays the caller's.
@@ -123,6 +126,7 @@ private:
     Face& face(bool bold, bool italic);
     static double withinReach(double mm);
     QPointF toDevice(double x, double y) const;
+    QTransform devicePlacement() const;
     void prepareLinePen(std::uint32_t bgr, bool useMode);
     // Strokes `lines` (device units) with the pen prepareLinePen set, in the line style.
     void strokeLines(std::span<const QLineF> lines);
@@ -152,6 +156,7 @@ private:
 
     QPainter* m_painter = nullptr;
     double m_dotsPerMm = 96 / 25.4;
+    QTransform m_placement;
     Device m_device = Device::Raster;
 
     struct ColumnFont;

@@ -15,6 +15,10 @@ const QString kHeader = QStringLiteral("タヴリン Data File");
 const QString kOldHeader = QStringLiteral("ベルノ Data File");
 constexpr int kWrittenLastNumberColumn = 10;
 constexpr int kWrittenLastStringColumn = 1;
+// The first reserved field of the description line tells a portrait card (1) from a landscape
+// one (0, as every older file has it). The older program neither tests nor keeps the field: it
+// reads a portrait card's items as they are and shows the card landscape.
+constexpr int kPortraitCard = 1;
 
 // A QR code's content, and a Code 128's text, which may hold a double quote, are stored escaped.
 bool storedEscaped(const CardItem& item) { return item.isQRCode() || item.isCode128(); }
@@ -71,6 +75,7 @@ private:
 
 // The header and the description line.
 struct Description {
+    Cell Orientation;  // the first reserved field
     Cell LastNumberColumn;
     Cell ItemCount;
     Cell EditPointer;
@@ -107,7 +112,8 @@ Description readHead(FieldReader& fields, FileDialogState& dialog, Prompter& pro
         previous = *c;
         return *c;
     };
-    for (int i = 0; i < 4; ++i) number();  // reserved
+    d.Orientation = number();
+    for (int i = 1; i < 4; ++i) number();  // reserved
     d.LastNumberColumn = number();
     number();  // the last string column: always 1
     if (std::optional<QString> dir = fields.readText())
@@ -211,7 +217,8 @@ QByteArray CardFileBytes(const CardDocument& doc) {
     QString out;
     out.reserve(200 + (count + 1) * 360);
     out += quoted(kHeader) + QLatin1String("\r\n");
-    out += QStringLiteral("0,0,0,0,%1,%2,")
+    out += QStringLiteral("%1,0,0,0,%2,%3,")
+               .arg(doc.Portrait ? kPortraitCard : 0)
                .arg(kWrittenLastNumberColumn)
                .arg(kWrittenLastStringColumn);
     out += quoted(informative(doc.DataDir)) + QLatin1Char(',') +
@@ -242,6 +249,8 @@ bool ReadCardBytes(QByteArrayView bytes, CardDocument& doc, FileDialogState& dia
     const int lastNumberColumn = static_cast<int>(d.LastNumberColumn.value());
     doc.ItemCount = static_cast<std::int16_t>(d.ItemCount.value());
     doc.EditPointer = static_cast<std::int16_t>(d.EditPointer.value());
+    // Anything but the mark of a portrait card is a landscape card, as the older program wrote.
+    doc.Portrait = d.Orientation.value() == kPortraitCard;
     CellReader cells(fields);
     for (int slot = 0; slot <= doc.ItemCount; ++slot)
         readSlot(fields, cells, lastNumberColumn, doc.ItemTable[static_cast<std::size_t>(slot)],

@@ -14,7 +14,8 @@ class Prompter;
 // The card data file: comma-separated records in code page 932 with CR LF line ends.
 //
 //   the header "タヴリン Data File" (files of the older name "ベルノ Data File" read the same),
-//   the description line: four reserved 0s, the last numeric column stored per slot (10), the
+//   the description line: four reserved fields (the first 1 for a portrait card, else 0, the
+//     others 0), the last numeric column stored per slot (10), the
 //     last string column (1), the folder and name the file was written as, ItemCount, EditPointer,
 //   for every slot 0 ... ItemCount: its numeric cells, its FontName, its Text (three lines),
 //   the end line -1,-1,-1,-1, which the reader does not need.
@@ -44,13 +45,13 @@ QByteArray CardFileBytes(const CardDocument& doc);
 // EditPointer above ItemCount, a description line that is broken (a stored column count other
 // than 8, 9 or 10, counts that are negative, fractional or not numbers, a line that ends early).
 // The recorded folder and name go to the file picker's SelFileDir and SelFileName.
-// True when the card was read; Modified is then false.
+// True when the card was read; Modified is then false and Portrait as the file says.
 bool ReadCardBytes(QByteArrayView bytes, CardDocument& doc, FileDialogState& dialog,
                    Prompter& prompter);
 
 // Insert-read: appends the items of the card in `bytes` after the last item, with the same
 // checks (and none on the file's EditPointer); refuses a card that would make more than 100
 // items together, inserting nothing. True when inserted; EditPointer is then the last item,
-// Modified true.
+// Modified true. The card keeps its own orientation, whatever the file's.
 bool InsertCardBytes(QByteArrayView bytes, CardDocument& doc, FileDialogState& dialog,
                      Prompter& prompter);

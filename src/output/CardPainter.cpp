@@ -5,6 +5,7 @@
 #include "document/ItemKind.h"
 #include "drawing/DrawingSurface.h"
 #include "output/BarcodeDrawing.h"
+#include "output/CardSize.h"
 #include "output/ColumnDrawing.h"
 #include "output/QRCodeDrawing.h"
 #include "output/StatusText.h"
@@ -53,6 +54,9 @@ void CardPainter::paint(const Job& job) {
     const Pass* begin = job.order == Order::Preview ? std::begin(kPreview) : std::begin(kLayered);
     const Pass* end = job.order == Order::Preview ? std::end(kPreview) : std::end(kLayered);
 
+    const QTransform placed = m_surface.placement();
+    if (printing && job.turnedIntoCell)
+        m_surface.setPlacement(PortraitCellTurn(job.originX, job.originY, job.cardWidth) * placed);
     // A line too long for the card (a merged name printed anyway) would run on across the
     // neighbouring card.
     if (printing)
@@ -77,6 +81,7 @@ void CardPainter::paint(const Job& job) {
     }
 
     if (printing) m_surface.unclip();
+    if (printing && job.turnedIntoCell) m_surface.setPlacement(placed);
 
     if (job.order == Order::Preview && job.status) {
         for (int slot = 1; slot <= count; ++slot) {

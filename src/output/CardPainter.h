@@ -55,6 +55,11 @@ public:
         // EditorCanvas: lays out the working item into row 0 just before its text is drawn (the
         // item editor does it there, so that its messages come after those of the pictures).
         std::function<void()> layoutWorkItem;
+        // PrintedCell: the card is portrait and the cell landscape. The card is drawn upright in
+        // its own frame from (originX, originY), cardWidth x cardHeight mm, and turned into the
+        // cell of cardHeight x cardWidth mm at the same corner (PortraitCellTurn); the clip is
+        // that cell.
+        bool turnedIntoCell = false;
         // PrintedCell: the font used where the printer refuses an item's font.
         QString defaultFontName;
         // PrintedCell: lets the windows handle pending events, before every slot examined

@@ -4,6 +4,7 @@
 #include "document/ItemKind.h"
 #include "drawing/DrawingSurface.h"
 #include "output/CardPainter.h"
+#include "output/CardSize.h"
 #include "output/SheetLayout.h"
 #include "output/StatusText.h"
 #include "pictures/PictureFinder.h"
@@ -15,14 +16,16 @@ void RedrawPreview(const CardDocument& doc, const CharLayout& layout, const Shee
                    DrawingSurface& preview, Prompter& prompter, StatusText& status,
                    const PictureFinder& pictures, PictureReports& reports) {
     preview.clear();
-    preview.resize(sheet.CellWidth * kPreviewTwipsPerMillimetre,
-                   sheet.CellHeight * kPreviewTwipsPerMillimetre);
+    // A portrait card stands upright.
+    const CardSize card = CardSizeOf(doc, sheet);
+    preview.resize(card.Width * kPreviewTwipsPerMillimetre,
+                   card.Height * kPreviewTwipsPerMillimetre);
     preview.setLineMode(DrawingSurface::LineMode::MaskPen);
     if (doc.ItemCount == 0) return;
     CardPainter::Job job;
     job.order = CardPainter::Order::Preview;
-    job.cardWidth = sheet.CellWidth;
-    job.cardHeight = sheet.CellHeight;
+    job.cardWidth = card.Width;
+    job.cardHeight = card.Height;
     job.status = &status;
     job.pictureReports = &reports;
     CardPainter(doc, layout, preview, prompter, pictures).paint(job);

@@ -13,12 +13,12 @@ struct SheetLayout;
 // CellHeight x 56.7 twips (not 1440 / 25.4), so a 92 x 55 mm card is 5216.4 x 3118.5 twips.
 inline constexpr double kPreviewTwipsPerMillimetre = 56.7;
 
-// Clears the preview, sizes it to the card of `sheet` and draws every item: placed pictures
-// and backgrounds in one pass in slot order, then the text, from the character layout.
-// A picture that cannot be loaded is reported unless `reports` holds its file already, and
-// shown as an empty frame; each item of an unknown kind adds an "attribute error!" line to
-// `status`, after what it already shows. Lines are drawn in mask-pen mode. Pictures are found
-// where `pictures` looks for them.
+// Clears the preview, sizes it to the card (CardSizeOf: a portrait card upright) and draws every
+// item: placed pictures and backgrounds in one pass in slot order, then the text, from the
+// character layout. A picture that cannot be loaded is reported unless `reports` holds its file
+// already, and shown as an empty frame; each item of an unknown kind adds an "attribute error!"
+// line to `status`, after what it already shows. Lines are drawn in mask-pen mode. Pictures are
+// found where `pictures` looks for them.
 void RedrawPreview(const CardDocument& doc, const CharLayout& layout, const SheetLayout& sheet,
                    DrawingSurface& preview, Prompter& prompter, StatusText& status,
                    const PictureFinder& pictures, PictureReports& reports);

@@ -63,3 +63,12 @@ void ScaledSurface::fillRects(std::span<const QRectF> rects, std::uint32_t bgr) 
 void ScaledSurface::clipTo(double x1, double y1, double x2, double y2) {
     m_page.clipTo(x(x1), y(y1), x(x2), y(y2));
 }
+
+void ScaledSurface::setPlacement(const QTransform& placement) {
+    m_placement = placement;
+    // The page is given scaled places: it undoes the scale, places, and scales again.
+    const QTransform scale = QTransform::fromTranslate(-m_originX, -m_originY) *
+                             QTransform::fromScale(m_scaleX, m_scaleY) *
+                             QTransform::fromTranslate(m_originX, m_originY);
+    m_page.setPlacement(scale.inverted() * placement * scale);
+}

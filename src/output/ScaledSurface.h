@@ -53,6 +53,10 @@ public:
     // The corners follow the scale, as those of an outline do.
     void clipTo(double x1, double y1, double x2, double y2) override;
     void unclip() override { m_page.unclip(); }
+    // Placed first, then scaled: a place (x, y) lands at the scaled placement.map(x, y), so a
+    // card turned into a cell is corrected with the page around it.
+    void setPlacement(const QTransform& placement) override;
+    QTransform placement() const override { return m_placement; }
 
 private:
     double x(double v) const { return m_originX + m_scaleX * (v - m_originX); }
@@ -60,4 +64,5 @@ private:
 
     DrawingSurface& m_page;
     double m_originX, m_originY, m_scaleX, m_scaleY;
+    QTransform m_placement;
 };

@@ -3,6 +3,7 @@
 #include "document/CardDocument.h"
 #include "drawing/DrawingSurface.h"
 #include "output/CardPainter.h"
+#include "output/CardSize.h"
 #include "output/CorrectedPage.h"
 #include "output/SheetLayout.h"
 #include "ports/Printer.h"
@@ -28,8 +29,11 @@ CardPainter::Job PrintedCellJob(const CardDocument& doc, const SheetLayout& shee
                                 const std::function<void()>& processEvents) {
     CardPainter::Job job;
     job.order = CardPainter::Order::PrintedCell;
-    job.cardWidth = sheet.CellWidth;
-    job.cardHeight = sheet.CellHeight;
+    // A portrait card is drawn upright and turned into the landscape cell.
+    const CardSize card = CardSizeOf(doc, sheet);
+    job.cardWidth = card.Width;
+    job.cardHeight = card.Height;
+    job.turnedIntoCell = doc.Portrait;
     job.defaultFontName = doc.ItemDefaults.FontName;
     job.processEvents = processEvents;
     return job;

@@ -45,7 +45,8 @@ void DrawCellDecorations(const SheetLayout& sheet, const PrinterOffset& offset,
 // Eight solid 3 mm strokes in `color`, two at each corner of the cell (x, y, w, h) running
 // outwards along its edges: top left, top right, bottom right, bottom left.
 // How a card is drawn into a printed cell of `sheet` (the origin is the caller's, cell by cell):
-// the printed order, the sheet's card size, `doc`'s default font for a font the printer refuses.
+// the printed order, the card's own size (a portrait card upright, turned into the landscape cell),
+// `doc`'s default font for a font the printer refuses.
 CardPainter::Job PrintedCellJob(const CardDocument& doc, const SheetLayout& sheet,
                                 const std::function<void()>& processEvents);
 

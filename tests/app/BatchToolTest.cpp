@@ -293,6 +293,50 @@ TEST(BatchTool, ExportsTheCardAtTheChosenResolution) {
     }
 }
 
+// A portrait card on the 91 x 55 mm sheet: exported upright at 55 x 91 mm, with a line near its
+// bottom where it stands, and merged against its own 55 mm width.
+TEST(BatchTool, APortraitCardIsExportedUprightAndMergedOnItsOwnWidth) {
+    CardDocument doc;
+    doc.ResetAllItems();
+    doc.Portrait = true;
+    doc.AppendItem();
+    doc.ItemTable[1].X = Cell::integer(30);
+    doc.ItemTable[1].Y = Cell::integer(10);
+    doc.ItemTable[1].Text = QStringLiteral("{氏名}様");
+    doc.AppendItem();
+    doc.ItemTable[2].FontSize = Cell::integer(20);
+    doc.ItemTable[2].X = Cell::integer(5);
+    doc.ItemTable[2].Y = Cell::integer(82);
+    doc.ItemTable[2].Text = QStringLiteral("営業部");
+    PortableTool t;
+    t.writeFile("tate.tvr", CardFileBytes(doc));
+
+    const ToolRun exported =
+        t.run({"--sheet", "7", "--export", t.path("tate.png"), "--dpi", "300", t.path("tate.tvr")});
+    ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+    EXPECT_TRUE(exported.err.isEmpty()) << exported.err.toStdString();
+    const QImage image(t.path("tate.png"));
+    EXPECT_EQ(image.size(), QSize(650, 1075));  // 55 x 91 mm at 300 dpi
+    // The bottom line's first character, in its cell 82 mm down.
+    const double dots = 300 / 25.4;
+    int ink = 0;
+    for (int y = int(83 * dots); y < int(88 * dots); ++y)
+        for (int x = int(5 * dots); x < int(12 * dots); ++x) ink += qGray(image.pixel(x, y)) < 128;
+    EXPECT_GT(ink, 10);
+
+    // 長谷川五郎兵衛様 ends past 55 mm, 山田様 well inside.
+    t.writeFile("people.csv", QByteArray("氏名\r\n山田\r\n長谷川五郎兵衛\r\n"));
+    const ToolRun merged = t.run({"--sheet", "7", "--pdf", t.path("m.pdf"), "--merge",
+                                  t.path("people.csv"), t.path("tate.tvr")});
+    EXPECT_EQ(merged.exitCode, 1);
+    const QStringList lines = merged.err.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << merged.err.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("tavrin-print: 2件目（3行目）[1]：右端")))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("mmが名刺の幅55mmを超えます")))
+        << lines[0].toStdString();
+}
+
 TEST(BatchTool, ExitStatusTellsUsageErrorsFromFailures) {
     QTemporaryDir dir;
     EXPECT_EQ(tool({"--sheet", "9"}).exitCode, 2);

@@ -96,6 +96,61 @@ TEST(CardFileFormat, WritesTheExampleFileByteForByte) {
     EXPECT_EQ(CardFileBytes(exampleDocument()), fixture("example.tvr"));
 }
 
+// A portrait card differs from the landscape file only in the first reserved field, which the
+// older program neither tests nor keeps: it reads the same items and shows them landscape.
+TEST(CardFileFormat, APortraitCardIsMarkedInTheFirstReservedFieldAndReadsBackPortrait) {
+    CardDocument portrait = exampleDocument();
+    portrait.Portrait = true;
+    QByteArray expected = fixture("example.tvr");
+    const QByteArray landscapeLine = "0,0,0,0,10,1,";
+    ASSERT_EQ(expected.count(landscapeLine), 1);
+    expected.replace(landscapeLine, "1,0,0,0,10,1,");
+    const QByteArray written = CardFileBytes(portrait);
+    EXPECT_EQ(written, expected);
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool readingPortrait;  // the card the file is read into
+        bool insert;
+        bool portraitAfter;
+    };
+    const Case cases[] = {
+        {"PortraitIntoLandscape", written, false, false, true},
+        {"LandscapeIntoPortrait", fixture("example.tvr"), true, false, false},
+        // The older program may leave anything in the field: only the mark makes a portrait card.
+        {"OtherValueIsLandscape", cardFile(QStringLiteral("2,0,0,0,10,1,\"\",\"a.tvr\",1,1"), 2),
+         true, false, false},
+        // Inserted items take the orientation of the card they join.
+        {"InsertPortraitIntoLandscape", written, false, true, false},
+        {"InsertLandscapeIntoPortrait", fixture("example.tvr"), true, true, true},
+    };
+    for (const Case& c : cases) {
+        CardDocument doc = documentOf(1);
+        doc.Portrait = c.readingPortrait;
+        FileDialogState dialog;
+        ScriptedPrompter prompter;
+        const bool done = c.insert ? InsertCardBytes(c.bytes, doc, dialog, prompter)
+                                   : ReadCardBytes(c.bytes, doc, dialog, prompter);
+        ASSERT_TRUE(done) << c.name;
+        EXPECT_TRUE(prompter.messages().empty()) << c.name;
+        EXPECT_EQ(doc.Portrait, c.portraitAfter) << c.name;
+    }
+
+    // The items of the portrait file are those of the landscape one, and written again the two
+    // still differ in the mark alone.
+    CardDocument read = documentOf(5);
+    FileDialogState dialog;
+    ScriptedPrompter prompter;
+    ASSERT_TRUE(ReadCardBytes(written, read, dialog, prompter));
+    CardDocument landscape = documentOf(5);
+    ASSERT_TRUE(ReadCardBytes(fixture("example.tvr"), landscape, dialog, prompter));
+    EXPECT_EQ(read.ItemTable, landscape.ItemTable);
+    QByteArray again = CardFileBytes(landscape);
+    again.replace(landscapeLine, "1,0,0,0,10,1,");
+    EXPECT_EQ(CardFileBytes(read), again);
+}
+
 TEST(CardFileFormat, ReadsTheExampleFileWithFlagsAsNumbers) {
     CardDocument doc = documentOf(5);
     FileDialogState dialog;

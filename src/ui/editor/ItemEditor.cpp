@@ -8,6 +8,7 @@
 #include "document/UnprintableItems.h"
 #include "output/BarcodeDrawing.h"
 #include "output/CardPainter.h"
+#include "output/CardSize.h"
 #include "output/QRCodeDrawing.h"
 #include "pictures/PictureFinder.h"
 #include "pictures/PictureLoader.h"
@@ -18,6 +19,7 @@
 #include "ui/editor/OneBytePicker.h"
 #include "ui/editor/SpacingDialog.h"
 #include "ui/widgets/DialogKeys.h"
+#include "ui/widgets/FormAroundCard.h"
 #include "ui/widgets/PictureBox.h"
 #include "ui/widgets/QtPrompter.h"
 #include "ui/widgets/ScrollBar.h"
@@ -253,6 +255,7 @@ void ItemEditor::EndEditorBusy() {
 // none: only a showing and the return from a picker load.
 void ItemEditor::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    fitFormToCard();
     loadWorkItem();
     m_text->setFocus(Qt::OtherFocusReason);
 }
@@ -282,8 +285,9 @@ void ItemEditor::loadWorkItem() {
 }
 
 void ItemEditor::showPlace(double xMm, double yMm) {
-    const int width = std::max<int>(kScrollWidthMm, m_state.Sheet.CellWidth);
-    const int height = std::max<int>(kScrollHeightMm, m_state.Sheet.CellHeight);
+    const CardSize card = CardSizeOf(m_state.Document, m_state.Sheet);
+    const int width = std::max<int>(kScrollWidthMm, card.Width);
+    const int height = std::max<int>(kScrollHeightMm, card.Height);
     m_vscroll->setMaximum(height);
     m_hscroll->setMaximum(width);
     m_vscroll->setValue(scrollPosition(yMm, height));
@@ -291,16 +295,16 @@ void ItemEditor::showPlace(double xMm, double yMm) {
 }
 
 void ItemEditor::RedrawEditorCard() {
-    const SheetLayout& sheet = m_state.Sheet;
-    m_canvas.resize(sheet.CellWidth * kTwipsPerMm, sheet.CellHeight * kTwipsPerMm);
+    const CardSize card = CardSizeOf(m_state.Document, m_state.Sheet);
+    m_canvas.resize(card.Width * kTwipsPerMm, card.Height * kTwipsPerMm);
     if (m_state.Document.ItemCount > 0 || m_slot > 0) {
         // Pictures are looked for as the preview looks for them.
         const PictureFinder pictures(m_state.Document.DataDir, m_state.AppDirectory);
         CardPainter painter(m_state.Document, *m_state.Layout, m_canvas, m_prompter, pictures);
         CardPainter::Job job;
         job.order = CardPainter::Order::EditorCanvas;
-        job.cardWidth = sheet.CellWidth;
-        job.cardHeight = sheet.CellHeight;
+        job.cardWidth = card.Width;
+        job.cardHeight = card.Height;
         job.workSlot = m_slot;
         job.workItem = &m_state.WorkItem;
         job.quietWorkPicture = m_textTyped;
@@ -368,8 +372,9 @@ void ItemEditor::showStatusText(const QString& text) {
 }
 
 void ItemEditor::FitTextToCard() {
-    FitTextItem(m_state.WorkItem, m_state.Sheet.CellWidth, m_state.Sheet.CellHeight, m_canvas,
-                m_prompter, [] { QApplication::processEvents(); });
+    const CardSize card = CardSizeOf(m_state.Document, m_state.Sheet);
+    FitTextItem(m_state.WorkItem, card.Width, card.Height, m_canvas, m_prompter,
+                [] { QApplication::processEvents(); });
 }
 
 void ItemEditor::ok() {
@@ -456,8 +461,9 @@ void ItemEditor::canvasPressed(Qt::MouseButton button, double xMm, double yMm) {
         return;
     }
     BeginEditorBusy();
-    const double x = std::clamp<double>(xMm, 0, m_state.Sheet.CellWidth);
-    const double y = std::clamp<double>(yMm, 0, m_state.Sheet.CellHeight);
+    const CardSize card = CardSizeOf(m_state.Document, m_state.Sheet);
+    const double x = std::clamp<double>(xMm, 0, card.Width);
+    const double y = std::clamp<double>(yMm, 0, card.Height);
     m_state.WorkItem.X = Cell::single(static_cast<float>(x));
     m_state.WorkItem.Y = Cell::single(static_cast<float>(y));
     showPlace(x, y);

@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QPointF>
 
+#include <memory>
+
 class CommonDialogs;
 class PictureBox;
 class Prompter;
@@ -51,6 +53,8 @@ inline constexpr char Ok[] = "Command4";
 // DialogBusy is shared with the main window: while it is set the guarded handlers return at
 // once, which is also what keeps the editor's own writes to its scroll bars and text box from
 // being taken as the user's.
+class FormAroundCard;
+
 class ItemEditor : public QDialog {
     Q_OBJECT
 public:
@@ -119,6 +123,8 @@ private:
     void choosePicture();
     void naturalSize();
     void fillCard();
+    // Keeps the controls under the canvas clear of a portrait card (ItemEditor_Portrait.cpp).
+    void fitFormToCard();
     // QR code items (ItemEditor_QRCode.cpp): the command that makes the working item one, and
     // its sizing drag, square, from the corner to the right and downwards.
     void makeQRCode();
@@ -168,4 +174,5 @@ private:
     double m_qrOutlineSide = 0;
     // The box a barcode drag shows, from the working item's corner, in mm; empty while none is.
     QSizeF m_barcodeOutline;
+    std::unique_ptr<FormAroundCard> m_formAroundCard;
 };

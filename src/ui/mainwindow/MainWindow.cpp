@@ -5,6 +5,7 @@
 #include "printing/QtPrinterList.h"
 #include "ui/AppState.h"
 #include "ui/editor/ItemEditor.h"
+#include "ui/widgets/FormAroundCard.h"
 #include "ui/widgets/PictureBox.h"
 #include "ui/widgets/SvgFileIcon.h"
 #include "ui/widgets/Twips.h"
@@ -138,6 +139,7 @@ void MainWindow::buildMenus() {
                &MainWindow::EditPlus, WhileBusy::Runs);
     addCommand(edit, QStringLiteral("EditDel"), QStringLiteral("削除(&D)"), &MainWindow::EditDel,
                WhileBusy::Waits);
+    buildPortraitCommand(edit);
     addSeparator(edit, QStringLiteral("MenuSepa"));
     addCommand(edit, QStringLiteral("EditDef"), QStringLiteral("デフォルト値の設定(&S)"),
                &MainWindow::EditDef, WhileBusy::Waits);
@@ -231,6 +233,7 @@ void MainWindow::RedrawPreview() {
     ::RedrawPreview(m_state.Document, *m_state.Layout, m_state.Sheet, m_previewSurface, m_prompter,
                     m_statusText, pictureFinder(), m_state.ReportedPictures);
     m_preview->refresh();
+    fitWindowToCard();
     outlineCurrentItem();
     paintStatus();  // an item of an unknown kind added a line there
     unsetCursor();

@@ -19,6 +19,7 @@
 class CardFileDialog;
 class ItemEditor;
 class FilePicker;
+class FormAroundCard;
 class PictureBox;
 class CommonDialogs;
 class DocumentOpener;
@@ -146,6 +147,9 @@ public:
     void prtSeet();
     void etcHelp();
     void etcNewVer();
+    // 縦型カード: turns the card portrait, or back to landscape, as one step; the status line
+    // tells which the card is now and its size (MainWindow_Portrait.cpp).
+    void EditPortrait();
     // The card file dialog and the file picker, made when first asked for (again after a close
     // box discarded them), hidden, at the places the position file keeps.
     CardFileDialog& cardFileDialog();
@@ -169,6 +173,10 @@ private:
     void addSeparator(QMenu* menu, const QString& name);
     void buildMenus();
     void buildUndoCommands(QMenu* edit);
+    // The portrait switch in the edit menu, checked while the card is portrait.
+    void buildPortraitCommand(QMenu* edit);
+    // Moves the status area clear of a card taller than the window was made for.
+    void fitWindowToCard();
     void buildToolbar(QWidget* central);
     bool askQuit();
     std::unique_ptr<Printer> makePrinter();
@@ -236,4 +244,5 @@ private:
     // it); empty: where the dialog was left.
     QString m_cardFileDialogAt;
     QPointer<FilePicker> m_filePicker;
+    std::unique_ptr<FormAroundCard> m_formAroundCard;
 };

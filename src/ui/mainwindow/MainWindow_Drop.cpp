@@ -2,6 +2,7 @@
 // picture file becomes a placed picture where it drops.
 #include "ui/mainwindow/MainWindow.h"
 
+#include "output/CardSize.h"
 #include "pictures/PictureLoader.h"
 #include "ports/Prompter.h"
 #include "ui/AppState.h"
@@ -47,8 +48,9 @@ void MainWindow::dropEvent(QDropEvent* event) {
         return;
     }
     const QPointF mm = m_preview->millimetresAt(m_preview->mapFrom(this, event->position()));
-    AddDroppedPicture(path, std::clamp(mm.x(), 0.0, double(m_state.Sheet.CellWidth)),
-                      std::clamp(mm.y(), 0.0, double(m_state.Sheet.CellHeight)));
+    const CardSize card = CardSizeOf(m_state.Document, m_state.Sheet);
+    AddDroppedPicture(path, std::clamp(mm.x(), 0.0, double(card.Width)),
+                      std::clamp(mm.y(), 0.0, double(card.Height)));
 }
 
 void MainWindow::AddDroppedPicture(const QString& path, double xMm, double yMm) {

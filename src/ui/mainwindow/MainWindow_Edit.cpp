@@ -3,6 +3,7 @@
 #include "ui/mainwindow/MainWindow.h"
 
 #include "document/MousePick.h"
+#include "output/CardSize.h"
 #include "output/ItemBox.h"
 #include "ports/Prompter.h"
 #include "ui/AppState.h"
@@ -98,9 +99,9 @@ void MainWindow::PickAt(Qt::MouseButton button, double xMm, double yMm) {
     const ItemsUnder under = [&](double x, double y) {
         return ItemsAt(m_state.Document, *m_state.Layout, pictures, x, y);
     };
+    const CardSize card = CardSizeOf(m_state.Document, m_state.Sheet);
     m_state.Document.EditPointer = static_cast<std::int16_t>(
-        PickItem(m_state.Pick, m_state.Document, xMm, yMm, m_state.Sheet.CellWidth,
-                 m_state.Sheet.CellHeight, under));
+        PickItem(m_state.Pick, m_state.Document, xMm, yMm, card.Width, card.Height, under));
     RedrawPreview();
     ShowStatus();
     EndBusy();
@@ -113,9 +114,9 @@ void MainWindow::outlineCurrentItem() {
         m_preview->setOutline(std::nullopt);
         return;
     }
+    const CardSize card = CardSizeOf(doc, m_state.Sheet);
     m_preview->setOutline(ItemBox(doc.ItemTable[static_cast<std::size_t>(e)], *m_state.Layout, e,
-                                  pictureFinder(), m_state.Sheet.CellWidth,
-                                  m_state.Sheet.CellHeight));
+                                  pictureFinder(), card.Width, card.Height));
 }
 
 // Undo and redo take the card back to, or forward from, the state before a step; the status line

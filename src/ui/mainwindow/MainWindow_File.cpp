@@ -3,6 +3,7 @@
 
 #include "document/TextFit.h"
 #include "files/CardFileOperations.h"
+#include "output/CardSize.h"
 #include "ui/AppState.h"
 #include "ui/filedialogs/CardFileDialog.h"
 #include "ui/filedialogs/FilePicker.h"
@@ -121,9 +122,10 @@ void MainWindow::fitCardAfterFileCommand() {
     const bool corrected = m_model.change(
         QStringLiteral("位置の修正"), CardModel::Marks::AsItLeftIt, [this](CardDocument& doc) {
             const CardDocument read = doc;
+            const CardSize card = CardSizeOf(doc, m_state.Sheet);
             FitItemsToCard(
-                doc, m_state.Sheet.CellWidth, m_state.Sheet.CellHeight, m_previewSurface,
-                m_prompter, [this] { ShowStatus(); }, [] { QApplication::processEvents(); });
+                doc, card.Width, card.Height, m_previewSurface, m_prompter,
+                [this] { ShowStatus(); }, [] { QApplication::processEvents(); });
             return !SameItems(read, doc);
         });
     if (!corrected) ShowStatus();

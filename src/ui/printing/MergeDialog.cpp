@@ -2,6 +2,7 @@
 
 #include "document/MergeFields.h"
 #include "files/MergeTableReader.h"
+#include "output/CardSize.h"
 #include "output/MergePrinting.h"
 #include "output/MergedCard.h"
 #include "output/Preview.h"
@@ -65,8 +66,9 @@ MergeDialog::MergeDialog(AppState& state, Prompter& prompter, CommonDialogs& dia
     m_rowCount = new QLabel(this);
     m_rowCount->setObjectName(MergeDialogControls::RowCount);
 
-    m_surface.resize(kPreviewTwipsPerMillimetre * m_state.Sheet.CellWidth,
-                     kPreviewTwipsPerMillimetre * m_state.Sheet.CellHeight);
+    const CardSize card = CardSizeOf(m_state.Document, m_state.Sheet);
+    m_surface.resize(kPreviewTwipsPerMillimetre * card.Width,
+                     kPreviewTwipsPerMillimetre * card.Height);
     m_picture = new PictureBox(m_surface, this);
     m_picture->setObjectName(MergeDialogControls::Card);
     m_rowScroll = new QScrollBar(Qt::Horizontal, this);
@@ -280,7 +282,8 @@ bool MergeDialog::print() {
     }
     const MergeRun run = chosenRun();
     if (run.rowCount() <= 0) return false;
-    const int width = m_state.Sheet.CellWidth, height = m_state.Sheet.CellHeight;
+    const CardSize card = CardSizeOf(m_state.Document, m_state.Sheet);
+    const int width = card.Width, height = card.Height;
     const std::vector<StickingOutLine> out = FindStickingOutLines(
         m_state.Document, *m_state.Layout, *m_table, run, width, height, m_surface);
     if (!out.empty()) {

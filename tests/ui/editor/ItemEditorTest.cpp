@@ -288,6 +288,37 @@ TEST_F(ItemEditorTest, ClickPlacesTheItemAtTheExactPoint) {
     EXPECT_EQ(state.DialogBusy, 0);
 }
 
+// A portrait card: the canvas stands upright at 55 x 92 mm on the 92 x 55 mm sheet, the controls
+// under it move clear of it, a click is held to the portrait card, and OK's fit correction keeps a
+// line near the card's bottom where it stands (a landscape card would pull it up) while pulling it
+// in from the right.
+TEST_F(ItemEditorTest, APortraitCardStandsUprightAndIsPlacedAndFitOnItsOwnSize) {
+    state.Document.Portrait = true;
+    open(1);
+    EXPECT_EQ(canvas().size(), QSize(208, 348));  // 55 x 92 mm at the screen's 96 dpi
+    const QRect card = child<PictureBox>(ItemEditorControls::Canvas)->geometry();
+    for (const char* control : {ItemEditorControls::Text, ItemEditorControls::Ok,
+                                ItemEditorControls::Cancel, ItemEditorControls::Font,
+                                ItemEditorControls::HorizontalScroll, ItemEditorControls::Place}) {
+        QWidget* w = child<QWidget>(control);
+        EXPECT_GE(w->geometry().top(), card.bottom()) << control;
+        EXPECT_LE(w->geometry().bottom(), w->parentWidget()->height()) << control;
+    }
+    EXPECT_EQ(child<QScrollBar>(ItemEditorControls::VerticalScroll)->maximum(), 92);
+
+    press(60, 95);
+    EXPECT_EQ(work().X, Cell::single(55));
+    EXPECT_EQ(work().Y, Cell::single(92));
+    press(52, 80);
+    click(ItemEditorControls::Ok);
+    EXPECT_EQ(prompter.texts(),
+              QStringList{QStringLiteral("Ｘ方向にはみだしたので位置を修正します。")});
+    QtSurface measure;
+    EXPECT_LE(MeasureRightEdge(made(), measure), 55);
+    EXPECT_GT(MeasureRightEdge(made(), measure), 54);
+    EXPECT_EQ(made().Y, Cell::single(80));
+}
+
 TEST_F(ItemEditorTest, ScrollBarsAndTypingRedrawTheCard) {
     open(1);
     const int left = inkLeft(canvas());

@@ -140,6 +140,7 @@ TEST_F(MainWindowTest, MenusCarryTheirNamesAndCaptions) {
           {"EditEdit", "修正(&E)"},
           {"EditPlus", "編集ポインタ(＋)(&N)"},
           {"EditDel", "削除(&D)"},
+          {"EditPortrait", "縦型カード(&T)"},
           {"MenuSepa", "-"},
           {"EditDef", "デフォルト値の設定(&S)"}}},
         {"mnuPrt",
@@ -647,6 +648,7 @@ struct Effects {
     std::int16_t itemCount = 0, editPointer = 0;
     std::array<CardItem, CardDocument::kSlots> items{};
     bool modified = false;
+    bool portrait = false;
     PrinterChoice printer;
     int ends = 0;
     bool operator==(const Effects&) const = default;
@@ -675,6 +677,7 @@ TEST_F(MainWindowTest, WhileACommandIsAtWorkTheCommandsThatWaitDoNothing) {
         e.editPointer = doc.EditPointer;
         e.items = doc.ItemTable;
         e.modified = doc.Modified;
+        e.portrait = doc.Portrait;
         e.printer = state.Printer;
         e.ends = programEnds;
         return e;
@@ -721,6 +724,7 @@ TEST_F(MainWindowTest, WhileACommandIsAtWorkTheCommandsThatWaitDoNothing) {
         {"EditEdit", true, none},
         {"EditPlus", false, none},
         {"EditDel", true, none},
+        {"EditPortrait", true, none},
         {"EditDef", true, [&] { dialogs.cancelFont(); }},
         {"prtTavrin", false, none},
         {"prtKata", false, [&] { QFile::remove(config.path() + "/page.pdf"); }},
