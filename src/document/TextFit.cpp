@@ -40,6 +40,7 @@ std::vector<char32_t> codePointsOf(const QString& text) {
 double measureRun(const CardItem& item, DrawingSurface& surface) {
     selectPlainFont(item, surface);
     const std::vector<char32_t> chars = codePointsOf(item.Text);
+    const FontStretchScope stretch(surface, item.widthRatio());
     return LayoutRun(chars, item.Spacing.value(), surface);
 }
 
@@ -232,9 +233,12 @@ void strdel(CardItem& item, int cardWidth, DrawingSurface& surface, Prompter& pr
     // One measuring pass gives the run of every shortened line: taking off the last character
     // takes off exactly the last addition of the run.
     std::vector<double> runs(chars.size() + 1, 0.0);
-    LayoutRun(chars, item.Spacing.value(), surface, [&](int k, double, double after, double) {
-        runs[static_cast<std::size_t>(k)] = after;
-    });
+    {
+        const FontStretchScope stretch(surface, item.widthRatio());
+        LayoutRun(chars, item.Spacing.value(), surface, [&](int k, double, double after, double) {
+            runs[static_cast<std::size_t>(k)] = after;
+        });
+    }
     // An empty line that still sticks out (a negative Spacing) has nothing left to remove.
     std::size_t kept = chars.size();
     while (kept > 0 && rightEdge(item, runs[kept]) > cardWidth) {
