@@ -225,6 +225,32 @@ double MeasureRightEdge(const CardItem& item, DrawingSurface& surface) {
     return rightEdge(item, measureRun(item, surface));
 }
 
+int CondensedPercentToFit(const CardItem& item, int cardWidth, double leastFactor,
+                          DrawingSurface& surface) {
+    if (!item.isText()) return 0;
+    const double run = measureRun(item, surface);
+    if (!(rightEdge(item, run) > cardWidth)) return 0;
+    const double spacing = item.Spacing.value();
+    const auto n = static_cast<double>(TextCharacterCount(item.Text));
+    // The characters' own widths at the line's ratio, and the room they have.
+    const double characters = run - n * spacing;
+    const double room = cardWidth - item.X.value() - (n - 1) * spacing;
+    if (!(characters > 0) || !(room > 0)) return 0;
+    const double own = item.widthRatio();
+    const double least = own * leastFactor * 100;
+    int percent = static_cast<int>(std::min(std::floor(own * room / characters * 100), 100.0));
+    // The division and the measurement add in different orders: the line is measured at the
+    // ratio found, and a percent narrower where the last bit tips it over the edge.
+    for (int tries = 0;
+         tries < 2 && percent >= least - 1e-9 && percent >= CardItem::kLeastWidthPercent; ++tries) {
+        CardItem condensed = item;
+        condensed.Height = CardItem::widthPercentCell(percent);
+        if (!(MeasureRightEdge(condensed, surface) > cardWidth)) return percent;
+        --percent;
+    }
+    return 0;
+}
+
 void strdel(CardItem& item, int cardWidth, DrawingSurface& surface, Prompter& prompter,
             const std::function<void()>& pendingEvents) {
     item.X = Cell::integer(0);

@@ -24,6 +24,15 @@ double MeasureRightEdge(const CardItem& item, DrawingSurface& surface);
 void strdel(CardItem& item, int cardWidth, DrawingSurface& surface, Prompter& prompter,
             const std::function<void()>& pendingEvents = {});
 
+// Condensing a horizontal line (長体) so that it ends at or inside the card's right edge
+// (cardWidth mm): the width ratio, in whole percent rounded down, at which MeasureRightEdge
+// gives at most cardWidth. The characters shrink, the spacing between them does not; the
+// line's own ratio multiplies (a line at 90 % that must shrink by 0.8 more gives 72). 0 when
+// the line needs a shrinking below `leastFactor` (0 < leastFactor <= 1) of its own ratio, when
+// it cannot end inside at any ratio, when it is no horizontal line, or when it fits as it is.
+int CondensedPercentToFit(const CardItem& item, int cardWidth, double leastFactor,
+                          DrawingSurface& surface);
+
 // Bottom edge in mm of vertical line `item`: Y + its squares + (n - 1) * Spacing, in the item's
 // font size, as LayoutColumn lays it out. An empty text gives Y - Spacing.
 double MeasureBottomEdge(const CardItem& item, DrawingSurface& surface);
