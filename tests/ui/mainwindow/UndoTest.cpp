@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -115,6 +116,15 @@ ModalAnswer editorTypesAndConfirms(const QString& typed) {
     });
 }
 
+ModalAnswer editorCondensesAndConfirms(int percent) {
+    return WhenShown<QDialog>(ItemEditorControls::Form, [percent](QDialog& d) {
+        d.findChild<QSpinBox*>(QString::fromLatin1(ItemEditorControls::WidthRatio))
+            ->setValue(percent);
+        QTest::mouseClick(d.findChild<QPushButton*>(QString::fromLatin1(ItemEditorControls::Ok)),
+                          Qt::LeftButton);
+    });
+}
+
 ModalAnswer fileDialogPresses(const QString& name, const char* button) {
     return WhenShown<QDialog>(CardFileDialogControls::Form, [name, button](QDialog& d) {
         clickFile(d, name);
@@ -138,6 +148,11 @@ TEST_F(Undo, EveryChangeOfTheCardIsUndoneAndRedone) {
         {"修正", 2,
          [](Undo& t) {
              const ModalAnswer a = editorTypesAndConfirms(QStringLiteral("!"));
+             t.run("EditEdit");
+         }},
+        {"修正", 1,  // the line condensed to 80 %
+         [](Undo& t) {
+             const ModalAnswer a = editorCondensesAndConfirms(80);
              t.run("EditEdit");
          }},
         {"削除", 3, [](Undo& t) { t.run("EditDel"); }},
