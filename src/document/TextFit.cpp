@@ -276,13 +276,26 @@ void strdel(CardItem& item, int cardWidth, DrawingSurface& surface, Prompter& pr
 }
 
 void FitTextItem(CardItem& item, int cardWidth, int cardHeight, DrawingSurface& surface,
-                 Prompter& prompter, const std::function<void()>& pendingEvents) {
+                 Prompter& prompter, const std::function<void()>& pendingEvents,
+                 double condenseMinimum) {
     if (item.isVertical()) {
         FitColumnItem(item, cardWidth, cardHeight, surface, prompter, pendingEvents);
         return;
     }
-    const double run = measureRun(item, surface);
-    const double right = rightEdge(item, run);
+    double run = measureRun(item, surface);
+    double right = rightEdge(item, run);
+    if (right > cardWidth && condenseMinimum > 0) {
+        const int percent = CondensedPercentToFit(item, cardWidth, condenseMinimum, surface);
+        if (percent > 0 &&
+            prompter.ask(QStringLiteral("Ｘ方向にはみだしています。\r長体 %1% にすると収まります。"
+                                        "長体にしますか？\r（いいえ：位置を修正します）")
+                             .arg(percent),
+                         QString(), Prompter::Answer::Yes) == Prompter::Answer::Yes) {
+            item.Height = CardItem::widthPercentCell(percent);
+            run = measureRun(item, surface);
+            right = rightEdge(item, run);
+        }
+    }
     if (right > cardWidth) {
         prompter.notify(QStringLiteral("Ｘ方向にはみだしたので位置を修正します。"));
         item.X = pulledInside(item.X, right, cardWidth, run - item.Spacing.value());
@@ -304,7 +317,7 @@ void FitTextItem(CardItem& item, int cardWidth, int cardHeight, DrawingSurface& 
 
 void FitItemsToCard(CardDocument& doc, int cardWidth, int cardHeight, DrawingSurface& surface,
                     Prompter& prompter, const std::function<void()>& showStatus,
-                    const std::function<void()>& pendingEvents) {
+                    const std::function<void()>& pendingEvents, double condenseMinimum) {
     const int count = std::min<int>(doc.ItemCount, CardDocument::kLastSlot);
     // EditPointer names each line while it is examined, so that the status line shows it; the
     // current item is the one the user had, which the delete and modify commands then act on.
@@ -315,7 +328,7 @@ void FitItemsToCard(CardDocument& doc, int cardWidth, int cardHeight, DrawingSur
         if (!item.isLineOfText()) break;
         doc.EditPointer = static_cast<std::int16_t>(i);
         if (showStatus) showStatus();
-        FitTextItem(item, cardWidth, cardHeight, surface, prompter, pendingEvents);
+        FitTextItem(item, cardWidth, cardHeight, surface, prompter, pendingEvents, condenseMinimum);
     }
     doc.EditPointer = current;
 }

@@ -49,12 +49,20 @@ void FitColumnItem(CardItem& item, int cardWidth, int cardHeight, DrawingSurface
 // message and whole-millimetre steps to the left, the cut (strdel) when X falls below 0, the
 // Y message and whole-millimetre steps upwards. All comparisons strict. A vertical line is
 // corrected along its column (FitColumnItem).
+//
+// With `condenseMinimum` (0 < m <= 1), a line that sticks out on the right by so little that
+// condensing it to no less than m of its own ratio brings it inside is offered that first, as a
+// question naming the ratio n (CondensedPercentToFit), Yes preselected. On Yes the line is
+// condensed (column 10 holds n) and stays where it is; on No it is moved and cut as without
+// the offer.
 void FitTextItem(CardItem& item, int cardWidth, int cardHeight, DrawingSurface& surface,
-                 Prompter& prompter, const std::function<void()>& pendingEvents = {});
+                 Prompter& prompter, const std::function<void()>& pendingEvents = {},
+                 double condenseMinimum = 0);
 
 // The walk over the card after a file command: slots 1, 2, ... while they are lines of text
 // (either direction) and up to ItemCount; for each: EditPointer <- slot, showStatus() (if set),
-// FitTextItem. Modified is not touched. EditPointer ends where it was before the walk.
+// FitTextItem (with `condenseMinimum`). Modified is not touched. EditPointer ends where it was
+// before the walk.
 void FitItemsToCard(CardDocument& doc, int cardWidth, int cardHeight, DrawingSurface& surface,
                     Prompter& prompter, const std::function<void()>& showStatus = {},
-                    const std::function<void()>& pendingEvents = {});
+                    const std::function<void()>& pendingEvents = {}, double condenseMinimum = 0);

@@ -102,6 +102,17 @@ public:
         WriteTestFile(cards() + name, CardFileBytes(other));
     }
 
+    // A card file whose line sticks out by so little that condensing it to 85 % brings it in.
+    void putSlightlyLongCard(const QString& name) {
+        CardDocument other;
+        other.ResetAllItems();
+        const double characters = 7 * (other.ItemDefaults.FontSize.value() * 25.4 / 72);
+        const double spacing = 6 * other.ItemDefaults.Spacing.value();
+        AddTestItem(other, KindText, state.Sheet.CellWidth - (0.855 * characters + spacing), 30,
+                    QStringLiteral("少しはみ出す行"));
+        WriteTestFile(cards() + name, CardFileBytes(other));
+    }
+
 private:
     QTemporaryDir m_cards;
     QTemporaryDir m_config;
@@ -162,6 +173,16 @@ TEST_F(Undo, EveryChangeOfTheCardIsUndoneAndRedone) {
              const ModalAnswer a =
                  fileDialogPresses(QStringLiteral("other.tvr"), CardFileDialogControls::Read);
              t.run("File_RW");
+         }},
+        {"位置の修正", 7,  // a read, then the line that sticks out by little condensed
+         [](Undo& t) {
+             t.putSlightlyLongCard(QStringLiteral("slight.tvr"));
+             t.prompter.answer(Prompter::Answer::Yes);
+             const ModalAnswer a =
+                 fileDialogPresses(QStringLiteral("slight.tvr"), CardFileDialogControls::Read);
+             t.run("File_RW");
+             EXPECT_EQ(t.state.Document.ItemTable[1].Height, Cell::integer(85));
+             EXPECT_EQ(t.prompter.messages().size(), 1u);
          }},
         {"挿入読込", 7,
          [](Undo& t) {
