@@ -160,7 +160,7 @@ const Option kOptions[] = {
          return true;
      }},
     {"condense", "MIN",
-     "condense (長体) a merged line that would stick out of the card\n"
+     "condense a merged line that would stick out of the card\n"
      "on the right just enough to end inside it, to no less than MIN\n"
      "percent (50-100) of its own width ratio; a line that would need\n"
      "less is reported as sticking out",
