@@ -38,6 +38,7 @@ int RunBatchMerge(const BatchOptions& options, const CardDocument& doc, const Ch
     run.perPerson = options.sheetPerPerson ? MergeRun::PerPerson::Sheet : MergeRun::PerPerson::Cell;
     run.firstRow = options.firstRow > 0 ? options.firstRow - 1 : 0;
     run.lastRow = options.lastRow > 0 ? options.lastRow - 1 : data.rowCount() - 1;
+    run.condenseMinimum = options.condenseMinimum / 100.0;
     if (run.lastRow >= data.rowCount()) {
         sayError(QStringLiteral("--rows %1-%2: %3 has %4 rows")
                      .arg(QString::number(options.firstRow), QString::number(options.lastRow),

@@ -160,6 +160,21 @@ const Option kOptions[] = {
          g.mergeOnly = true;
          return true;
      }},
+    {"condense", "MIN",
+     "condense a merged line that would stick out of the card\n"
+     "on the right just enough to end inside it, to no less than MIN\n"
+     "percent (50-100) of its own width ratio; a line that would need\n"
+     "less is reported as sticking out",
+     [](const QString& value, Given& g, QString& error) {
+         bool ok = false;
+         const int n = value.trimmed().toInt(&ok);
+         if (!ok || n < 50 || n > 100) {
+             error = QStringLiteral("--condense needs a percentage 50-100, not \"%1\"").arg(value);
+             return false;
+         }
+         g.o.condenseMinimum = n;
+         return true;
+     }},
     {"force", "",
      "print even when a line, QR code or barcode cannot be printed\n"
      "whole, or a merged line sticks out of the card",
@@ -332,6 +347,10 @@ std::optional<BatchOptions> BatchOptions::parse(const QStringList& arguments, QS
     }
     if (given.mergeOnly && o.mergeFile.isEmpty()) {
         error = QStringLiteral("--rows and --per-person go with --merge");
+        return std::nullopt;
+    }
+    if (o.condenseMinimum > 0 && o.mergeFile.isEmpty()) {
+        error = QStringLiteral("--condense goes with --merge");
         return std::nullopt;
     }
     if (o.force && (given.templ || given.calibration)) {

@@ -1,5 +1,6 @@
 #include "document/CardItem.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 
@@ -27,4 +28,16 @@ Cell& CardItem::number(int column) {
 const Cell& CardItem::number(int column) const {
     assert(column >= 0 && column < kNumberColumns);
     return this->*kColumns[static_cast<std::size_t>(column)];
+}
+
+double CardItem::widthRatio() const {
+    if (!isText()) return 1;
+    const double percent = Height.value();
+    if (!(percent > 0) || !(percent < 100)) return 1;
+    return std::max<double>(percent, kLeastWidthPercent) / 100;
+}
+
+Cell CardItem::widthPercentCell(int percent) {
+    if (percent >= 100) return Cell::integer(0);
+    return Cell::integer(static_cast<std::int16_t>(std::max(percent, kLeastWidthPercent)));
 }

@@ -52,9 +52,27 @@ struct CardItem {
     Cell Color;           // 8: 0x00BBGGRR
     Cell Spacing;         // 9: text: mm added after every character; picture: drawn width;
                           //    QR code: side; barcode: module width
-    Cell Height;          // 10: picture: drawn height in mm, 0 for natural size
+    Cell Height;          // 10: picture: drawn height in mm, 0 for natural size;
+                          //     text line: its width ratio in percent (see widthRatio)
     QString FontName;     // string 0
     QString Text;         // string 1: the characters, the picture file's full path, the QR content
+
+    // The width ratio of a line (長体): its characters keep their height and their spacing,
+    // their advances shrink to this fraction. A horizontal line keeps it in column 10 as a
+    // percentage. 0 there, which every card without condensing holds (and the only value a
+    // program that does not know condensing gives a line), means 100 %: such a card is stored
+    // exactly as before, and that program reads the line and shows it at full width. A value
+    // at or above 100, or no number, is 100 %; one below kLeastWidthPercent is taken as that.
+    // A vertical line and every other kind are never condensed: 1.
+    double widthRatio() const;
+    // The percentage widthRatio() stands for, as a whole or fractional number (100 for none).
+    double widthPercent() const { return widthRatio() * 100; }
+    // The narrowest a user sets a line in the editor, and the narrowest any line is drawn
+    // (a merge condenses a line that is narrow already by its own ratio times its own).
+    static constexpr int kNarrowestWidthPercent = 50;
+    static constexpr int kLeastWidthPercent = 10;
+    // Column 10 for a line set to `percent`: 0 for 100 % (the column of an uncondensed line).
+    static Cell widthPercentCell(int percent);
 
     // Column 9 of a picture item.
     Cell& Width() { return Spacing; }

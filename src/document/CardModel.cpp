@@ -36,8 +36,9 @@ void LayoutRowQuietly(const CardItem& item, int row, CharLayout& layout, Drawing
 bool SameRow(const CardItem& a, const CardItem& b) {
     return a.Text == b.Text && a.FontName == b.FontName &&
            a.FontSize.value() == b.FontSize.value() && a.Spacing.value() == b.Spacing.value() &&
-           a.isText() == b.isText() && a.isVertical() == b.isVertical() &&
-           a.isTateChuYoko() == b.isTateChuYoko() && !TooLongForARow(a);
+           a.widthRatio() == b.widthRatio() && a.isText() == b.isText() &&
+           a.isVertical() == b.isVertical() && a.isTateChuYoko() == b.isTateChuYoko() &&
+           !TooLongForARow(a);
 }
 
 }  // namespace

@@ -85,6 +85,8 @@ void LayoutColumn(CharLayout& layout, int row, const QString& text, double spaci
 void LayoutLine(CharLayout& layout, int row, const CardItem& item, DrawingSurface& surface) {
     if (item.isVertical())
         LayoutColumn(layout, row, item.Text, item.Spacing.value(), item.isTateChuYoko(), surface);
-    else
+    else {
+        const FontStretchScope stretch(surface, item.widthRatio());
         LayoutRow(layout, row, item.Text, item.Spacing.value(), surface);
+    }
 }

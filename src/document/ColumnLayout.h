@@ -50,5 +50,6 @@ void LayoutColumn(CharLayout& layout, int row, const QString& text, double spaci
                   bool tateChuYoko, DrawingSurface& surface);
 
 // Lays out `item`'s text into `row` in its direction: a vertical line as a column, any other
-// item as a line (LayoutRow). The caller has selected the item's font name and size.
+// item as a line (LayoutRow) at the line's width ratio. The caller has selected the item's font
+// name and size; the surface's stretch is as it was afterwards.
 void LayoutLine(CharLayout& layout, int row, const CardItem& item, DrawingSurface& surface);

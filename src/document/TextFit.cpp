@@ -40,6 +40,7 @@ std::vector<char32_t> codePointsOf(const QString& text) {
 double measureRun(const CardItem& item, DrawingSurface& surface) {
     selectPlainFont(item, surface);
     const std::vector<char32_t> chars = codePointsOf(item.Text);
+    const FontStretchScope stretch(surface, item.widthRatio());
     return LayoutRun(chars, item.Spacing.value(), surface);
 }
 
@@ -224,6 +225,32 @@ double MeasureRightEdge(const CardItem& item, DrawingSurface& surface) {
     return rightEdge(item, measureRun(item, surface));
 }
 
+int CondensedPercentToFit(const CardItem& item, int cardWidth, double leastFactor,
+                          DrawingSurface& surface) {
+    if (!item.isText()) return 0;
+    const double run = measureRun(item, surface);
+    if (!(rightEdge(item, run) > cardWidth)) return 0;
+    const double spacing = item.Spacing.value();
+    const auto n = static_cast<double>(TextCharacterCount(item.Text));
+    // The characters' own widths at the line's ratio, and the room they have.
+    const double characters = run - n * spacing;
+    const double room = cardWidth - item.X.value() - (n - 1) * spacing;
+    if (!(characters > 0) || !(room > 0)) return 0;
+    const double own = item.widthRatio();
+    const double least = own * leastFactor * 100;
+    int percent = static_cast<int>(std::min(std::floor(own * room / characters * 100), 100.0));
+    // The division and the measurement add in different orders: the line is measured at the
+    // ratio found, and a percent narrower where the last bit tips it over the edge.
+    for (int tries = 0;
+         tries < 2 && percent >= least - 1e-9 && percent >= CardItem::kLeastWidthPercent; ++tries) {
+        CardItem condensed = item;
+        condensed.Height = CardItem::widthPercentCell(percent);
+        if (!(MeasureRightEdge(condensed, surface) > cardWidth)) return percent;
+        --percent;
+    }
+    return 0;
+}
+
 void strdel(CardItem& item, int cardWidth, DrawingSurface& surface, Prompter& prompter,
             const std::function<void()>& pendingEvents) {
     item.X = Cell::integer(0);
@@ -232,9 +259,12 @@ void strdel(CardItem& item, int cardWidth, DrawingSurface& surface, Prompter& pr
     // One measuring pass gives the run of every shortened line: taking off the last character
     // takes off exactly the last addition of the run.
     std::vector<double> runs(chars.size() + 1, 0.0);
-    LayoutRun(chars, item.Spacing.value(), surface, [&](int k, double, double after, double) {
-        runs[static_cast<std::size_t>(k)] = after;
-    });
+    {
+        const FontStretchScope stretch(surface, item.widthRatio());
+        LayoutRun(chars, item.Spacing.value(), surface, [&](int k, double, double after, double) {
+            runs[static_cast<std::size_t>(k)] = after;
+        });
+    }
     // An empty line that still sticks out (a negative Spacing) has nothing left to remove.
     std::size_t kept = chars.size();
     while (kept > 0 && rightEdge(item, runs[kept]) > cardWidth) {
@@ -246,13 +276,26 @@ void strdel(CardItem& item, int cardWidth, DrawingSurface& surface, Prompter& pr
 }
 
 void FitTextItem(CardItem& item, int cardWidth, int cardHeight, DrawingSurface& surface,
-                 Prompter& prompter, const std::function<void()>& pendingEvents) {
+                 Prompter& prompter, const std::function<void()>& pendingEvents,
+                 double condenseMinimum) {
     if (item.isVertical()) {
         FitColumnItem(item, cardWidth, cardHeight, surface, prompter, pendingEvents);
         return;
     }
-    const double run = measureRun(item, surface);
-    const double right = rightEdge(item, run);
+    double run = measureRun(item, surface);
+    double right = rightEdge(item, run);
+    if (right > cardWidth && condenseMinimum > 0) {
+        const int percent = CondensedPercentToFit(item, cardWidth, condenseMinimum, surface);
+        if (percent > 0 &&
+            prompter.ask(QStringLiteral("Ｘ方向にはみだしています。\r長体 %1% にすると収まります。"
+                                        "長体にしますか？\r（いいえ：位置を修正します）")
+                             .arg(percent),
+                         QString(), Prompter::Answer::Yes) == Prompter::Answer::Yes) {
+            item.Height = CardItem::widthPercentCell(percent);
+            run = measureRun(item, surface);
+            right = rightEdge(item, run);
+        }
+    }
     if (right > cardWidth) {
         prompter.notify(QStringLiteral("Ｘ方向にはみだしたので位置を修正します。"));
         item.X = pulledInside(item.X, right, cardWidth, run - item.Spacing.value());
@@ -274,7 +317,7 @@ void FitTextItem(CardItem& item, int cardWidth, int cardHeight, DrawingSurface& 
 
 void FitItemsToCard(CardDocument& doc, int cardWidth, int cardHeight, DrawingSurface& surface,
                     Prompter& prompter, const std::function<void()>& showStatus,
-                    const std::function<void()>& pendingEvents) {
+                    const std::function<void()>& pendingEvents, double condenseMinimum) {
     const int count = std::min<int>(doc.ItemCount, CardDocument::kLastSlot);
     // EditPointer names each line while it is examined, so that the status line shows it; the
     // current item is the one the user had, which the delete and modify commands then act on.
@@ -285,7 +328,7 @@ void FitItemsToCard(CardDocument& doc, int cardWidth, int cardHeight, DrawingSur
         if (!item.isLineOfText()) break;
         doc.EditPointer = static_cast<std::int16_t>(i);
         if (showStatus) showStatus();
-        FitTextItem(item, cardWidth, cardHeight, surface, prompter, pendingEvents);
+        FitTextItem(item, cardWidth, cardHeight, surface, prompter, pendingEvents, condenseMinimum);
     }
     doc.EditPointer = current;
 }

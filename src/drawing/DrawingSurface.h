@@ -50,6 +50,11 @@ public:
     virtual bool fontUnderline() const = 0;
     virtual void setFontStrikethru(bool on) = 0;
     virtual bool fontStrikethru() const = 0;
+    // The width ratio of the text (長体), 0 < ratio <= 1: every character is measured and drawn
+    // this much narrower than its font makes it, at its full height. Set with the font for each
+    // line; a surface that cannot condense keeps 1.
+    virtual void setFontStretch(double ratio) { (void)ratio; }
+    virtual double fontStretch() const { return 1; }
     // Text colour as 0x00BBGGRR (red in the lowest byte).
     virtual void setTextColor(std::uint32_t bgr) = 0;
     virtual std::uint32_t textColor() const = 0;
@@ -205,4 +210,22 @@ public:
     // only measures ignores it.
     virtual void setPlacement(const QTransform& placement) { (void)placement; }
     virtual QTransform placement() const { return QTransform(); }
+};
+
+// A surface condensed to `ratio` for as long as this lives; then the stretch it had is back.
+// A line sets its stretch through one of these, so that no later text on the same surface (the
+// next line, a status line) is condensed by it.
+class FontStretchScope {
+public:
+    FontStretchScope(DrawingSurface& surface, double ratio)
+        : m_surface(surface), m_kept(surface.fontStretch()) {
+        surface.setFontStretch(ratio);
+    }
+    ~FontStretchScope() { m_surface.setFontStretch(m_kept); }
+    FontStretchScope(const FontStretchScope&) = delete;
+    FontStretchScope& operator=(const FontStretchScope&) = delete;
+
+private:
+    DrawingSurface& m_surface;
+    double m_kept;
 };

@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 constexpr double kMillimetresPerPoint = 25.4 / 72.0;
@@ -134,7 +135,7 @@ double QtSurface::textWidth(const QString& text) {
     Face& face = currentFace();
     double sum = 0;
     forEachCodePoint(text, [&](char32_t cp) { sum += face.advanceOf(cp); });
-    return sum * em;
+    return sum * em * m_stretch;
 }
 
 void QtSurface::measureCharacters(std::span<const char32_t> characters, std::span<double> widths,
@@ -152,7 +153,7 @@ void QtSurface::measureCharacters(std::span<const char32_t> characters, std::spa
     for (std::size_t k = 0; k < n; ++k) {
         double sum = 0;
         sum += face.advanceOf(characters[k]);
-        widths[k] = sum * em;
+        widths[k] = sum * em * m_stretch;
         heights[k] = height;
     }
 }
@@ -208,6 +209,11 @@ struct QtSurface::TextSetup {
     double baselineY;
     double boldShift;  // > 0: bold drawn from the regular face, a second time this far right
     bool slant;
+    // Condensed text is drawn through a painter scaled across by the stretch: a device x
+    // times `across` is where the painter puts it. 1 for text at full width.
+    double stretch;
+    double across;
+    bool transformed() const { return slant || stretch != 1; }
 };
 
 // Glyphs collected for one glyph run, positions relative to `originX` on the baseline.
@@ -232,6 +238,8 @@ QtSurface::TextSetup QtSurface::beginText(double y) {
     t.baselineY = toDevice(0, withinReach(y) + currentFace().ascentEm * em).y();
     t.boldShift = m_bold && !ownBold ? kSyntheticBoldEm * t.emPx : 0;
     t.slant = m_italic && !ownItalic;
+    t.stretch = m_stretch;
+    t.across = 1 / m_stretch;
 
     // The painter's state is set, not saved and restored: every drawing call sets what it
     // needs, and a save per character would cost more than the character.
@@ -241,17 +249,20 @@ QtSurface::TextSetup QtSurface::beginText(double y) {
     const QColor color = colorOf(m_color);
     if (m_painter->pen().color() != color || m_painter->pen().style() != Qt::SolidLine)
         m_painter->setPen(color);
-    if (t.slant) {
-        // Slant about the baseline: the baseline stays where it is, the top leans right.
-        m_painter->setTransform(
-            QTransform(1, 0, -kSyntheticSlant, 1, kSyntheticSlant * t.baselineY, 0) *
-            devicePlacement());
+    if (t.transformed()) {
+        // Slant about the baseline: the baseline stays where it is, the top leans right; then
+        // narrowed across about the device's left edge, which the positions allow for.
+        QTransform transform;
+        if (t.slant)
+            transform = QTransform(1, 0, -kSyntheticSlant, 1, kSyntheticSlant * t.baselineY, 0);
+        if (t.stretch != 1) transform *= QTransform::fromScale(t.stretch, 1);
+        m_painter->setTransform(transform * devicePlacement());
     }
     return t;
 }
 
 void QtSurface::endText(const TextSetup& t) {
-    if (t.slant) m_painter->setTransform(devicePlacement());
+    if (t.transformed()) m_painter->setTransform(devicePlacement());
 }
 
 // Adds the glyphs of `text` whose first character starts at device x `x`, moved right by
@@ -263,10 +274,10 @@ void QtSurface::addGlyphs(const TextSetup& t, GlyphBatch& batch, const QString& 
         const quint32 g = t.drawFace->glyph(cp);
         if (g != 0) {
             batch.glyphs.append(g);
-            batch.positions.append(QPointF(x + shift - batch.originX, 0));
+            batch.positions.append(QPointF((x + shift - batch.originX) * t.across, 0));
         } else {
             m_painter->save();
-            m_painter->translate(QPointF(x + shift, t.baselineY));
+            m_painter->translate(QPointF((x + shift) * t.across, t.baselineY));
             m_painter->scale(t.scale, t.scale);
             m_painter->setFont(t.drawFace->reference);
             m_painter->drawText(QPointF(0, 0), QString::fromUcs4(&cp, 1));
@@ -274,7 +285,7 @@ void QtSurface::addGlyphs(const TextSetup& t, GlyphBatch& batch, const QString& 
         }
         // Glyph positions come from the measuring face, so a string drawn here is exactly as
         // wide as textWidth said.
-        x += t.measure->advanceOf(cp) * t.emPx;
+        x += t.measure->advanceOf(cp) * t.emPx * t.stretch;
     });
 }
 
@@ -284,7 +295,7 @@ void QtSurface::drawBatch(const TextSetup& t, GlyphBatch& batch) {
     run.setRawFont(t.drawFace->rawAt(t.emPx));
     run.setGlyphIndexes(batch.glyphs);
     run.setPositions(batch.positions);
-    m_painter->drawGlyphRun(QPointF(batch.originX, t.baselineY), run);
+    m_painter->drawGlyphRun(QPointF(batch.originX * t.across, t.baselineY), run);
     batch.glyphs.clear();
     batch.positions.clear();
 }
@@ -409,6 +420,12 @@ QtSurface::ColumnFont* QtSurface::columnFont() {
 
 void QtSurface::drawColumn(double x, double y, const QStringList& cells,
                            std::span<const double> offsets) {
+    // A column is set at full width whatever stretch a line left on the surface.
+    struct FullWidth {
+        double& stretch;
+        double kept;
+        ~FullWidth() { stretch = kept; }
+    } fullWidth{m_stretch, std::exchange(m_stretch, 1.0)};
     const std::size_t n =
         std::min<std::size_t>(static_cast<std::size_t>(cells.size()), offsets.size());
     if (!m_painter || n == 0 || emMillimetres() == 0) return;
@@ -537,10 +554,10 @@ void QtSurface::drawPrepared(double x, double y, PreparedCharacters& prepared,
         for (std::size_t k = 0; k < n; ++k) {
             const double px = toDevice(x + offsets[k], y).x();
             if (line->glyphOf[k] != 0) {
-                positions.append(QPointF(px + shift - originX, 0));
+                positions.append(QPointF((px + shift - originX) * t.across, 0));
             } else {
                 m_painter->save();
-                m_painter->translate(QPointF(px + shift, t.baselineY));
+                m_painter->translate(QPointF((px + shift) * t.across, t.baselineY));
                 m_painter->scale(t.scale, t.scale);
                 m_painter->setFont(t.drawFace->reference);
                 const char32_t cp = chars[k];
@@ -553,7 +570,7 @@ void QtSurface::drawPrepared(double x, double y, PreparedCharacters& prepared,
         run.setRawFont(t.drawFace->rawAt(t.emPx));
         run.setGlyphIndexes(glyphs);
         run.setPositions(positions);
-        m_painter->drawGlyphRun(QPointF(originX, t.baselineY), run);
+        m_painter->drawGlyphRun(QPointF(originX * t.across, t.baselineY), run);
     };
     stroke(0);
     if (t.boldShift > 0) stroke(t.boldShift);

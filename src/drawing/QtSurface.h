@@ -21,7 +21,9 @@ class QPainter;
 // A surface measures without a device. It draws once a painter is attached (an image surface,
 // a printer page): all mapping of millimetres and points to the device's units happens here,
 // and text is drawn at exactly the size it was measured at, each glyph where the measurement
-// put it.
+// put it. Condensed text (a stretch below 1) is measured with every advance times the ratio
+// and drawn with the painter scaled across by the ratio: on a PDF page the glyphs stay text,
+// set under a matrix that narrows them.
 struct FontFace;
 
 class QtSurface : public DrawingSurface {
@@ -48,6 +50,9 @@ public:
     bool fontUnderline() const override { return m_underline; }
     void setFontStrikethru(bool on) override { m_strikethru = on; }
     bool fontStrikethru() const override { return m_strikethru; }
+    // A ratio that is no number or lies outside (0, 1] is taken as 1.
+    void setFontStretch(double ratio) override { m_stretch = ratio > 0 && ratio < 1 ? ratio : 1; }
+    double fontStretch() const override { return m_stretch; }
     void setTextColor(std::uint32_t bgr) override { m_color = bgr; }
     std::uint32_t textColor() const override { return m_color; }
 
@@ -150,6 +155,7 @@ private:
     bool m_italic = false;
     bool m_underline = false;
     bool m_strikethru = false;
+    double m_stretch = 1;
     std::uint32_t m_color = 0;
     LineMode m_lineMode = LineMode::Copy;
     LineStyle m_lineStyle = LineStyle::Solid;

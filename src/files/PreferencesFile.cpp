@@ -20,14 +20,32 @@ PreferencesParse ParsePreferences(QByteArrayView bytes, Preferences& preferences
     const QJsonObject root = json.object();
     if (!json.isObject() || root.value(QStringLiteral("format")).toString() != kFormat)
         return PreferencesParse::Broken;
+    PreferencesParse parse = PreferencesParse::Read;
     const QJsonValue dpi = root.value(QStringLiteral("pngExportDpi"));
-    if (dpi.isUndefined()) return PreferencesParse::Read;
-    const double value = dpi.toDouble(-1);
-    if (value != static_cast<int>(value) || value < kLeastPngExportDpi ||
-        value > kGreatestPngExportDpi)
-        return PreferencesParse::Broken;
-    preferences.PngExportDpi = static_cast<int>(value);
-    return PreferencesParse::Read;
+    if (!dpi.isUndefined()) {
+        const double value = dpi.toDouble(-1);
+        if (value != static_cast<int>(value) || value < kLeastPngExportDpi ||
+            value > kGreatestPngExportDpi)
+            return PreferencesParse::Broken;
+        preferences.PngExportDpi = static_cast<int>(value);
+    }
+    // Each value that cannot be used keeps its default and makes the file a broken one; the
+    // others are taken.
+    const QJsonValue condense = root.value(QStringLiteral("condenseLongLines"));
+    if (condense.isBool())
+        preferences.CondenseLongLines = condense.toBool();
+    else if (!condense.isUndefined())
+        parse = PreferencesParse::Broken;
+    const QJsonValue minimum = root.value(QStringLiteral("condenseMinimumPercent"));
+    if (!minimum.isUndefined()) {
+        const double value = minimum.toDouble(-1);
+        if (value == static_cast<int>(value) && value >= kLeastCondenseMinimumPercent &&
+            value <= 100)
+            preferences.CondenseMinimumPercent = static_cast<int>(value);
+        else
+            parse = PreferencesParse::Broken;
+    }
+    return parse;
 }
 
 QByteArray PreferencesBytes(const Preferences& preferences) {
@@ -35,6 +53,8 @@ QByteArray PreferencesBytes(const Preferences& preferences) {
     root.insert(QStringLiteral("format"), kFormat);
     root.insert(QStringLiteral("version"), 1);
     root.insert(QStringLiteral("pngExportDpi"), preferences.PngExportDpi);
+    root.insert(QStringLiteral("condenseLongLines"), preferences.CondenseLongLines);
+    root.insert(QStringLiteral("condenseMinimumPercent"), preferences.CondenseMinimumPercent);
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 

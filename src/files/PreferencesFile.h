@@ -7,7 +7,8 @@
 // The preferences file "tavrin-preferences.json" beside the settings file: the user's choices
 // that the settings file, kept at its seventeen lines for the older program, has no place for.
 //
-//   { "format": "tavrin-preferences", "version": 1, "pngExportDpi": 300 }
+//   { "format": "tavrin-preferences", "version": 1, "pngExportDpi": 300,
+//     "condenseLongLines": false, "condenseMinimumPercent": 70 }
 //
 // UTF-8, written whole or not at all.
 inline constexpr char kPreferencesFileName[] = "tavrin-preferences.json";
@@ -16,8 +17,15 @@ inline constexpr char kPreferencesFileName[] = "tavrin-preferences.json";
 inline constexpr int kLeastPngExportDpi = 96;
 inline constexpr int kGreatestPngExportDpi = 1200;
 
+// The narrowest minimum a merge or the fit correction condenses a line to, in percent.
+inline constexpr int kLeastCondenseMinimumPercent = 50;
+
 struct Preferences {
     int PngExportDpi = 300;  // the resolution a PNG export was last written at
+    // The merge dialog's "長すぎる行は長体で収める" and its minimum in percent (50 ... 100),
+    // which the fit correction after a file command offers to condense a line to as well.
+    bool CondenseLongLines = false;
+    int CondenseMinimumPercent = 70;
     bool operator==(const Preferences&) const = default;
 };
 

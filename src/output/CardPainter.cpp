@@ -218,8 +218,12 @@ void CardPainter::DrawTextItem(const Job& job, int slot, const CardItem& item) {
     const int n = static_cast<int>(line.characters().size());
     const double x = job.originX + item.X.value();
     const double y = job.originY + item.Y.value();
-    m_surface.drawPrepared(x, y, line,
-                           std::span<const double>(offset.data() + 1, static_cast<std::size_t>(n)));
+    {
+        // Each glyph as narrow as the layout measured it.
+        const FontStretchScope stretch(m_surface, item.widthRatio());
+        m_surface.drawPrepared(
+            x, y, line, std::span<const double>(offset.data() + 1, static_cast<std::size_t>(n)));
+    }
 
     // An empty text has no run length in its row: it gets no lines.
     if (n == 0) return;

@@ -44,6 +44,7 @@ std::vector<StickingOutLine> FindStickingOutLines(const CardDocument& doc, const
                                                   DrawingSurface& measuring) {
     std::vector<StickingOutLine> found;
     MergedCard card(doc, layout, data, measuring);
+    card.condenseToFit(cardWidth, run.condenseMinimum);
     for (int row = run.firstRow; row <= run.lastRow; ++row) {
         card.fill(row);
         for (const MergedCard::Line& line : card.mergedLines()) {
@@ -101,6 +102,7 @@ bool PrintMergedSheets(const CardDocument& doc, const CharLayout& layout, const 
         return false;
     }
     MergedCard card(doc, layout, data, measuring);
+    card.condenseToFit(sheet.CellWidth, run.condenseMinimum);
     // As card printing draws its page: scaled about the paper's corner by the printer's scale
     // correction, only when there is one to make.
     CorrectedPage corrected(printer, offset, offset.Px, offset.Py);

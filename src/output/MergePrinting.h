@@ -28,6 +28,10 @@ struct MergeRun {
     PerPerson perPerson = PerPerson::Cell;
     int firstRow = 0;  // rows of the table, counted from 0, both included
     int lastRow = 0;
+    // 長体: a merged line that would stick out of the card on the right is condensed just
+    // enough to end inside it, down to this fraction of its own ratio (0.7 for 70 %); one that
+    // would need less stays as it is. 0: no line is condensed.
+    double condenseMinimum = 0;
 
     int rowCount() const { return lastRow >= firstRow ? lastRow - firstRow + 1 : 0; }
 };

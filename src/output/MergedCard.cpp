@@ -26,6 +26,11 @@ MergedCard::MergedCard(const CardDocument& doc, const CharLayout& layout, const 
     }
 }
 
+void MergedCard::condenseToFit(int cardWidth, double minimum) {
+    m_condenseWidth = cardWidth;
+    m_condenseMinimum = minimum > 0 && minimum <= 1 ? minimum : 0;
+}
+
 void MergedCard::fill(int row) {
     const QStringList& values = m_data.Rows[static_cast<std::size_t>(row)];
     for (const int slot : m_slots) {
@@ -51,6 +56,15 @@ void MergedCard::fill(int row) {
         // refuses; it is selected as that layout selected it.
         m_measuring.setFontSize(item.FontSize.value());
         m_measuring.setFontName(item.FontName);
+        // Each row starts from the card's own ratio.
+        item.Height = base.Height;
+        if (m_condenseMinimum > 0 && item.isText()) {
+            const int percent =
+                CondensedPercentToFit(item, m_condenseWidth, m_condenseMinimum, m_measuring);
+            if (percent > 0) item.Height = CardItem::widthPercentCell(percent);
+            m_measuring.setFontSize(item.FontSize.value());
+            m_measuring.setFontName(item.FontName);
+        }
         LayoutLine(*m_layout, slot, item, m_measuring);
     }
 }

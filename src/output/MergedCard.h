@@ -18,7 +18,8 @@ struct MergeData;
 // A value's line breaks become blanks in a text line (a line of the card has one row of
 // characters) and stay as they are in a QR code, escaped as vCard text in a QR code that holds a
 // vCard. The card's fit correction is not applied: a
-// line that comes out too long for the card keeps all its characters (see StickingOut).
+// line that comes out too long for the card keeps all its characters (see StickingOut); it may
+// be condensed to fit (condenseToFit).
 class MergedCard {
 public:
     // Items of the filled card that may need attention before printing.
@@ -40,6 +41,12 @@ public:
     MergedCard(const CardDocument& doc, const CharLayout& layout, const MergeData& data,
                DrawingSurface& measuring);
 
+    // From the next fill on, a merged horizontal line that would end beyond `cardWidth` mm is
+    // condensed just enough to end inside it (CondensedPercentToFit), never below `minimum`
+    // times its own ratio; a line that would need more stays at its own ratio. `minimum` 0:
+    // nothing is condensed (as before the first call).
+    void condenseToFit(int cardWidth, double minimum);
+
     // Fills the card for row `row` (0 ... data.rowCount() - 1) and lays out its merged lines.
     void fill(int row);
 
@@ -56,4 +63,6 @@ private:
     CardDocument m_doc;
     std::unique_ptr<CharLayout> m_layout;
     std::vector<int> m_slots;  // items with merge fields
+    int m_condenseWidth = 0;
+    double m_condenseMinimum = 0;
 };

@@ -26,6 +26,8 @@ public:
     bool fontUnderline() const override { return m_page.fontUnderline(); }
     void setFontStrikethru(bool on) override { m_page.setFontStrikethru(on); }
     bool fontStrikethru() const override { return m_page.fontStrikethru(); }
+    void setFontStretch(double ratio) override { m_page.setFontStretch(ratio); }
+    double fontStretch() const override { return m_page.fontStretch(); }
     void setTextColor(std::uint32_t bgr) override { m_page.setTextColor(bgr); }
     std::uint32_t textColor() const override { return m_page.textColor(); }
     double textWidth(const QString& text) override { return m_page.textWidth(text); }

@@ -4,6 +4,7 @@
 #include "files/SettingsFile.h"
 #include "files/UserSheetFile.h"
 #include "support/BarcodeReader.h"
+#include "output/SheetLayout.h"
 #include "support/PdfPages.h"
 #include "support/QRCodeReader.h"
 #include "support/SmallDisk.h"
@@ -68,6 +69,10 @@ TEST(BatchOptions, ReadsTheDocumentedInterface) {
     EXPECT_EQ(o->lastRow, 12);
     EXPECT_TRUE(o->sheetPerPerson);
     EXPECT_TRUE(o->force);
+    EXPECT_EQ(o->condenseMinimum, 0);
+    o = BatchOptions::parse({"--merge", "people.csv", "--condense=85"}, error);
+    ASSERT_TRUE(o) << error.toStdString();
+    EXPECT_EQ(o->condenseMinimum, 85);
     o = BatchOptions::parse({"--merge", "people.csv", "--per-person", "cell"}, error);
     ASSERT_TRUE(o) << error.toStdString();
     EXPECT_FALSE(o->sheetPerPerson);
@@ -108,6 +113,10 @@ TEST(BatchOptions, UsageErrorsSayWhatIsWrong) {
         {"--merge", "t.csv", "--per-person", "page"},
         {"--merge", "t.csv", "--template"},
         {"--merge", "t.csv", "--export", "c.png"},
+        {"--condense", "70"},
+        {"--merge", "t.csv", "--condense", "40"},
+        {"--merge", "t.csv", "--condense", "101"},
+        {"--merge", "t.csv", "--condense", "x"},
     };
     for (const QStringList& args : bad) {
         QString error;
@@ -759,6 +768,68 @@ TEST(BatchTool, MergesATableAndListsTheLinesThatStickOut) {
                          "tavrin-print: 差し込みデータに列「電話」がありません。(2)\n%1：1行目\n")
                          .arg(t.path("nophone.csv")));
     EXPECT_FALSE(QFile::exists(t.path("x.pdf")));
+}
+
+// --condense 70: a name that needs 85 % of its width is condensed to end inside the card and
+// printed; one that would need 60 % stays at full width on the list of lines that stick out.
+TEST(BatchTool, CondenseFitsANameDownToTheMinimumAndListsOneThatNeedsLess) {
+    const SheetLayout sheet = SheetLayoutOf(3);
+    constexpr double em = 20 * 25.4 / 72;  // a full-width character of a 20 pt line, in mm
+    // Fourteen characters need 85.5 % to fit, twenty 59.85 %.
+    const double x = sheet.CellWidth - 0.855 * 14 * em;
+    CardDocument doc;
+    doc.ResetAllItems();
+    doc.AppendItem();
+    CardItem& name = doc.ItemTable[1];
+    name.FontSize = Cell::integer(20);
+    name.X = Cell::real(x);
+    name.Y = Cell::integer(10);
+    name.Spacing = Cell::integer(0);
+    name.Text = QStringLiteral("{氏名}");
+    PortableTool t;
+    t.writeFile("card.tvr", CardFileBytes(doc));
+    const QString fits = QString(14, QChar(0x5bff));     // 寿
+    const QString tooLong = QString(20, QChar(0x9650));  // 限
+    t.writeFile("names.csv", ("氏名\n" + fits + "\n" + tooLong + "\n").toUtf8());
+
+    ToolRun r = t.run({"--sheet", "3", "--pdf", t.path("plain.pdf"), "--merge", t.path("names.csv"),
+                       t.path("card.tvr")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err.count(QStringLiteral("右端")), 2) << r.err.toStdString();
+
+    r = t.run({"--sheet", "3", "--pdf", t.path("condensed.pdf"), "--merge", t.path("names.csv"),
+               "--condense", "70", t.path("card.tvr")});
+    EXPECT_EQ(r.exitCode, 1);
+    QStringList lines = r.err.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << r.err.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("tavrin-print: 2件目（3行目）[1]：右端")))
+        << lines[0].toStdString();
+    EXPECT_FALSE(QFile::exists(t.path("condensed.pdf")));
+
+    r = t.run({"--sheet", "3", "--pdf", t.path("condensed.pdf"), "--merge", t.path("names.csv"),
+               "--condense=70", "--force", t.path("card.tvr")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err.split('\n', Qt::SkipEmptyParts).size(), 1) << r.err.toStdString();
+    const PdfPages pdf = PdfPages::read(t.path("condensed.pdf"));
+    std::vector<QRectF> condensed, full;
+    for (const PdfCharacter& c : pdf.characters) {
+        if (c.text == fits.left(1)) condensed.push_back(c.box);
+        if (c.text == tooLong.left(1)) full.push_back(c.box);
+    }
+    ASSERT_EQ(condensed.size(), 14u);
+    ASSERT_FALSE(full.empty());  // what of it lies on the paper
+    const double left = CellOriginX(sheet, 0, {});
+    const double right = CellOriginX(sheet, 1, {});
+    double end = 0;
+    for (const QRectF& box : condensed) {
+        EXPECT_LT(box.right(), right);  // the first cell's: the second cell holds the other name
+        end = std::max(end, box.right());
+        EXPECT_NEAR(box.width(), 0.85 * em, 0.01);  // whole percents, rounded down
+        EXPECT_NEAR(box.height(), em, 0.01);
+    }
+    EXPECT_LE(end, left + sheet.CellWidth + 0.005);
+    EXPECT_GT(end, left + sheet.CellWidth - 0.01 * 14 * em);
+    for (const QRectF& box : full) EXPECT_NEAR(box.width(), em, 0.01);
 }
 
 // A cell of megabytes is quoted cut short in the list of lines that stick out, and a picture

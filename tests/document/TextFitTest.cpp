@@ -15,6 +15,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -155,6 +156,62 @@ TEST(FitTextItem, MovesALineBackInWholeMillimetresUntilItsEdgeIsOnTheCard) {
     FitTextItem(item, kCardWidth, kCardHeight, surface, prompter);
     EXPECT_NEAR(item.X.value(), 12, 1e-9);
     EXPECT_NEAR(MeasureRightEdge(item, surface), 92, 1e-9);
+}
+
+// The offer to condense a line that sticks out on the right by little, down to 70 % of its own
+// ratio: asked only where that is enough, condensed on Yes (in whole percent, the line ending on
+// the card where it stands), moved as ever on No or where it would need more.
+TEST(FitTextItem, OffersToCondenseALineThatSticksOutByLittle) {
+    using A = Prompter::Answer;
+    struct Case {
+        const char* name;
+        int own;        // the line's own ratio, percent
+        double factor;  // how much narrower its characters must be to end on the card
+        int offered;    // the ratio the question offers, percent; 0: nothing is asked
+        A answer;       // the user's answer to it
+        int condensed;  // the ratio the line has afterwards, percent
+        bool moved;
+    };
+    const Case cases[] = {
+        {"needs 85.5 %, Yes", 100, 0.855, 85, A::Yes, 85, false},
+        {"needs 85.5 %, No", 100, 0.855, 85, A::No, 100, true},
+        {"needs 70.2 %: just enough", 100, 0.702, 70, A::Yes, 70, false},
+        {"needs 60 %: below the minimum", 100, 0.6, 0, A::Yes, 100, true},
+        {"at 90 % needs 0.805 more: 72 %", 90, 0.805, 72, A::Yes, 72, false},
+        {"at 90 % needs 0.65 more: below 70 % of its own", 90, 0.65, 0, A::Yes, 90, true},
+        {"on the card", 100, 1.0, 0, A::Yes, 100, false},
+    };
+    QtSurface surface;
+    constexpr double spacing = 0.2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CardItem item = textItem(QString(10, QChar(0x3042)), 10, spacing);
+        item.Height = CardItem::widthPercentCell(c.own);
+        const double characters = lineLength(item, surface) - 9 * spacing;
+        item.X = Cell::real(kCardWidth - (c.factor * characters + 9 * spacing));
+        const double x = item.X.value();
+        ScriptedPrompter prompter;
+        if (c.offered > 0) prompter.answer(c.answer);
+
+        FitTextItem(item, kCardWidth, kCardHeight, surface, prompter, {}, 0.7);
+
+        const bool asked = !prompter.messages().empty() && prompter.messages().front().question;
+        ASSERT_EQ(asked, c.offered > 0);
+        if (asked) {
+            const ScriptedPrompter::Message& question = prompter.messages().front();
+            EXPECT_EQ(question.preselected, A::Yes);
+            EXPECT_EQ(question.text,
+                      QStringLiteral("Ｘ方向にはみだしています。\r長体 %1% にすると収まります。"
+                                     "長体にしますか？\r（いいえ：位置を修正します）")
+                          .arg(c.offered));
+        }
+        EXPECT_DOUBLE_EQ(item.widthPercent(), c.condensed);
+        EXPECT_EQ(item.X.value() != x, c.moved);
+        EXPECT_EQ(prompter.texts().contains(kXMessage), c.moved);
+        EXPECT_LE(MeasureRightEdge(item, surface), kCardWidth);
+        if (!c.moved && c.condensed != c.own)  // condensed no more than needed
+            EXPECT_GT(MeasureRightEdge(item, surface), kCardWidth - 0.01 * characters);
+    }
 }
 
 TEST(FitTextItem, CutsALineLongerThanTheCardFromTheEndAndSaysWhatRemains) {

@@ -326,6 +326,63 @@ TEST(CardFileFormat, VerticalLinesAreThreeLinesAndReadBackTheSame) {
     EXPECT_TRUE(back.ItemTable[3].isTateChuYoko());
 }
 
+// A condensed line keeps its ratio in column 10 of its own three lines, so a program that does
+// not know condensing reads the line (and draws it at full width); a line set back to 100 % is
+// stored as one that never was condensed.
+TEST(CardFileFormat, ACondensedLineKeepsItsRatioInColumnTenOfItsThreeLines) {
+    CardDocument doc = documentOf(2);
+    const QByteArray plain = CardFileBytes(doc);
+    CardItem& name = doc.ItemTable[1];
+    name.Height = CardItem::widthPercentCell(85);
+    const QByteArray bytes = CardFileBytes(doc);
+    EXPECT_TRUE(bytes.contains(Cp932Codec::encode(
+        QStringLiteral("\r\n16,10,0,0,0,0,0,0,0,0.2,85\r\n\"ＭＳ 明朝\"\r\n\"mine 1\"\r\n16,"))))
+        << bytes.toStdString();
+    EXPECT_EQ(bytes.count("\r\n"), plain.count("\r\n"));
+
+    CardDocument back;
+    FileDialogState dialog;
+    ScriptedPrompter prompter;
+    ASSERT_TRUE(ReadCardBytes(bytes, back, dialog, prompter));
+    EXPECT_TRUE(prompter.messages().empty());
+    EXPECT_EQ(back.ItemTable[1], name);
+    EXPECT_DOUBLE_EQ(back.ItemTable[1].widthRatio(), 0.85);
+    EXPECT_DOUBLE_EQ(back.ItemTable[2].widthRatio(), 1.0);
+
+    name.Height = CardItem::widthPercentCell(100);
+    EXPECT_EQ(CardFileBytes(doc), plain);
+}
+
+// What column 10 of a line read from a file means as a width ratio.
+TEST(CardFileFormat, ColumnTenOfALineReadsAsItsWidthRatio) {
+    struct Case {
+        const char* kind;
+        const char* column10;
+        double ratio;
+    };
+    const Case cases[] = {
+        {"16", "0", 1.0},      {"16", "", 1.0},    {"16", "100", 1.0},
+        {"16", "150", 1.0},    {"16", "-20", 1.0}, {"16", "80", 0.8},
+        {"16", "72.5", 0.725}, {"16", "3", 0.1},  // held at the narrowest a line is drawn
+        {"64", "80", 1.0},                        // a column is never condensed
+        {"32", "80", 1.0},                        // a picture's height, not a ratio
+    };
+    for (const Case& c : cases) {
+        const QString text = QStringLiteral(
+                                 "\"タヴリン Data File\"\r\n0,0,0,0,10,1,\"\",\"a.tvr\",1,1\r\n"
+                                 "16,10,0,0,0,0,0,0,0,0.2,0\r\n\"ＭＳ 明朝\"\r\n\"\"\r\n"
+                                 "%1,10,5,5,0,0,0,0,0,0.2,%2\r\n\"ＭＳ 明朝\"\r\n\"名前\"\r\n"
+                                 "-1,-1,-1,-1\r\n")
+                                 .arg(QLatin1String(c.kind), QLatin1String(c.column10));
+        CardDocument doc;
+        FileDialogState dialog;
+        ScriptedPrompter prompter;
+        ASSERT_TRUE(ReadCardBytes(Cp932Codec::encode(text), doc, dialog, prompter)) << c.column10;
+        EXPECT_DOUBLE_EQ(doc.ItemTable[1].widthRatio(), c.ratio)
+            << "kind " << c.kind << " column 10 " << c.column10;
+    }
+}
+
 // A QR code's content holds what a line of the file cannot: line breaks (a vCard), double quotes,
 // characters outside code page 932. It is stored escaped, on one line, and reads back as it
 // was; a text line with the same characters is still refused.

@@ -34,6 +34,8 @@ public:
     bool fontUnderline() const override { return m_underline; }
     void setFontStrikethru(bool on) override { m_strike = on; }
     bool fontStrikethru() const override { return m_strike; }
+    void setFontStretch(double ratio) override { m_stretch = ratio; }
+    double fontStretch() const override { return m_stretch; }
     void setTextColor(std::uint32_t bgr) override { m_color = bgr; }
     std::uint32_t textColor() const override { return m_color; }
 
@@ -43,7 +45,7 @@ public:
             ++measured;
             w += widths.value(QString(c), defaultWidth);
         }
-        return w + (m_italic ? italicExtra : 0.0);
+        return (w + (m_italic ? italicExtra : 0.0)) * m_stretch;
     }
     double textHeight(const QString&) override { return lineHeight + (m_italic ? 0.5 : 0.0); }
 
@@ -58,6 +60,7 @@ public:
     void drawPicture(const Picture&, double, double, double, double) override {}
 
 private:
+    double m_stretch = 1;
     QString m_name = QStringLiteral("Start");
     double m_size = 9;
     bool m_bold = false, m_italic = false, m_underline = false, m_strike = false;

@@ -34,6 +34,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -185,6 +186,7 @@ ItemEditor::ItemEditor(AppState& state, Prompter& prompter, CommonDialogs& dialo
     confirm->setGeometry(TwipsRect(4320, 5160, 1692, 372));
     // OK is the default: Enter in the text box or on a scroll bar confirms the item.
     UseEnterKey(*this, confirm);
+    buildWidthRatio(client);
     connect(font, &QPushButton::clicked, this, &ItemEditor::chooseFont);
     connect(cancel, &QPushButton::clicked, this, &ItemEditor::cancel);
     connect(confirm, &QPushButton::clicked, this, &ItemEditor::ok);
@@ -192,7 +194,8 @@ ItemEditor::ItemEditor(AppState& state, Prompter& prompter, CommonDialogs& dialo
     setTabOrder(m_text, confirm);
     setTabOrder(confirm, cancel);
     setTabOrder(cancel, font);
-    setTabOrder(font, m_hscroll);
+    setTabOrder(font, m_widthRatio);
+    setTabOrder(m_widthRatio, m_hscroll);
     setTabOrder(m_hscroll, m_vscroll);
 
     m_positions.attach(PlacedWindow::editmoji, this);
@@ -339,9 +342,16 @@ QString ItemEditor::statusText(const CardItem& item) {
     if (item.isVertical())
         return place + kind->editorCaption + QStringLiteral(" Font:") + item.FontName +
                QLatin1Char('(') + item.FontSize.generalText() + QLatin1Char(')');
-    if (item.isText())
+    if (item.isText()) {
+        // A condensed line says its ratio after its font.
+        const QString ratio = item.widthRatio() < 1
+                                  ? QStringLiteral(" 長体") +
+                                        QString::number(item.widthPercent(), 'g', 7) +
+                                        QLatin1Char('%')
+                                  : QString();
         return place + QStringLiteral("Font:") + item.FontName + QLatin1Char('(') +
-               item.FontSize.generalText() + QLatin1Char(')');
+               item.FontSize.generalText() + QLatin1Char(')') + ratio;
+    }
     if (item.isQRCode())
         return place + kind->editorCaption + QLatin1Char('(') +
                QString::number(QRCodeSide(item), 'g', 7) + QStringLiteral(" mm)") +
@@ -354,6 +364,7 @@ QString ItemEditor::statusText(const CardItem& item) {
 void ItemEditor::ShowEditorStatus() {
     showStatusText(statusText(m_state.WorkItem));
     showDirectionChecks();
+    showWidthRatio();
 }
 
 void ItemEditor::showDirectionChecks() {

@@ -19,6 +19,7 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class QScrollBar;
+class QSpinBox;
 class WindowPositions;
 struct AppState;
 class Cell;
@@ -32,6 +33,7 @@ inline constexpr char HorizontalScroll[] = "HScroll1";  // moves the item across
 inline constexpr char Place[] = "Label1";               // where the item stands
 inline constexpr char Text[] = "Text1";
 inline constexpr char Font[] = "Command2";
+inline constexpr char WidthRatio[] = "WidthRatio";  // 長体: the line's width ratio in percent
 inline constexpr char Cancel[] = "Command1";
 inline constexpr char Ok[] = "Command4";
 }  // namespace ItemEditorControls
@@ -141,6 +143,11 @@ private:
     void toggleVertical();
     // 縦中横: a vertical line sets its two-digit numbers side by side in one square, or not.
     void toggleTateChuYoko();
+    // 長体 (ItemEditor_Condense.cpp): the width ratio box beside the font button, and what it
+    // shows for the working item (its ratio; 100 and disabled for anything but a line).
+    void buildWidthRatio(QWidget* client);
+    void widthRatioChanged(int percent);
+    void showWidthRatio();
     // The contact form of the QR code command (ItemEditor_VCard.cpp): a vCard as the content.
     void makeVCard();
     void showStatusText(const QString& text);
@@ -160,6 +167,7 @@ private:
     QScrollBar* m_hscroll = nullptr;
     QLabel* m_label = nullptr;
     QLineEdit* m_text = nullptr;
+    QSpinBox* m_widthRatio = nullptr;
     QAction* m_vertical = nullptr;
     QAction* m_tateChuYoko = nullptr;
     QString m_status;

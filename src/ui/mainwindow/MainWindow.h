@@ -205,7 +205,10 @@ private:
     // The preferences file's values, read at the first call (a broken file is reported then);
     // a change is written back at once.
     const Preferences& preferences();
-    void setPreferences(const Preferences& changed);
+    // Writes `changed` when it differs; a failed write says that `kept` (what changed, as the
+    // user knows it) holds only for this run.
+    void setPreferences(const Preferences& changed,
+                        const QString& kept = QStringLiteral("PNGの解像度"));
     // Draws the status lines onto the status area.
     void paintStatus();
     // Outlines the item at EditPointer over the preview, on the screen only (what 修正 and 削除

@@ -35,14 +35,14 @@ const Preferences& MainWindow::preferences() {
     return m_state.Prefs;
 }
 
-void MainWindow::setPreferences(const Preferences& changed) {
+void MainWindow::setPreferences(const Preferences& changed, const QString& kept) {
     if (changed == preferences()) return;
     m_state.Prefs = changed;
     const QString path = m_state.ConfigDirectory + QString::fromLatin1(kPreferencesFileName);
     if (!WritePreferencesFile(path, changed))
         m_prompter.notify(QString::fromLatin1(kPreferencesFileName) +
-                          QStringLiteral(" に書き込めませんでした。") + QChar(13) +
-                          QStringLiteral("PNGの解像度はこの実行の間だけ使えます。"));
+                          QStringLiteral(" に書き込めませんでした。") + QChar(13) + kept +
+                          QStringLiteral("はこの実行の間だけ使えます。"));
 }
 
 void MainWindow::FileOut() {

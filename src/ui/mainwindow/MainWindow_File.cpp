@@ -4,6 +4,7 @@
 #include "document/TextFit.h"
 #include "files/CardFileOperations.h"
 #include "output/CardSize.h"
+#include "files/PreferencesFile.h"
 #include "ui/AppState.h"
 #include "ui/filedialogs/CardFileDialog.h"
 #include "ui/filedialogs/FilePicker.h"
@@ -119,13 +120,15 @@ void MainWindow::fitCardAfterFileCommand() {
     // follows the walk, and clicks while a line is cut find the command busy. A card that fits
     // is no change: it is not laid out or drawn again, but the status line comes back from the
     // walk to the current item.
+    // A line that sticks out by little is offered condensing, down to the merge's minimum.
+    const double condenseMinimum = preferences().CondenseMinimumPercent / 100.0;
     const bool corrected = m_model.change(
-        QStringLiteral("位置の修正"), CardModel::Marks::AsItLeftIt, [this](CardDocument& doc) {
+        QStringLiteral("位置の修正"), CardModel::Marks::AsItLeftIt, [&](CardDocument& doc) {
             const CardDocument read = doc;
             const CardSize card = CardSizeOf(doc, m_state.Sheet);
             FitItemsToCard(
                 doc, card.Width, card.Height, m_previewSurface, m_prompter,
-                [this] { ShowStatus(); }, [] { QApplication::processEvents(); });
+                [this] { ShowStatus(); }, [] { QApplication::processEvents(); }, condenseMinimum);
             return !SameItems(read, doc);
         });
     if (!corrected) ShowStatus();

@@ -14,6 +14,7 @@
 #include "ui/widgets/DialogKeys.h"
 #include "ui/widgets/PictureBox.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -117,6 +118,26 @@ MergeDialog::MergeDialog(AppState& state, Prompter& prompter, CommonDialogs& dia
     rangeRow->addWidget(m_pages);
     rangeRow->addStretch();
 
+    m_condense = new QCheckBox(QStringLiteral("長すぎる行は長体で収める"), this);
+    m_condense->setObjectName(MergeDialogControls::Condense);
+    m_condenseMinimum = new QSpinBox(this);
+    m_condenseMinimum->setObjectName(MergeDialogControls::CondenseMinimum);
+    m_condenseMinimum->setRange(kLeastCondenseMinimumPercent, 100);
+    m_condenseMinimum->setSingleStep(5);
+    m_condenseMinimum->setValue(Preferences{}.CondenseMinimumPercent);
+    m_condenseMinimum->setPrefix(QStringLiteral("最小 "));
+    m_condenseMinimum->setSuffix(QStringLiteral(" %"));
+    m_condenseMinimum->setEnabled(false);
+    connect(m_condense, &QCheckBox::toggled, this, [this](bool on) {
+        m_condenseMinimum->setEnabled(on);
+        redraw();
+    });
+    connect(m_condenseMinimum, &QSpinBox::valueChanged, this, [this] { redraw(); });
+    auto* condenseRow = new QHBoxLayout;
+    condenseRow->addWidget(m_condense);
+    condenseRow->addWidget(m_condenseMinimum);
+    condenseRow->addStretch();
+
     m_print = new QPushButton(QStringLiteral("印刷(&P)"), this);
     m_print->setObjectName(MergeDialogControls::Print);
     m_print->setAutoDefault(false);
@@ -152,7 +173,8 @@ MergeDialog::MergeDialog(AppState& state, Prompter& prompter, CommonDialogs& dia
     buttons->addWidget(m_preview);
     buttons->addWidget(m_print);
     buttons->addWidget(close);
-    grid->addLayout(buttons, 5, 0, 1, 2);
+    grid->addLayout(condenseRow, 5, 0, 1, 2);
+    grid->addLayout(buttons, 6, 0, 1, 2);
     grid->setSizeConstraint(QLayout::SetFixedSize);
     UseEnterKey(*this, nullptr);
 
@@ -232,8 +254,19 @@ void MergeDialog::showRow(int row) {
     redraw();
 }
 
+void MergeDialog::setCondenseChoice(bool on, int minimumPercent) {
+    m_condenseMinimum->setValue(minimumPercent);
+    m_condense->setChecked(on);
+    m_condenseMinimum->setEnabled(on);
+}
+
+bool MergeDialog::condenseChosen() const { return m_condense->isChecked(); }
+
+int MergeDialog::condenseMinimumPercent() const { return m_condenseMinimum->value(); }
+
 MergeRun MergeDialog::chosenRun() const {
     MergeRun run;
+    run.condenseMinimum = m_condense->isChecked() ? m_condenseMinimum->value() / 100.0 : 0;
     run.perPerson =
         m_perSheet->isChecked() ? MergeRun::PerPerson::Sheet : MergeRun::PerPerson::Cell;
     run.firstRow = m_first->value() - 1;
@@ -261,6 +294,7 @@ void MergeDialog::rangeChanged() {
 void MergeDialog::redraw() {
     StatusText status;
     if (m_card) {
+        m_card->condenseToFit(m_state.Sheet.CellWidth, chosenRun().condenseMinimum);
         m_card->fill(m_row);
         m_rowLabel->setText(QStringLiteral("%1 / %2件目").arg(m_row + 1).arg(m_table->rowCount()));
         RedrawPreview(m_card->document(), m_card->layout(), m_state.Sheet, m_surface, m_prompter,

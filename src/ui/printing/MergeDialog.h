@@ -15,6 +15,7 @@ class MergedCard;
 class PictureBox;
 class Printer;
 class Prompter;
+class QCheckBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -42,6 +43,8 @@ inline constexpr char Pages[] = "Label4";
 inline constexpr char Print[] = "Command4";
 inline constexpr char Preview[] = "PreviewButton";
 inline constexpr char Close[] = "Command5";
+inline constexpr char Condense[] = "CondenseCheck";  // 長すぎる行は長体で収める
+inline constexpr char CondenseMinimum[] = "CondenseMinimum";  // the least ratio, in percent
 }  // namespace MergeDialogControls
 
 // The merge print dialog "Sashikomi": the card printed once for every row of a table.
@@ -55,6 +58,9 @@ inline constexpr char Close[] = "Command5";
 // choice (with its question when there is no printer), after listing every merged line that
 // sticks out of the card and asking whether to print anyway; Command5 closes. PreviewButton
 // shows the chosen rows' pages in the print preview (see setPreview), enabled with Command4.
+// CondenseCheck condenses a merged line that would stick out of the card on the right just
+// enough to end inside it, down to CondenseMinimum percent of its own ratio, in the card shown,
+// the preview and the print; a line that would need less is listed as sticking out.
 class MergeDialog : public QDialog {
     Q_OBJECT
 public:
@@ -77,6 +83,11 @@ public:
     using PreviewOpener = std::function<void(
         int pages, std::function<void(Printer&, int page)> paint, std::function<void()> print)>;
     void setPreview(PreviewOpener open) { m_openPreview = std::move(open); }
+
+    // The condensing the dialog starts with (the user's last choice), and what the user chose.
+    void setCondenseChoice(bool on, int minimumPercent);
+    bool condenseChosen() const;
+    int condenseMinimumPercent() const;
     // Shows the chosen rows' pages through the preview opener.
     void preview();
 
@@ -117,6 +128,8 @@ private:
     QSpinBox* m_first = nullptr;
     QSpinBox* m_last = nullptr;
     QLabel* m_pages = nullptr;
+    QCheckBox* m_condense = nullptr;
+    QSpinBox* m_condenseMinimum = nullptr;
     QPushButton* m_print = nullptr;
     QPushButton* m_preview = nullptr;
     PreviewOpener m_openPreview;

@@ -29,6 +29,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -1231,6 +1232,66 @@ TEST_F(ItemEditorTest, VerticalCommandSwitchesBetweenALineAndAColumn) {
               QStringList{QStringLiteral("Ｙ方向にはみだしたので位置を修正します。")});
     EXPECT_EQ(made().Y.value(), 40);
     EXPECT_NEAR(state.Layout->CharOffset[0][5], 4 * (10 * 25.4 / 72 + 0.2), 0.01);
+}
+
+}  // namespace
+
+namespace {
+
+// 長体: the box beside the font button sets the line's width ratio; the canvas, the status line
+// and OK's fit correction follow it, and 100 % is stored as a line never condensed.
+TEST_F(ItemEditorTest, WidthRatioBoxCondensesTheLine) {
+    slot(1).Text = QStringLiteral("名刺印刷");
+    slot(1).FontSize = Cell::integer(20);
+    slot(1).Height = CardItem::widthPercentCell(85);
+    open(1);
+    QSpinBox* ratio = child<QSpinBox>(ItemEditorControls::WidthRatio);
+    EXPECT_TRUE(ratio->isEnabled());
+    EXPECT_EQ(ratio->value(), 85);
+    EXPECT_EQ(editor->statusShown(),
+              QStringLiteral("x:10 mm     y:10 mm    \rFont:ＭＳ 明朝(20) 長体85%"));
+
+    ratio->setValue(100);
+    EXPECT_EQ(work().Height, Cell::integer(0));
+    EXPECT_EQ(editor->statusShown(), QStringLiteral("x:10 mm     y:10 mm    \rFont:ＭＳ 明朝(20)"));
+    const QRect full = inkBounds(canvas());
+    ratio->setValue(60);
+    EXPECT_EQ(work().Height, Cell::integer(60));
+    EXPECT_EQ(editor->statusShown(),
+              QStringLiteral("x:10 mm     y:10 mm    \rFont:ＭＳ 明朝(20) 長体60%"));
+    const QRect narrow = inkBounds(canvas());
+    EXPECT_NEAR(narrow.left(), full.left(), 2);
+    EXPECT_NEAR(narrow.width(), 0.6 * full.width(), 3);
+    EXPECT_EQ(narrow.height(), full.height());
+    EXPECT_EQ(state.DialogBusy, 0);
+
+    // At 60 % the line ends on the card where at full width it would stick out: OK keeps it.
+    const double fullRun = 4 * (20 * 25.4 / 72) + 3 * 0.2;
+    const float x = static_cast<float>(state.Sheet.CellWidth - 0.8 * fullRun);
+    work().X = Cell::single(x);
+    click(ItemEditorControls::Ok);
+    EXPECT_TRUE(prompter.messages().empty()) << prompter.texts().join('\n').toStdString();
+    EXPECT_EQ(made().X, Cell::single(x));
+    EXPECT_EQ(made().Height, Cell::integer(60));
+}
+
+// Only a horizontal line can be condensed: for a column, a picture or a QR code the box is off
+// and shows what is drawn, 100 %; the ratio a line had stays in it.
+TEST_F(ItemEditorTest, WidthRatioBoxIsOffForAnythingButALine) {
+    slot(1).Height = CardItem::widthPercentCell(80);
+    open(1);
+    QSpinBox* ratio = child<QSpinBox>(ItemEditorControls::WidthRatio);
+    menu("mnuVertical");
+    EXPECT_FALSE(ratio->isEnabled());
+    EXPECT_EQ(ratio->value(), 100);
+    ratio->setValue(50);
+    EXPECT_EQ(work().Height, Cell::integer(80));
+    menu("mnuVertical");
+    EXPECT_TRUE(ratio->isEnabled());
+    EXPECT_EQ(ratio->value(), 80);
+    menu("mnuQRCode");
+    EXPECT_FALSE(ratio->isEnabled());
+    EXPECT_EQ(ratio->value(), 100);
 }
 
 }  // namespace

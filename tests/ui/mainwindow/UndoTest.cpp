@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -101,6 +102,17 @@ public:
         WriteTestFile(cards() + name, CardFileBytes(other));
     }
 
+    // A card file whose line sticks out by so little that condensing it to 85 % brings it in.
+    void putSlightlyLongCard(const QString& name) {
+        CardDocument other;
+        other.ResetAllItems();
+        const double characters = 7 * (other.ItemDefaults.FontSize.value() * 25.4 / 72);
+        const double spacing = 6 * other.ItemDefaults.Spacing.value();
+        AddTestItem(other, KindText, state.Sheet.CellWidth - (0.855 * characters + spacing), 30,
+                    QStringLiteral("少しはみ出す行"));
+        WriteTestFile(cards() + name, CardFileBytes(other));
+    }
+
 private:
     QTemporaryDir m_cards;
     QTemporaryDir m_config;
@@ -110,6 +122,15 @@ private:
 ModalAnswer editorTypesAndConfirms(const QString& typed) {
     return WhenShown<QDialog>(ItemEditorControls::Form, [typed](QDialog& d) {
         TypeText(d.findChild<QLineEdit*>(QString::fromLatin1(ItemEditorControls::Text)), typed);
+        QTest::mouseClick(d.findChild<QPushButton*>(QString::fromLatin1(ItemEditorControls::Ok)),
+                          Qt::LeftButton);
+    });
+}
+
+ModalAnswer editorCondensesAndConfirms(int percent) {
+    return WhenShown<QDialog>(ItemEditorControls::Form, [percent](QDialog& d) {
+        d.findChild<QSpinBox*>(QString::fromLatin1(ItemEditorControls::WidthRatio))
+            ->setValue(percent);
         QTest::mouseClick(d.findChild<QPushButton*>(QString::fromLatin1(ItemEditorControls::Ok)),
                           Qt::LeftButton);
     });
@@ -140,6 +161,11 @@ TEST_F(Undo, EveryChangeOfTheCardIsUndoneAndRedone) {
              const ModalAnswer a = editorTypesAndConfirms(QStringLiteral("!"));
              t.run("EditEdit");
          }},
+        {"修正", 1,  // the line condensed to 80 %
+         [](Undo& t) {
+             const ModalAnswer a = editorCondensesAndConfirms(80);
+             t.run("EditEdit");
+         }},
         {"削除", 3, [](Undo& t) { t.run("EditDel"); }},
         {"新規作成", 7, [](Undo& t) { t.run("FileNew"); }},
         {"位置の修正", 7,  // a read, then the line that sticks out pulled back: two steps
@@ -147,6 +173,16 @@ TEST_F(Undo, EveryChangeOfTheCardIsUndoneAndRedone) {
              const ModalAnswer a =
                  fileDialogPresses(QStringLiteral("other.tvr"), CardFileDialogControls::Read);
              t.run("File_RW");
+         }},
+        {"位置の修正", 7,  // a read, then the line that sticks out by little condensed
+         [](Undo& t) {
+             t.putSlightlyLongCard(QStringLiteral("slight.tvr"));
+             t.prompter.answer(Prompter::Answer::Yes);
+             const ModalAnswer a =
+                 fileDialogPresses(QStringLiteral("slight.tvr"), CardFileDialogControls::Read);
+             t.run("File_RW");
+             EXPECT_EQ(t.state.Document.ItemTable[1].Height, Cell::integer(85));
+             EXPECT_EQ(t.prompter.messages().size(), 1u);
          }},
         {"挿入読込", 7,
          [](Undo& t) {

@@ -1,6 +1,7 @@
 // The merge print command: the dialog that chooses the table, steps through its rows on the
 // card's real-size preview, chooses the range and the cells per row, and prints.
 #include "drawing/QtSurface.h"
+#include "files/PreferencesFile.h"
 #include "output/Preview.h"
 #include "output/StatusText.h"
 #include "pictures/PictureFinder.h"
@@ -21,6 +22,7 @@
 #include "ui/printing/SheetPreviewDialog.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -164,6 +166,76 @@ TEST_F(MergeCommand, ChoosesTheTableStepsThroughItsRowsAndPrintsTheRange) {
     // The card itself keeps its fields.
     EXPECT_EQ(state.Document.ItemTable[1].Text, QStringLiteral("{氏名}"));
     EXPECT_EQ(state.Document.Modified, 0);
+}
+
+// With "長すぎる行は長体で収める" the long name is condensed to end inside the card: the card shown
+// is narrower, the print asks nothing. The choice is there again at the next merge.
+TEST_F(MergeCommand, CondensingFitsTheLongNameAndIsRememberedForTheNextMerge) {
+    dialogs.chooseOpenPath(tablePath());
+    QImage full, condensed;
+    {
+        const ModalAnswer answer = WhenShown<QDialog>(MergeDialogControls::Form, [&](QDialog& d) {
+            auto& merge = static_cast<MergeDialog&>(d);
+            QCheckBox* condense = child<QCheckBox>(d, MergeDialogControls::Condense);
+            QSpinBox* minimum = child<QSpinBox>(d, MergeDialogControls::CondenseMinimum);
+            EXPECT_EQ(condense->text(), QStringLiteral("長すぎる行は長体で収める"));
+            EXPECT_FALSE(condense->isChecked());
+            EXPECT_EQ(minimum->value(), 70);
+            EXPECT_FALSE(minimum->isEnabled());
+            QTest::mouseClick(child<QPushButton>(d, MergeDialogControls::ChooseData),
+                              Qt::LeftButton);
+            child<QScrollBar>(d, MergeDialogControls::RowScroll)->setValue(3);
+            full = merge.previewSurface().image();
+            condense->setChecked(true);
+            EXPECT_TRUE(minimum->isEnabled());
+            condensed = merge.previewSurface().image();
+            if (qEnvironmentVariableIsSet("TAVRIN_SHOTS"))
+                d.grab().save(qEnvironmentVariable("TAVRIN_SHOTS") + "/merge-condensed.png");
+            // The long name alone: it fits now, so nothing is asked.
+            child<QSpinBox>(d, MergeDialogControls::FirstRow)->setValue(4);
+            QTest::mouseClick(child<QPushButton>(d, MergeDialogControls::Print), Qt::LeftButton);
+            EXPECT_TRUE(prompter.messages().empty()) << prompter.texts().join('\n').toStdString();
+            EXPECT_EQ(PdfPages::read(pdf()).pages, 1);
+            // A minimum above what the name needs leaves it sticking out.
+            minimum->setValue(95);
+            prompter.answer(Answer::No);
+            QTest::mouseClick(child<QPushButton>(d, MergeDialogControls::Print), Qt::LeftButton);
+            ASSERT_EQ(prompter.messages().size(), 1u);
+            EXPECT_TRUE(prompter.messages()[0].text.startsWith(
+                QStringLiteral("名刺からはみ出す行が1行あります。")));
+            minimum->setValue(80);
+            d.reject();
+        });
+        window->command(QStringLiteral("prtMerge"))->trigger();
+    }
+    ASSERT_FALSE(full.isNull());
+    // The card shown with the name condensed: the right end of the line moved left, the rest
+    // of the card stands where it was.
+    auto rightmostInk = [](const QImage& image, int top, int bottom) {
+        for (int x = image.width() - 1; x >= 0; --x)
+            for (int y = top; y < bottom; ++y)
+                if (qGray(image.pixel(x, y)) < 128) return x;
+        return -1;
+    };
+    const double pxPerMm = full.width() / double(state.Sheet.CellWidth);
+    const int top = static_cast<int>(8 * pxPerMm), bottom = static_cast<int>(12 * pxPerMm);
+    EXPECT_GE(rightmostInk(full, top, bottom), full.width() - 2);
+    EXPECT_LT(rightmostInk(condensed, top, bottom), condensed.width() - 2);
+    EXPECT_GT(rightmostInk(condensed, top, bottom), condensed.width() - 2 * pxPerMm);
+
+    Preferences remembered;
+    ASSERT_EQ(ReadPreferencesFile(dir.path() + "/tavrin-preferences.json", remembered),
+              PreferencesParse::Read);
+    EXPECT_TRUE(remembered.CondenseLongLines);
+    EXPECT_EQ(remembered.CondenseMinimumPercent, 80);
+    {
+        const ModalAnswer answer = WhenShown<QDialog>(MergeDialogControls::Form, [&](QDialog& d) {
+            EXPECT_TRUE(child<QCheckBox>(d, MergeDialogControls::Condense)->isChecked());
+            EXPECT_EQ(child<QSpinBox>(d, MergeDialogControls::CondenseMinimum)->value(), 80);
+            d.reject();
+        });
+        window->command(QStringLiteral("prtMerge"))->trigger();
+    }
 }
 
 // The print preview of a merge steps through every page of the chosen rows.
