@@ -3,6 +3,7 @@
 #include "app/BatchOptions.h"
 #include "document/MergeFields.h"
 #include "files/MergeTableReader.h"
+#include "output/MergeCells.h"
 #include "output/MergePrinting.h"
 #include "output/SheetLayout.h"
 #include "ports/Prompter.h"
@@ -44,8 +45,14 @@ int RunBatchMerge(const BatchOptions& options, const CardDocument& doc, const Ch
         return 1;
     }
 
-    const std::vector<StickingOutLine> out =
-        FindStickingOutLines(doc, layout, data, run, sheet.CellWidth, sheet.CellHeight, measuring);
+    if (const std::optional<QString> copies =
+            ReadMergeCopies(run, data, options.copiesColumn, sheet)) {
+        sayError(*copies);
+        return 1;
+    }
+
+    const std::vector<StickingOutLine> out = FindStickingOutLines(
+        doc, layout, data, run, sheet.CellWidth, sheet.CellHeight, measuring, &sheet);
     for (const StickingOutLine& line : out)
         sayError(StickingOutDescription(line, data, sheet.CellWidth, sheet.CellHeight));
     if (!out.empty() && !options.force) {

@@ -122,7 +122,9 @@ const Option kOptions[] = {
      "print the card once for every row of TABLE, a CSV or\n"
      "tab-separated file (UTF-8 or Shift_JIS) whose first row names\n"
      "the columns; {name} in a text line or QR code is the row's value\n"
-     "of column name ({{ and }} are braces); as many pages as needed",
+     "of column name ({{ and }} are braces), {連番} or\n"
+     "{連番:START:STEP:WIDTH} numbers the printed cards (a column\n"
+     "named so comes first); as many pages as needed",
      [](const QString& value, Given& g, QString&) {
          g.o.mergeFile = value;
          return true;
@@ -156,6 +158,20 @@ const Option kOptions[] = {
              return false;
          }
          g.o.sheetPerPerson = value == QLatin1String("sheet");
+         g.mergeOnly = true;
+         return true;
+     }},
+    {"copies-column", "NAME",
+     "the number of cards each row of TABLE wants, from its column\n"
+     "NAME (a whole number from 1): that many cells, or with\n"
+     "--per-person sheet as many whole sheets as hold them; at most\n"
+     "10000 pages in all",
+     [](const QString& value, Given& g, QString& error) {
+         if (value.isEmpty()) {
+             error = QStringLiteral("--copies-column needs the name of a column of TABLE");
+             return false;
+         }
+         g.o.copiesColumn = value;
          g.mergeOnly = true;
          return true;
      }},
@@ -275,6 +291,9 @@ QString BatchOptions::usage() {
                "characters than a card can show) and every merged QR code too full to print is\n"
                "listed on standard error with its row's values; nothing is cut to fit. Without\n"
                "--force such a merge prints nothing.\n"
+               "A serial number counts every printed card of the merge, cell by cell and sheet\n"
+               "by sheet, from START (default 1) by STEP (default 1), with at least WIDTH digits\n"
+               "(zeros in front); a card with one is refused without --merge.\n"
                "Exit status: 0 when the page or picture was made, 1 when the card or table could\n"
                "not be read, the user's current sheet cannot be used (without --sheet), an item\n"
                "cannot be printed whole or a merged line sticks out without --force, or nothing\n"
@@ -329,7 +348,7 @@ std::optional<BatchOptions> BatchOptions::parse(const QStringList& arguments, QS
         return std::nullopt;
     }
     if (given.mergeOnly && o.mergeFile.isEmpty()) {
-        error = QStringLiteral("--rows and --per-person go with --merge");
+        error = QStringLiteral("--rows, --per-person and --copies-column go with --merge");
         return std::nullopt;
     }
     if (o.force && (given.templ || given.calibration)) {

@@ -19,9 +19,9 @@ QString tooManyPages(const MergeData& data, int row, const QString& value) {
     if (value.isNull())
         return text + QStringLiteral("%1：%2行目で%3ページを超えます。")
                           .arg(data.FileName, line, QString::number(kMaxMergePages));
-    return text + QStringLiteral("%1：%2行目の枚数「%3」で%4ページを超えます。")
-                      .arg(data.FileName, line, MessageValue(value),
-                           QString::number(kMaxMergePages));
+    return text +
+           QStringLiteral("%1：%2行目の枚数「%3」で%4ページを超えます。")
+               .arg(data.FileName, line, MessageValue(value), QString::number(kMaxMergePages));
 }
 
 // A whole number of ASCII or full-width digits; -1 for anything else, -2 for one of more digits
@@ -45,9 +45,7 @@ qint64 wholeNumber(const QString& text) {
 }  // namespace
 
 MergeCells::MergeCells(const MergeRun& run, const SheetLayout& sheet)
-    : m_run(run),
-      m_cells(cellsOf(sheet)),
-      m_perSheet(run.perPerson == MergeRun::PerPerson::Sheet) {
+    : m_run(run), m_cells(cellsOf(sheet)), m_perSheet(run.perPerson == MergeRun::PerPerson::Sheet) {
     const int rows = std::max(0, run.rowCount());
     m_starts.reserve(static_cast<std::size_t>(rows) + 1);
     qint64 units = 0;
@@ -122,8 +120,8 @@ MergeRun MergeCells::pageRun(int page) const {
     return one;
 }
 
-std::optional<QString> ReadMergeCopies(MergeRun& run, const MergeData& data,
-                                       const QString& column, const SheetLayout& sheet) {
+std::optional<QString> ReadMergeCopies(MergeRun& run, const MergeData& data, const QString& column,
+                                       const SheetLayout& sheet) {
     const int cells = cellsOf(sheet);
     const bool perSheet = run.perPerson == MergeRun::PerPerson::Sheet;
     int index = -1;

@@ -26,7 +26,7 @@ inline constexpr int kMaxMergePages = 10'000;
 class MergeCells {
 public:
     struct Cell {
-        int row = -1;    // of the table; -1: the cell stays empty
+        int row = -1;     // of the table; -1: the cell stays empty
         qint64 card = 0;  // the card's number in the job, from 0
     };
 
@@ -65,5 +65,5 @@ private:
 // a whole number of at least 1 (ASCII or full-width digits, blanks around it allowed). On the
 // first row that does not, or that takes the run beyond the limit, returns the message naming
 // the file, the row's line and the column, and leaves `run` as it was.
-std::optional<QString> ReadMergeCopies(MergeRun& run, const MergeData& data,
-                                       const QString& column, const SheetLayout& sheet);
+std::optional<QString> ReadMergeCopies(MergeRun& run, const MergeData& data, const QString& column,
+                                       const SheetLayout& sheet);

@@ -85,9 +85,10 @@ QString StickingOutDescription(const StickingOutLine& line, const MergeData& dat
 
 // Prints `run`: one print document of MergePageCount pages, each page the sheet's decorations
 // and then, cell by cell, the card filled for the cell's row and card (MergeCells), drawn as
-// card printing draws it (a cell without a card stays empty). Pictures are decoded once for the whole document. False,
-// after a message, when the printer cannot start, go on to a next page or finish. With
-// `reports` (the print preview's: the run's), a picture file it holds is not reported again.
+// card printing draws it (a cell without a card stays empty). Pictures are decoded once for the
+// whole document. False, after a message, when the printer cannot start, go on to a next page or
+// finish. With `reports` (the print preview's: the run's), a picture file it holds is not reported
+// again.
 bool PrintMergedSheets(const CardDocument& doc, const CharLayout& layout, const MergeData& data,
                        const MergeRun& run, const SheetLayout& sheet, const PrinterOffset& offset,
                        Printer& printer, Prompter& prompter, const PictureFinder& pictures,
