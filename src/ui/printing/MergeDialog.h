@@ -34,16 +34,17 @@ inline constexpr char Columns[] = "List1";
 inline constexpr char RowCount[] = "Label2";
 inline constexpr char Card[] = "Picture1";  // the card with the shown row's values
 inline constexpr char RowScroll[] = "HScroll1";
-inline constexpr char Row[] = "Label3";                 // which row the card shows
-inline constexpr char PerCell[] = "Option1";            // one person a cell
-inline constexpr char PerSheet[] = "Option2";           // one person a sheet
-inline constexpr char CopiesColumn[] = "CopiesColumn";  // the column of each row's cards
+inline constexpr char Row[] = "Label3";        // which row the card shows
+inline constexpr char PerCell[] = "Option1";   // one person a cell
+inline constexpr char PerSheet[] = "Option2";  // one person a sheet
 inline constexpr char FirstRow[] = "UpDown1";
 inline constexpr char LastRow[] = "UpDown2";
 inline constexpr char Pages[] = "Label4";
 inline constexpr char Print[] = "Command4";
 inline constexpr char Preview[] = "PreviewButton";
 inline constexpr char Close[] = "Command5";
+// How many cards each row wants: none, or a column of the table.
+inline constexpr char CopiesColumn[] = "CopiesColumn";
 }  // namespace MergeDialogControls
 
 // The merge print dialog "Sashikomi": the card printed once for every row of a table.
@@ -52,13 +53,13 @@ inline constexpr char Close[] = "Command5";
 // and Label2 says how many rows it has. HScroll1 steps through the rows, Label3 says which one
 // is shown, and Picture1 shows the card filled with that row at its real size, as the main
 // window's preview draws it. Option1 prints one cell per row (rows follow each other across
-// the sheet), Option2 a whole sheet per row; CopiesColumn may name a column that says how many
-// cards each row wants (that many cells, or as many whole sheets as hold them); UpDown1 and UpDown2
-// give the first and last row printed, Label4 the number of pages. Command4 prints through the main
-// window's printer choice (with its question when there is no printer), after listing every merged
-// line that sticks out of the card and asking whether to print anyway; Command5 closes.
-// PreviewButton shows the chosen rows' pages in the print preview (see setPreview), enabled with
-// Command4.
+// the sheet), Option2 a whole sheet per row; UpDown1 and UpDown2 give the first and last row
+// printed, Label4 the number of pages. Command4 prints through the main window's printer
+// choice (with its question when there is no printer), after listing every merged line that
+// sticks out of the card and asking whether to print anyway; Command5 closes. PreviewButton
+// shows the chosen rows' pages in the print preview (see setPreview), enabled with Command4.
+// CopiesColumn may name a column that says how many cards each row wants: that many cells, or as
+// many whole sheets as hold them; the pages, the rows printed and the preview follow it.
 class MergeDialog : public QDialog {
     Q_OBJECT
 public:
