@@ -270,6 +270,7 @@ void MergeDialog::copiesChosen() {
 }
 
 void MergeDialog::rangeChanged() {
+    m_copies->setEnabled(m_table.has_value());
     if (!m_table) {
         m_pages->setText(QString());
         m_print->setEnabled(false);
