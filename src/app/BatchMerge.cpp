@@ -4,6 +4,7 @@
 #include "document/MergeFields.h"
 #include "files/MergeTableReader.h"
 #include "output/CardSize.h"
+#include "output/MergeCells.h"
 #include "output/MergePrinting.h"
 #include "output/SheetLayout.h"
 #include "ports/Prompter.h"
@@ -47,8 +48,14 @@ int RunBatchMerge(const BatchOptions& options, const CardDocument& doc, const Ch
     }
 
     const CardSize card = CardSizeOf(doc, sheet);
-    const std::vector<StickingOutLine> out =
-        FindStickingOutLines(doc, layout, data, run, card.Width, card.Height, measuring);
+    if (const std::optional<QString> copies =
+            ReadMergeCopies(run, data, options.copiesColumn, sheet)) {
+        sayError(*copies);
+        return 1;
+    }
+
+    const std::vector<StickingOutLine> out = FindStickingOutLines(
+        doc, layout, data, run, card.Width, card.Height, measuring, &sheet);
     for (const StickingOutLine& line : out)
         sayError(StickingOutDescription(line, data, card.Width, card.Height));
     if (!out.empty() && !options.force) {

@@ -11,7 +11,8 @@ struct PrinterOffset;
 struct SheetLayout;
 
 // tavrin-print --merge: reads the table of `options`, checks that it has every column the card
-// names and that the rows of --rows exist, lists on standard error every merged line that sticks
+// names, that the rows of --rows exist and that each asks for a number of cards (--copies-column)
+// within the page limit, lists on standard error every merged line that sticks
 // out of the card, and prints the merge unless something sticks out and --force is not given.
 // Returns the tool's exit status: 0 when the pages were made and nothing stuck out or --force was
 // given, 1 otherwise.

@@ -122,8 +122,9 @@ const Option kOptions[] = {
      "print the card once for every row of TABLE, a CSV or\n"
      "tab-separated file (UTF-8 or Shift_JIS) whose first row names\n"
      "the columns; {name} in a text line, QR code or barcode is the\n"
-     "row's value of column name ({{ and }} are braces); as many pages\n"
-     "as needed",
+     "row's value of column name ({{ and }} are braces), {連番} or\n"
+     "{連番:START:STEP:WIDTH} numbers the printed cards (a column\n"
+     "named so comes first); as many pages as needed",
      [](const QString& value, Given& g, QString&) {
          g.o.mergeFile = value;
          return true;
@@ -173,6 +174,20 @@ const Option kOptions[] = {
              return false;
          }
          g.o.condenseMinimum = n;
+         return true;
+     }},
+    {"copies-column", "NAME",
+     "the number of cards each row of TABLE wants, from its column\n"
+     "NAME (a whole number from 1): that many cells, or with\n"
+     "--per-person sheet as many whole sheets as hold them; at most\n"
+     "10000 pages in all",
+     [](const QString& value, Given& g, QString& error) {
+         if (value.isEmpty()) {
+             error = QStringLiteral("--copies-column needs the name of a column of TABLE");
+             return false;
+         }
+         g.o.copiesColumn = value;
+         g.mergeOnly = true;
          return true;
      }},
     {"force", "",
@@ -292,6 +307,9 @@ QString BatchOptions::usage() {
                "every merged barcode whose text it cannot carry is listed on standard error\n"
                "with its row's values; nothing is cut to fit. Without --force such a merge\n"
                "prints nothing.\n"
+               "A serial number counts every printed card of the merge, cell by cell and sheet\n"
+               "by sheet, from START (default 1) by STEP (default 1), with at least WIDTH digits\n"
+               "(zeros in front); a card with one is refused without --merge.\n"
                "Exit status: 0 when the page or picture was made, 1 when the card or table could\n"
                "not be read, the user's current sheet cannot be used (without --sheet), an item\n"
                "cannot be printed whole or a merged line sticks out without --force, or nothing\n"
@@ -346,7 +364,7 @@ std::optional<BatchOptions> BatchOptions::parse(const QStringList& arguments, QS
         return std::nullopt;
     }
     if (given.mergeOnly && o.mergeFile.isEmpty()) {
-        error = QStringLiteral("--rows and --per-person go with --merge");
+        error = QStringLiteral("--rows, --per-person and --copies-column go with --merge");
         return std::nullopt;
     }
     if (o.condenseMinimum > 0 && o.mergeFile.isEmpty()) {

@@ -9,7 +9,8 @@
 //   tavrin-print [options] [CARD]
 //     --sheet N  --offset PX,PY  --pdf FILE  --printer NAME  --template  --calibration
 //     --export FILE  --format png|bmp  --dpi N  --help  --version
-//     --merge TABLE  --rows A-B  --per-person cell|sheet  --condense MIN  --force
+//     --merge TABLE  --rows A-B  --per-person cell|sheet  --condense MIN  --copies-column NAME
+//     --force
 // An option's value follows it as the next argument or after "="; an option given twice keeps
 // its last value, each value checked as it comes.
 struct BatchOptions {
@@ -31,6 +32,7 @@ struct BatchOptions {
     int lastRow = 0;              // 0: to the last
     bool sheetPerPerson = false;  // --per-person sheet: a whole sheet for every row
     int condenseMinimum = 0;      // --condense MIN: percent, 50 ... 100; 0: lines not condensed
+    QString copiesColumn;         // the column of TABLE that says how many cards each row wants
     bool force = false;  // print even what cannot be printed whole, or merged lines that stick out
 
     bool help = false;

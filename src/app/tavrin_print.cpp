@@ -5,6 +5,7 @@
 #include "app/StderrPrompter.h"
 #include "document/CardDocument.h"
 #include "document/CharLayout.h"
+#include "document/MergeFields.h"
 #include "document/TextFit.h"
 #include "document/UnprintableItems.h"
 #include "drawing/ImageSurface.h"
@@ -201,6 +202,15 @@ int main(int argc, char** argv) {
     const bool drawsTheCard =
         options.task == BatchOptions::Task::PrintCard || options.task == BatchOptions::Task::Export;
     if (drawsTheCard && !mayPrintWhatItCan(doc, options.force)) return kFailed;
+    // A serial number counts the cards of a merge; without a table every cell would show the
+    // same card, so the card is refused rather than printed with its braces.
+    if (options.task == BatchOptions::Task::PrintCard && options.mergeFile.isEmpty()) {
+        if (const std::optional<QString> serial = SerialNumberWithoutTableMessage(doc)) {
+            say(stderr, QStringLiteral("tavrin-print: %1\n")
+                            .arg(QString(*serial).replace(QLatin1Char('\r'), QLatin1Char('\n'))));
+            return kFailed;
+        }
+    }
     // A card from another machine names its pictures by paths of that machine.
     const PictureFinder pictures(doc.DataDir, AppDir());
 

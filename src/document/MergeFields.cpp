@@ -3,6 +3,7 @@
 #include "document/CardDocument.h"
 #include "document/MergeData.h"
 #include "document/MessageValue.h"
+#include "document/SerialNumber.h"
 
 #include <algorithm>
 
@@ -68,8 +69,30 @@ std::optional<QString> MissingMergeFieldMessage(const CardDocument& doc, const M
         if (!TakesMergeFields(item)) continue;
         for (const QString& name : MergeFieldNames(item.Text)) {
             if (data.columnIndex(name) >= 0) continue;
+            if (SerialNumber::isSerialName(name)) {
+                if (SerialNumber::parse(name)) continue;
+                return SerialNumber::badFieldMessage(name, slot);
+            }
             return QStringLiteral("差し込みデータに列「%1」がありません。(%2)\r%3：1行目")
                 .arg(MessageValue(name), QString::number(slot), data.FileName);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> SerialNumberWithoutTableMessage(const CardDocument& doc) {
+    const int count = std::clamp<int>(doc.ItemCount, 0, CardDocument::kLastSlot);
+    for (int slot = 1; slot <= count; ++slot) {
+        const CardItem& item = doc.ItemTable[static_cast<std::size_t>(slot)];
+        if (!TakesMergeFields(item)) continue;
+        for (const QString& name : MergeFieldNames(item.Text)) {
+            if (!SerialNumber::isSerialName(name)) continue;
+            return QStringLiteral(
+                       "名刺に連番「{%1}」があります。(%2)\r"
+                       "連番は差し込み印刷で印刷する名刺に1枚ずつ振る番号です。差し込み印刷で"
+                       "印刷してください（差し込みデータの枚数の列で、1行から何枚でも"
+                       "印刷できます）。")
+                .arg(MessageValue(name), QString::number(slot));
         }
     }
     return std::nullopt;

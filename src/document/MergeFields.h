@@ -14,6 +14,7 @@ struct MergeData;
 // of the table's row being printed; "{{" and "}}" stand for a literal brace. A "{" that opens
 // no field (no closing brace, an empty name, a brace inside the name) and a lone "}" stay as
 // they are. Without a table the text is shown and printed as it stands, braces included.
+// A field that names no column of the table may be a serial number (see SerialNumber).
 
 // Whether the items of `item`'s kind take merge fields: text lines, QR codes and barcodes.
 bool TakesMergeFields(const CardItem& item);
@@ -25,6 +26,12 @@ QStringList MergeFieldNames(const QString& text);
 QString FillMergeFields(const QString& text, const std::function<QString(const QString&)>& value);
 
 // The message for the first field of items 1 ... ItemCount (in slot order) that names a
-// column `data` does not have, naming the table's file, its line 1, the column and the item;
-// nothing when the table has every column the card refers to.
+// column `data` does not have, naming the table's file, its line 1, the column and the item, or
+// that is a serial number written wrong; nothing when the table has every column the card
+// refers to.
 std::optional<QString> MissingMergeFieldMessage(const CardDocument& doc, const MergeData& data);
+
+// The message for the first serial number of items 1 ... ItemCount when the card is printed
+// without a table: a serial number counts the cards of a merge, and plain printing puts the same
+// card in every cell. Nothing when the card has none.
+std::optional<QString> SerialNumberWithoutTableMessage(const CardDocument& doc);

@@ -5,6 +5,7 @@
 #include "drawing/DrawingSurface.h"
 #include "output/CardPainter.h"
 #include "output/CorrectedPage.h"
+#include "output/MergeCells.h"
 #include "output/MergedCard.h"
 #include "output/SheetLayout.h"
 #include "output/SheetPrinting.h"
@@ -20,33 +21,25 @@ int cellsOf(const SheetLayout& sheet) { return std::max<int>(1, sheet.Rows * she
 }  // namespace
 
 int MergePageCount(const MergeRun& run, const SheetLayout& sheet) {
-    const int rows = run.rowCount();
-    if (run.perPerson == MergeRun::PerPerson::Sheet) return rows;
-    const int cells = cellsOf(sheet);
-    return (rows + cells - 1) / cells;
+    return MergeCells(run, sheet).pageCount();
 }
 
 MergeRun MergePageRun(const MergeRun& run, const SheetLayout& sheet, int page) {
-    MergeRun one = run;
-    const int perPage = run.perPerson == MergeRun::PerPerson::Sheet ? 1 : cellsOf(sheet);
-    if (page < 0 || page >= MergePageCount(run, sheet)) {
-        one.lastRow = one.firstRow - 1;
-        return one;
-    }
-    one.firstRow = run.firstRow + page * perPage;
-    one.lastRow = std::min(run.lastRow, one.firstRow + perPage - 1);
-    return one;
+    return MergeCells(run, sheet).pageRun(page);
 }
 
 std::vector<StickingOutLine> FindStickingOutLines(const CardDocument& doc, const CharLayout& layout,
                                                   const MergeData& data, const MergeRun& run,
                                                   int cardWidth, int cardHeight,
-                                                  DrawingSurface& measuring) {
+                                                  DrawingSurface& measuring,
+                                                  const SheetLayout* sheet) {
     std::vector<StickingOutLine> found;
     MergedCard card(doc, layout, data, measuring);
     card.condenseToFit(cardWidth, run.condenseMinimum);
+    // Without a sheet, as one card a sheet.
+    const MergeCells cells(run, sheet ? *sheet : SheetLayout{});
     for (int row = run.firstRow; row <= run.lastRow; ++row) {
-        card.fill(row);
+        card.fill(row, cells.lastCardOf(row));
         for (const MergedCard::Line& line : card.mergedLines()) {
             const bool out =
                 line.excessBytes > 0 || !line.barcodeFault.isEmpty() ||
@@ -113,9 +106,9 @@ bool PrintMergedSheets(const CardDocument& doc, const CharLayout& layout, const 
     CardPainter::Job job = PrintedCellJob(doc, sheet, processEvents);
     job.pictureReports = reports;
 
-    const int pages = MergePageCount(run, sheet);
+    const MergeCells where(run, sheet);
+    const int pages = where.pageCount();
     const int cells = cellsOf(sheet);
-    const bool perSheet = run.perPerson == MergeRun::PerPerson::Sheet;
     for (int p = 0; p < pages; ++p) {
         if (p > 0 && !printer.newPage()) {
             prompter.notify(QStringLiteral("印刷できませんでした。\r") + printer.errorText());
@@ -123,11 +116,10 @@ bool PrintMergedSheets(const CardDocument& doc, const CharLayout& layout, const 
             return false;
         }
         DrawCellDecorations(sheet, offset, page);
-        if (perSheet) card.fill(run.firstRow + p);
         for (int cell = 0; cell < cells; ++cell) {
-            const int row = perSheet ? run.firstRow + p : run.firstRow + p * cells + cell;
-            if (row > run.lastRow) break;
-            if (!perSheet) card.fill(row);
+            const MergeCells::Cell at = where.at(p, cell);
+            if (at.row < 0) break;
+            card.fill(at.row, at.card);
             job.originX = CellOriginX(sheet, cell % std::max<int>(1, sheet.Columns), offset);
             job.originY = CellOriginY(sheet, cell / std::max<int>(1, sheet.Columns), offset);
             painter.paint(job);

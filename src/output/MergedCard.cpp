@@ -21,17 +21,32 @@ MergedCard::MergedCard(const CardDocument& doc, const CharLayout& layout, const 
     const int count = std::clamp<int>(doc.ItemCount, 0, CardDocument::kLastSlot);
     for (int slot = 1; slot <= count; ++slot) {
         const CardItem& item = doc.ItemTable[static_cast<std::size_t>(slot)];
-        if (TakesMergeFields(item) && !MergeFieldNames(item.Text).isEmpty())
-            m_slots.push_back(slot);
+        if (!TakesMergeFields(item)) continue;
+        const QStringList names = MergeFieldNames(item.Text);
+        if (names.isEmpty()) continue;
+        m_slots.push_back(slot);
+        for (const QString& name : names) {
+            if (data.columnIndex(name) >= 0) continue;
+            const std::optional<SerialNumber> serial = SerialNumber::parse(name);
+            const bool known = std::any_of(m_serials.begin(), m_serials.end(),
+                                           [&](const auto& s) { return s.first == name; });
+            if (serial && !known) m_serials.emplace_back(name, *serial);
+        }
     }
 }
 
 void MergedCard::condenseToFit(int cardWidth, double minimum) {
+    const double held = minimum > 0 && minimum <= 1 ? minimum : 0;
+    // The card filled last was laid out for the old choice: the next fill lays it out again.
+    if (cardWidth != m_condenseWidth || held != m_condenseMinimum) m_filledRow = -1;
     m_condenseWidth = cardWidth;
-    m_condenseMinimum = minimum > 0 && minimum <= 1 ? minimum : 0;
+    m_condenseMinimum = held;
 }
 
-void MergedCard::fill(int row) {
+void MergedCard::fill(int row, qint64 card) {
+    if (row == m_filledRow && (!numbered() || card == m_filledCard)) return;
+    m_filledRow = row;
+    m_filledCard = card;
     const QStringList& values = m_data.Rows[static_cast<std::size_t>(row)];
     for (const int slot : m_slots) {
         const CardItem& base = m_base.ItemTable[static_cast<std::size_t>(slot)];
@@ -42,6 +57,10 @@ void MergedCard::fill(int row) {
         const bool vcard = !text && base.Text.startsWith(QLatin1String("BEGIN:VCARD"));
         item.Text = FillMergeFields(base.Text, [&](const QString& name) {
             const int column = m_data.columnIndex(name);
+            if (column < 0) {
+                for (const auto& [serialName, serial] : m_serials)
+                    if (serialName == name) return serial.text(card);
+            }
             if (column < 0 || column >= values.size()) return QString();
             QString value = values[column];
             if (text) {

@@ -2,8 +2,10 @@
 
 #include "document/CardDocument.h"
 #include "document/CharLayout.h"
+#include "document/SerialNumber.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class DrawingSurface;
@@ -47,8 +49,12 @@ public:
     // nothing is condensed (as before the first call).
     void condenseToFit(int cardWidth, double minimum);
 
-    // Fills the card for row `row` (0 ... data.rowCount() - 1) and lays out its merged lines.
-    void fill(int row);
+    // Fills the card for row `row` (0 ... data.rowCount() - 1) as card `card` (from 0) of the
+    // job, which is what its serial numbers count, and lays out its merged lines. Filling it
+    // again with the same row (and the same card, when it has a serial number) does nothing.
+    void fill(int row, qint64 card = 0);
+    // Whether a field of the card is a serial number, so that each card of a row differs.
+    bool numbered() const { return !m_serials.empty(); }
 
     const CardDocument& document() const { return m_doc; }
     const CharLayout& layout() const { return *m_layout; }
@@ -65,4 +71,8 @@ private:
     std::vector<int> m_slots;  // items with merge fields
     int m_condenseWidth = 0;
     double m_condenseMinimum = 0;
+    // The card's serial number fields by their names (those that name no column).
+    std::vector<std::pair<QString, SerialNumber>> m_serials;
+    int m_filledRow = -1;
+    qint64 m_filledCard = 0;
 };

@@ -73,8 +73,12 @@ TEST(BatchOptions, ReadsTheDocumentedInterface) {
     o = BatchOptions::parse({"--merge", "people.csv", "--condense=85"}, error);
     ASSERT_TRUE(o) << error.toStdString();
     EXPECT_EQ(o->condenseMinimum, 85);
+    o = BatchOptions::parse({"--merge", "people.csv", "--copies-column=枚数"}, error);
+    ASSERT_TRUE(o) << error.toStdString();
+    EXPECT_EQ(o->copiesColumn, QStringLiteral("枚数"));
     o = BatchOptions::parse({"--merge", "people.csv", "--per-person", "cell"}, error);
     ASSERT_TRUE(o) << error.toStdString();
+    EXPECT_TRUE(o->copiesColumn.isEmpty());
     EXPECT_FALSE(o->sheetPerPerson);
     EXPECT_FALSE(o->force);
     EXPECT_EQ(o->firstRow, 0);
@@ -117,6 +121,9 @@ TEST(BatchOptions, UsageErrorsSayWhatIsWrong) {
         {"--merge", "t.csv", "--condense", "40"},
         {"--merge", "t.csv", "--condense", "101"},
         {"--merge", "t.csv", "--condense", "x"},
+        {"--copies-column", "枚数"},
+        {"--merge", "t.csv", "--copies-column="},
+        {"--merge", "t.csv", "--copies-column"},
     };
     for (const QStringList& args : bad) {
         QString error;
@@ -830,6 +837,119 @@ TEST(BatchTool, CondenseFitsANameDownToTheMinimumAndListsOneThatNeedsLess) {
     EXPECT_LE(end, left + sheet.CellWidth + 0.005);
     EXPECT_GT(end, left + sheet.CellWidth - 0.01 * 14 * em);
     for (const QRectF& box : full) EXPECT_NEAR(box.width(), em, 0.01);
+}
+
+// Copies from a column and serial numbers: the pages they make, the numbers read back from the
+// PDF, and the messages for bad copies and for a serial number without a table.
+TEST(BatchTool, NumbersTheCardsOfAMergeAndPrintsEachRowsCopies) {
+    CardDocument doc;
+    doc.ResetAllItems();
+    doc.AppendItem();
+    doc.ItemTable[1].X = Cell::integer(5);
+    doc.ItemTable[1].Y = Cell::integer(10);
+    doc.ItemTable[1].Text = QStringLiteral("{氏名} No.{連番:1:1:4}");
+    PortableTool t;
+    t.writeFile("card.tvr", CardFileBytes(doc));
+    t.writeFile("people.csv", "氏名,枚数\r\nP1,3\r\nP2,15\r\n");
+    t.writeFile("zero.csv", "氏名,枚数\r\nP1,3\r\nP2,0\r\n");
+    t.writeFile("huge.csv", "氏名,枚数\r\nP1,100001\r\n");
+    struct Run {
+        const char* name;
+        QStringList args;
+        int pages;  // 0: refused with `err`
+        QString err;
+    };
+    const QString zero = t.path("zero.csv");
+    const Run runs[] = {
+        {"a cell per person", {"--merge", t.path("people.csv"), "--copies-column", "枚数"}, 2, {}},
+        {"a sheet per person",
+         {"--merge", t.path("people.csv"), "--copies-column", "枚数", "--per-person", "sheet"},
+         3,
+         {}},
+        {"a range",
+         {"--merge", t.path("people.csv"), "--copies-column", "枚数", "--rows", "2-2"},
+         2,
+         {}},
+        {"a zero",
+         {"--merge", zero, "--copies-column", "枚数"},
+         0,
+         QStringLiteral(
+             "tavrin-print: 枚数「0」は1以上の整数ではありません。\n%1：3行目、2列目「枚数」\n")
+             .arg(zero)},
+        {"a zero outside the range",
+         {"--merge", zero, "--copies-column", "枚数", "--rows", "1-1"},
+         1,
+         {}},
+        {"too many pages",
+         {"--merge", t.path("huge.csv"), "--copies-column", "枚数"},
+         0,
+         QStringLiteral("tavrin-print: 印刷するページが多すぎます（1回の印刷は10000ページまで）。\n"
+                        "%1：2行目の枚数「100001」で10000ページを超えます。\n")
+             .arg(t.path("huge.csv"))},
+        {"a column the table lacks",
+         {"--merge", t.path("people.csv"), "--copies-column", "部数"},
+         0,
+         QStringLiteral("tavrin-print: 差し込みデータに枚数の列「部数」がありません。\n%1：1行目\n")
+             .arg(t.path("people.csv"))},
+        {"a serial number without a table",
+         {},
+         0,
+         QStringLiteral("tavrin-print: 名刺に連番「{連番:1:1:4}」があります。(1)\n"
+                        "連番は差し込み印刷で印刷する名刺に1枚ずつ振る番号です。差し込み印刷で"
+                        "印刷してください（差し込みデータの枚数の列で、1行から何枚でも"
+                        "印刷できます）。\n")},
+    };
+    for (const Run& c : runs) {
+        SCOPED_TRACE(c.name);
+        const QString pdf = t.path(QStringLiteral("%1.pdf").arg(&c - runs));
+        const ToolRun r =
+            t.run(QStringList{"--sheet", "3", "--pdf", pdf, t.path("card.tvr")} + c.args);
+        EXPECT_EQ(r.exitCode, c.pages > 0 ? 0 : 1);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(QFile::exists(pdf), c.pages > 0);
+        if (c.pages > 0) {
+            EXPECT_EQ(PdfPages::read(pdf).pages, c.pages);
+        }
+    }
+    // The first cell of each page: with a cell per person the numbers run on from 10 cards a
+    // page; with a sheet per person P1 has the first sheet and P2 the next two.
+    const auto firstCell = [&](int run, int page) {
+        const SheetLayout sheet = SheetLayoutOf(3);
+        return PdfTextIn(t.path(QStringLiteral("%1.pdf").arg(run)), page,
+                         QRectF(CellOriginX(sheet, 0, {}), CellOriginY(sheet, 0, {}) + 8, 60, 8));
+    };
+    EXPECT_EQ(firstCell(0, 1), QStringLiteral("P1No.0001"));
+    EXPECT_EQ(firstCell(0, 2), QStringLiteral("P2No.0011"));
+    EXPECT_EQ(firstCell(1, 2), QStringLiteral("P2No.0011"));
+    EXPECT_EQ(firstCell(1, 3), QStringLiteral("P2No.0021"));
+    EXPECT_EQ(firstCell(2, 2), QStringLiteral("P2No.0011"));
+}
+
+// The manual page is made from --help and the README lists the options: each names every option,
+// the Japanese of the merge fields kept.
+TEST(BatchTool, TheManualPageAndTheReadmeNameEveryOption) {
+    QProcess gunzip;
+    gunzip.start(QStringLiteral("gzip"), {QStringLiteral("-dc"), QStringLiteral(TAVRIN_PRINT_MAN)});
+    ASSERT_TRUE(gunzip.waitForFinished(30000));
+    ASSERT_EQ(gunzip.exitCode(), 0) << gunzip.readAllStandardError().toStdString();
+    const QString manual = QString::fromUtf8(gunzip.readAllStandardOutput());
+    QFile readmeFile(QStringLiteral(TAVRIN_README));
+    ASSERT_TRUE(readmeFile.open(QIODevice::ReadOnly));
+    const QString readme = QString::fromUtf8(readmeFile.readAll());
+    QStringList options;
+    for (const QString& line : BatchOptions::usage().split('\n'))
+        if (line.startsWith(QStringLiteral("  --"))) options.append(line.mid(2).section(' ', 0, 0));
+    ASSERT_TRUE(options.contains(QStringLiteral("--copies-column")));
+    for (const QString& option : options) {
+        EXPECT_TRUE(manual.contains(QString(option).replace('-', QStringLiteral("\\-"))))
+            << option.toStdString();
+        EXPECT_TRUE(readme.contains(QStringLiteral("\n  ") + option + QLatin1Char(' ')))
+            << option.toStdString();
+    }
+    for (const char* field : {"{連番}", "{連番:START:STEP:WIDTH}"}) {
+        EXPECT_TRUE(manual.contains(QString::fromUtf8(field))) << field;
+        EXPECT_TRUE(readme.contains(QString::fromUtf8(field))) << field;
+    }
 }
 
 // A cell of megabytes is quoted cut short in the list of lines that stick out, and a picture

@@ -7,6 +7,7 @@
 #include "document/VCard.h"
 #include "drawing/QtSurface.h"
 #include "files/MergeTableReader.h"
+#include "output/MergeCells.h"
 #include "output/MergePrinting.h"
 #include "output/MergedCard.h"
 #include "output/SheetLayout.h"
@@ -484,6 +485,163 @@ TEST_F(MergeTest, RowsFillTheCellsInOrderOverAsManyPagesAsNeeded) {
         EXPECT_EQ(pageByPage, texts(printer));
         EXPECT_EQ(MergePageRun(c.run, sheet, c.pages).rowCount(), 0);
         EXPECT_EQ(MergePageRun(c.run, sheet, -1).rowCount(), 0);
+    }
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('\n').toStdString();
+}
+
+// A serial number fills in as the card's number in the job; a column named as the field is that
+// column, as before there were serial numbers.
+TEST_F(MergeTest, ASerialNumberIsTheCardsNumberUnlessAColumnHasItsName) {
+    doc.ItemTable[1].Text = QStringLiteral("{氏名} No.{連番:1001:2:6}");
+    doc.ItemTable[2].Text = QStringLiteral("{連番}|{連番:7}");
+    relayout();
+    const auto plain =
+        MergeTableReader::readBytes("氏名,会社,電話\n山田,東亜,1\n", QStringLiteral("t.csv"));
+    const auto numbered = MergeTableReader::readBytes("氏名,会社,電話,連番\n山田,東亜,1,A-7\n",
+                                                      QStringLiteral("t.csv"));
+    ASSERT_TRUE(plain.data && numbered.data);
+    MergedCard card(doc, *layout, *plain.data, measuring);
+    EXPECT_TRUE(card.numbered());
+    card.fill(0, 0);
+    EXPECT_EQ(card.document().ItemTable[1].Text, QStringLiteral("山田 No.001001"));
+    EXPECT_EQ(card.document().ItemTable[2].Text, QStringLiteral("1|7"));
+    card.fill(0, 12);
+    EXPECT_EQ(card.document().ItemTable[1].Text, QStringLiteral("山田 No.001025"));
+    EXPECT_EQ(card.document().ItemTable[2].Text, QStringLiteral("13|19"));
+    // Laid out anew for the new number: the places of its 12 characters and its end.
+    CardDocument filled = doc;
+    filled.ItemTable[1].Text = QStringLiteral("山田 No.001025");
+    auto expected = std::make_unique<CharLayout>();
+    LayoutItems(filled, *expected, measuring, prompter);
+    for (std::size_t k = 0; k <= 13; ++k)
+        EXPECT_EQ(card.layout().CharOffset[1][k], expected->CharOffset[1][k]) << k;
+
+    MergedCard column(doc, *layout, *numbered.data, measuring);
+    column.fill(0, 12);
+    EXPECT_EQ(column.document().ItemTable[2].Text, QStringLiteral("A-7|19"));
+}
+
+// In a vertical line with 縦中横, a serial number of two digits shares one square.
+TEST_F(MergeTest, ASerialNumberInAColumnIsLaidOutAsTheColumnIs) {
+    doc.ItemTable[1].Kind = Cell::integer(KindVerticalTateChuYoko);
+    doc.ItemTable[1].Text = QStringLiteral("第{連番:8:1:2}号");
+    relayout();
+    const auto r =
+        MergeTableReader::readBytes("氏名,会社,電話\n山田,東亜,1\n", QStringLiteral("t.csv"));
+    ASSERT_TRUE(r.data);
+    MergedCard card(doc, *layout, *r.data, measuring);
+    card.fill(0, 1);
+    EXPECT_EQ(card.document().ItemTable[1].Text, QStringLiteral("第09号"));
+    // "09" in the second square, "号" in the third.
+    const CharLayout::Row& offsets = card.layout().CharOffset[1];
+    EXPECT_EQ(offsets[2], offsets[3]);
+    EXPECT_GT(offsets[4], offsets[3]);
+}
+
+// The list before printing fills each row as its last card, whose number has the most digits: a
+// QR code that the fifth digit makes too full is listed only when the row's copies reach it.
+TEST_F(MergeTest, TheListOfWhatSticksOutFollowsEachRowsCopiesAndNumbers) {
+    doc.ItemTable[2].Text = QStringLiteral("{電話}{連番:9990}");
+    relayout();
+    const QByteArray phone(2327, '0');
+    const auto r = MergeTableReader::readBytes(
+        "氏名,会社,電話,枚数\n山田,東亜," + phone + ",10\n鈴木,北辰," + phone + ",1\n",
+        QStringLiteral("t.csv"));
+    ASSERT_TRUE(r.data);
+    const SheetLayout sheet = SheetLayoutOf(3);
+    MergeRun run(MergeRun::PerPerson::Cell, 0, 1);
+    ASSERT_EQ(ReadMergeCopies(run, *r.data, QStringLiteral("枚数"), sheet), std::nullopt);
+    // Cards 9990 ... 9999 for the first row, 10000 for the second.
+    std::vector<StickingOutLine> out = FindStickingOutLines(
+        doc, *layout, *r.data, run, sheet.CellWidth, sheet.CellHeight, measuring, &sheet);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].row, 1);
+    EXPECT_EQ(out[0].excessBytes, 1);
+    EXPECT_TRUE(out[0].text.endsWith(QStringLiteral("10000")));
+    // A sheet per person: ten cards for each row, 9990 ... 9999 and 10000 ... 10009.
+    run.perPerson = MergeRun::PerPerson::Sheet;
+    out = FindStickingOutLines(doc, *layout, *r.data, run, sheet.CellWidth, sheet.CellHeight,
+                               measuring, &sheet);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_TRUE(out[0].text.endsWith(QStringLiteral("10009")));
+}
+
+// A printer that notes where each page's calls begin.
+struct PagedPrinter : RecordingPrinter {
+    std::vector<std::size_t> pageStarts{0};
+    bool newPage() override {
+        pageStarts.push_back(surface.calls.size());
+        return RecordingPrinter::newPage();
+    }
+    // The text items of each page, in drawing order.
+    std::vector<QStringList> pages() const {
+        std::vector<QStringList> all;
+        for (std::size_t p = 0; p < pageStarts.size(); ++p) {
+            const std::size_t end =
+                p + 1 < pageStarts.size() ? pageStarts[p + 1] : surface.calls.size();
+            QStringList items;
+            for (std::size_t i = pageStarts[p]; i < end; ++i) {
+                const RecordingSurface::Call& call = surface.calls[i];
+                if (call.op != RecordingSurface::Op::Text) continue;
+                if (call.text == QStringLiteral(" ")) {  // the blank before every text item
+                    items.append(QString());
+                    continue;
+                }
+                if (!items.isEmpty()) items.last() += call.text;
+            }
+            all.push_back(items);
+        }
+        return all;
+    }
+};
+
+TEST_F(MergeTest, CopiesFromAColumnFillCellsOrSheetsNumberedAcrossThePages) {
+    doc.ItemCount = 1;
+    doc.ItemTable[1].Text = QStringLiteral("{氏名}-{連番:1:1:3}");
+    relayout();
+    const auto r =
+        MergeTableReader::readBytes("氏名,枚数\nA,3\nB,12\nC,1\n", QStringLiteral("t.csv"));
+    ASSERT_TRUE(r.data);
+    const SheetLayout sheet = SheetLayoutOf(3);  // 2 x 5 cells
+    // "A1-3": the cards 1 to 3 of A, each in a cell.
+    const auto cards = [](std::initializer_list<const char*> runs) {
+        QStringList all;
+        for (const char* run : runs) {
+            const QString text = QString::fromLatin1(run);
+            const QStringList bounds = text.mid(1).split('-');
+            for (int n = bounds[0].toInt(); n <= bounds.value(1, bounds[0]).toInt(); ++n)
+                all.append(text.left(1) + QStringLiteral("-%1").arg(n, 3, 10, QLatin1Char('0')));
+        }
+        return all;
+    };
+    const struct {
+        const char* name;
+        MergeRun run;
+        std::vector<QStringList> pages;
+    } cases[] = {
+        {"a cell per person",
+         {MergeRun::PerPerson::Cell, 0, 2},
+         {cards({"A1-3", "B4-10"}), cards({"B11-15", "C16"})}},
+        {"a sheet per person",
+         {MergeRun::PerPerson::Sheet, 0, 2},
+         {cards({"A1-10"}), cards({"B11-20"}), cards({"B21-30"}), cards({"C31-40"})}},
+        {"a range", {MergeRun::PerPerson::Cell, 1, 1}, {cards({"B1-10"}), cards({"B11-12"})}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MergeRun run = c.run;
+        ASSERT_EQ(ReadMergeCopies(run, *r.data, QStringLiteral("枚数"), sheet), std::nullopt);
+        PagedPrinter printer;
+        ASSERT_TRUE(PrintMergedSheets(doc, *layout, *r.data, run, sheet, {}, printer, prompter,
+                                      PictureFinder(), measuring));
+        EXPECT_EQ(printer.pages(), c.pages);
+        // Page by page, as the print preview draws them.
+        for (int page = 0; page < static_cast<int>(c.pages.size()); ++page) {
+            PagedPrinter one;
+            ASSERT_TRUE(PrintMergedSheets(doc, *layout, *r.data, MergePageRun(run, sheet, page),
+                                          sheet, {}, one, prompter, PictureFinder(), measuring));
+            EXPECT_EQ(one.pages(), std::vector<QStringList>{c.pages[page]}) << page;
+        }
     }
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('\n').toStdString();
 }

@@ -180,6 +180,8 @@ private:
     void buildToolbar(QWidget* central);
     bool askQuit();
     std::unique_ptr<Printer> makePrinter();
+    // True, after the message, when the card has a serial number, which only a merge prints.
+    bool refuseSerialNumberWithoutTable();
     // Where the print commands print, as the printer choice and the system's printers stand:
     // the chosen PDF file, the chosen printer, else the system's default printer (`name` its
     // name); nothing when there is no printer at all.

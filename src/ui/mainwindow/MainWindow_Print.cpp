@@ -2,6 +2,7 @@
 // sheet selection.
 #include "ui/mainwindow/MainWindow.h"
 
+#include "document/MergeFields.h"
 #include "files/PrinterFile.h"
 #include "files/SettingsFile.h"
 #include "files/UserSheetFile.h"
@@ -74,7 +75,16 @@ QString MainWindow::sheetCaption() const {
     return SheetSelectDialog::SheetName(m_state.SheetType);
 }
 
+// A serial number counts the cards of a merge: printed without a table, every cell would show
+// the same card, so the card is refused with the way to number it.
+bool MainWindow::refuseSerialNumberWithoutTable() {
+    const std::optional<QString> serial = SerialNumberWithoutTableMessage(m_state.Document);
+    if (serial) m_prompter.notify(*serial, QStringLiteral("印刷"));
+    return serial.has_value();
+}
+
 void MainWindow::prtTavrin() {
+    if (refuseSerialNumberWithoutTable()) return;
     std::unique_ptr<Printer> printer = makePrinter();
     if (!printer) return;
     PrintCardSheet(m_state.Document, *m_state.Layout, m_state.Sheet, m_state.Offset, *printer,
@@ -82,6 +92,7 @@ void MainWindow::prtTavrin() {
 }
 
 void MainWindow::prtPreview() {
+    if (refuseSerialNumberWithoutTable()) return;
     openSheetPreview(
         1,
         [this](Printer& page, int) {

@@ -3,6 +3,7 @@
 #include "document/MergeFields.h"
 #include "files/MergeTableReader.h"
 #include "output/CardSize.h"
+#include "output/MergeCells.h"
 #include "output/MergePrinting.h"
 #include "output/MergedCard.h"
 #include "output/Preview.h"
@@ -15,6 +16,7 @@
 #include "ui/widgets/PictureBox.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -92,9 +94,17 @@ MergeDialog::MergeDialog(AppState& state, Prompter& prompter, CommonDialogs& dia
     m_perSheet->setObjectName(MergeDialogControls::PerSheet);
     for (QRadioButton* option : {m_perCell, m_perSheet})
         connect(option, &QRadioButton::toggled, this, &MergeDialog::rangeChanged);
+    m_copies = new QComboBox(layoutBox);
+    m_copies->setObjectName(MergeDialogControls::CopiesColumn);
+    m_copies->addItem(QStringLiteral("（なし：1件1枚）"));
+    connect(m_copies, &QComboBox::activated, this, &MergeDialog::copiesChosen);
     auto* layoutRows = new QVBoxLayout(layoutBox);
     layoutRows->addWidget(m_perCell);
     layoutRows->addWidget(m_perSheet);
+    auto* copiesRow = new QHBoxLayout;
+    copiesRow->addWidget(new QLabel(QStringLiteral("枚数の列"), layoutBox));
+    copiesRow->addWidget(m_copies, 1);
+    layoutRows->addLayout(copiesRow);
 
     auto* rangeBox = new QGroupBox(QStringLiteral("印刷する範囲"), this);
     m_first = new QSpinBox(rangeBox);
@@ -108,8 +118,8 @@ MergeDialog::MergeDialog(AppState& state, Prompter& prompter, CommonDialogs& dia
     }
     m_pages = new QLabel(rangeBox);
     m_pages->setObjectName(MergeDialogControls::Pages);
-    m_pages->setMinimumWidth(
-        m_pages->fontMetrics().horizontalAdvance(QStringLiteral("（99999件、99999ページ）")));
+    m_pages->setMinimumWidth(m_pages->fontMetrics().horizontalAdvance(
+        QStringLiteral("（99999件、999999枚、99999ページ）")));
     auto* rangeRow = new QHBoxLayout(rangeBox);
     rangeRow->addWidget(m_first);
     rangeRow->addWidget(new QLabel(QStringLiteral("から"), rangeBox));
@@ -211,6 +221,14 @@ bool MergeDialog::openTable(const QString& path) {
     m_fileLabel->setText(path);
     m_columns->clear();
     m_columns->addItems(m_table->Columns);
+    {
+        // A column of the same name in the new table stays chosen.
+        const QString copies = m_copies->currentIndex() > 0 ? m_copies->currentText() : QString();
+        const QSignalBlocker block(m_copies);
+        while (m_copies->count() > 1) m_copies->removeItem(1);
+        m_copies->addItems(m_table->Columns);
+        m_copies->setCurrentIndex(std::max(0, m_copies->findText(copies)));
+    }
     const int rows = m_table->rowCount();
     m_rowCount->setText(QStringLiteral("%1件").arg(rows));
     {
@@ -264,38 +282,65 @@ bool MergeDialog::condenseChosen() const { return m_condense->isChecked(); }
 
 int MergeDialog::condenseMinimumPercent() const { return m_condenseMinimum->value(); }
 
-MergeRun MergeDialog::chosenRun() const {
+MergeRun MergeDialog::chosenRun(std::optional<QString>* problem) const {
     MergeRun run;
     run.condenseMinimum = m_condense->isChecked() ? m_condenseMinimum->value() / 100.0 : 0;
     run.perPerson =
         m_perSheet->isChecked() ? MergeRun::PerPerson::Sheet : MergeRun::PerPerson::Cell;
     run.firstRow = m_first->value() - 1;
     run.lastRow = m_last->value() - 1;
+    if (m_table && run.rowCount() > 0) {
+        const QString column = m_copies->currentIndex() > 0 ? m_copies->currentText() : QString();
+        std::optional<QString> message = ReadMergeCopies(run, *m_table, column, m_state.Sheet);
+        if (problem) *problem = std::move(message);
+    }
     return run;
 }
 
+void MergeDialog::copiesChosen() {
+    rangeChanged();
+    std::optional<QString> problem;
+    chosenRun(&problem);
+    if (problem) m_prompter.notify(*problem, kTitle);
+}
+
 void MergeDialog::rangeChanged() {
+    m_copies->setEnabled(m_table.has_value());
     if (!m_table) {
         m_pages->setText(QString());
         m_print->setEnabled(false);
         m_preview->setEnabled(false);
         return;
     }
-    const MergeRun run = chosenRun();
-    const int pages = MergePageCount(run, m_state.Sheet);
-    m_pages->setText(run.rowCount() > 0
-                         ? QStringLiteral("（%1件、%2ページ）").arg(run.rowCount()).arg(pages)
-                         : QStringLiteral("（範囲がありません）"));
+    std::optional<QString> problem;
+    const MergeRun run = chosenRun(&problem);
+    const MergeCells cells(run, m_state.Sheet);
+    if (run.rowCount() <= 0)
+        m_pages->setText(QStringLiteral("（範囲がありません）"));
+    else if (problem)
+        m_pages->setText(QStringLiteral("（枚数を確かめてください）"));
+    else if (m_copies->currentIndex() > 0)
+        m_pages->setText(QStringLiteral("（%1件、%2枚、%3ページ）")
+                             .arg(run.rowCount())
+                             .arg(cells.cardCount())
+                             .arg(cells.pageCount()));
+    else
+        m_pages->setText(
+            QStringLiteral("（%1件、%2ページ）").arg(run.rowCount()).arg(cells.pageCount()));
     m_print->setEnabled(run.rowCount() > 0);
     m_preview->setEnabled(m_print->isEnabled());
+    // The card shown carries the number its row's first card gets in the chosen run.
+    if (m_card && m_card->numbered()) redraw();
 }
 
 // The card filled with the row shown, or the card as it stands without a table.
 void MergeDialog::redraw() {
     StatusText status;
     if (m_card) {
-        m_card->condenseToFit(m_state.Sheet.CellWidth, chosenRun().condenseMinimum);
-        m_card->fill(m_row);
+        m_card->condenseToFit(CardSizeOf(m_state.Document, m_state.Sheet).Width,
+                              chosenRun().condenseMinimum);
+        // Numbered as the row's first card is when the chosen rows are printed.
+        m_card->fill(m_row, MergeCells(chosenRun(), m_state.Sheet).firstCardOf(m_row));
         m_rowLabel->setText(QStringLiteral("%1 / %2件目").arg(m_row + 1).arg(m_table->rowCount()));
         RedrawPreview(m_card->document(), m_card->layout(), m_state.Sheet, m_surface, m_prompter,
                       status, m_pictures, m_state.ReportedPictures);
@@ -314,12 +359,17 @@ bool MergeDialog::print() {
         m_prompter.notify(*missing, kTitle);
         return false;
     }
-    const MergeRun run = chosenRun();
+    std::optional<QString> problem;
+    const MergeRun run = chosenRun(&problem);
     if (run.rowCount() <= 0) return false;
+    if (problem) {
+        m_prompter.notify(*problem, kTitle);
+        return false;
+    }
     const CardSize card = CardSizeOf(m_state.Document, m_state.Sheet);
     const int width = card.Width, height = card.Height;
     const std::vector<StickingOutLine> out = FindStickingOutLines(
-        m_state.Document, *m_state.Layout, *m_table, run, width, height, m_surface);
+        m_state.Document, *m_state.Layout, *m_table, run, width, height, m_surface, &m_state.Sheet);
     if (!out.empty()) {
         QString text = QStringLiteral("名刺からはみ出す行が%1行あります。").arg(out.size());
         for (std::size_t i = 0; i < out.size() && i < kListedLines; ++i)
@@ -348,8 +398,13 @@ bool MergeDialog::print() {
 
 void MergeDialog::preview() {
     if (!m_table || m_printing || !m_openPreview) return;
-    const MergeRun run = chosenRun();
+    std::optional<QString> problem;
+    const MergeRun run = chosenRun(&problem);
     if (run.rowCount() <= 0) return;
+    if (problem) {
+        m_prompter.notify(*problem, kTitle);
+        return;
+    }
     m_openPreview(
         MergePageCount(run, m_state.Sheet),
         [this, run](Printer& printer, int page) {

@@ -11,6 +11,7 @@
 #include <optional>
 
 class CommonDialogs;
+class QComboBox;
 class MergedCard;
 class PictureBox;
 class Printer;
@@ -45,6 +46,8 @@ inline constexpr char Preview[] = "PreviewButton";
 inline constexpr char Close[] = "Command5";
 inline constexpr char Condense[] = "CondenseCheck";  // 長すぎる行は長体で収める
 inline constexpr char CondenseMinimum[] = "CondenseMinimum";  // the least ratio, in percent
+// How many cards each row wants: none, or a column of the table.
+inline constexpr char CopiesColumn[] = "CopiesColumn";
 }  // namespace MergeDialogControls
 
 // The merge print dialog "Sashikomi": the card printed once for every row of a table.
@@ -61,6 +64,8 @@ inline constexpr char CondenseMinimum[] = "CondenseMinimum";  // the least ratio
 // CondenseCheck condenses a merged line that would stick out of the card on the right just
 // enough to end inside it, down to CondenseMinimum percent of its own ratio, in the card shown,
 // the preview and the print; a line that would need less is listed as sticking out.
+// CopiesColumn may name a column that says how many cards each row wants: that many cells, or as
+// many whole sheets as hold them; the pages, the rows printed and the preview follow it.
 class MergeDialog : public QDialog {
     Q_OBJECT
 public:
@@ -100,7 +105,10 @@ public:
 private:
     void chooseTable();
     void rangeChanged();
-    MergeRun chosenRun() const;
+    // The run the controls choose; with `problem`, the message for a copies column whose values
+    // cannot be printed (the run then has one card per row).
+    MergeRun chosenRun(std::optional<QString>* problem = nullptr) const;
+    void copiesChosen();
     void redraw();
     void releaseTable();
 
@@ -125,6 +133,7 @@ private:
     PictureBox* m_picture = nullptr;
     QRadioButton* m_perCell = nullptr;
     QRadioButton* m_perSheet = nullptr;
+    QComboBox* m_copies = nullptr;
     QSpinBox* m_first = nullptr;
     QSpinBox* m_last = nullptr;
     QLabel* m_pages = nullptr;

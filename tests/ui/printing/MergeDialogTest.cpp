@@ -23,6 +23,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -68,12 +69,14 @@ protected:
     QString pdf() const { return dir.path() + "/merged.pdf"; }
     QString tablePath() const { return dir.path() + "/people.csv"; }
 
-    // The preview of the card as it would stand with `name` and `company` typed in.
-    QImage cardOf(const QString& name, const QString& company) {
+    // The preview of the card as it would stand with `name` and `company` typed in (and
+    // `number` for the serial number of item 4).
+    QImage cardOf(const QString& name, const QString& company, const QString& number = {}) {
         CardDocument filled = state.Document;
         filled.ItemTable[1].Text = name;
         filled.ItemTable[2].Text = company + QStringLiteral("　{社外秘}");
         filled.ItemTable[3].Text = name;
+        if (!number.isEmpty()) filled.ItemTable[4].Text = number;
         ImageSurface surface;
         auto layout = std::make_unique<CharLayout>();
         LayoutItems(filled, *layout, surface, prompter);
@@ -365,6 +368,93 @@ TEST_F(MergeCommand, WithoutAnyPrinterTheMergeCanGoToAPdfFile) {
               QStringList{QStringLiteral(
                   "使用できるプリンターがありません。\rPDFファイルに印刷しますか？")});
     EXPECT_EQ(PdfPages::read(chosen).pages, 1);
+}
+
+// A copies column and a serial number: the pages and cards follow the column, the card shown
+// carries its row's first number, and a value that is no number of cards is reported when the
+// column is chosen and when printing, naming the row, and prints nothing.
+TEST_F(MergeCommand, CopiesFromAColumnAndSerialNumbers) {
+    AddTestItem(state.Document, KindText, 5, 30, QStringLiteral("No.{連番:1:1:3}"));
+    QtSurface measuring;
+    LayoutItems(state.Document, *state.Layout, measuring, prompter);
+    const QString table = dir.path() + "/copies.csv";
+    QFile file(table);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("氏名,会社,枚数\r\n山田花子,東亜商事,3\r\n鈴木一郎,北辰,12\r\n佐藤美咲,南洋,x\r\n");
+    file.close();
+    dialogs.chooseOpenPath(table);
+    const QString bad = QStringLiteral("枚数「x」は1以上の整数ではありません。\r") + table +
+                        QStringLiteral("：4行目、3列目「枚数」");
+    bool ran = false;
+    {
+        const ModalAnswer answer = WhenShown<QDialog>(MergeDialogControls::Form, [&](QDialog& d) {
+            auto& merge = static_cast<MergeDialog&>(d);
+            QTest::mouseClick(child<QPushButton>(d, MergeDialogControls::ChooseData),
+                              Qt::LeftButton);
+            QComboBox* copies = child<QComboBox>(d, MergeDialogControls::CopiesColumn);
+            ASSERT_EQ(copies->count(), 4);
+            EXPECT_EQ(copies->itemText(0), QStringLiteral("（なし：1件1枚）"));
+            QLabel* pages = child<QLabel>(d, MergeDialogControls::Pages);
+            EXPECT_EQ(pages->text(), QStringLiteral("（3件、1ページ）"));
+            // Chosen as a user does, from the keyboard: the last column.
+            copies->setFocus();
+            QTest::keyClick(copies, Qt::Key_End);
+            ASSERT_EQ(copies->currentText(), QStringLiteral("枚数"));
+            EXPECT_EQ(prompter.texts(), QStringList{bad});
+            EXPECT_EQ(pages->text(), QStringLiteral("（枚数を確かめてください）"));
+            QTest::mouseClick(child<QPushButton>(d, MergeDialogControls::Print), Qt::LeftButton);
+            EXPECT_EQ(prompter.texts(), QStringList({bad, bad}));
+            EXPECT_FALSE(QFile::exists(pdf()));
+
+            child<QSpinBox>(d, MergeDialogControls::LastRow)->setValue(2);
+            EXPECT_EQ(pages->text(), QStringLiteral("（2件、15枚、2ページ）"));
+            // 鈴木一郎's first card is the fourth.
+            child<QScrollBar>(d, MergeDialogControls::RowScroll)->setValue(1);
+            EXPECT_EQ(merge.previewSurface().image(),
+                      cardOf(QStringLiteral("鈴木一郎"), QStringLiteral("北辰"),
+                             QStringLiteral("No.004")));
+            if (qEnvironmentVariableIsSet("TAVRIN_SHOTS"))
+                d.grab().save(qEnvironmentVariable("TAVRIN_SHOTS") + "/merge-dialog-copies.png");
+            QTest::mouseClick(child<QPushButton>(d, MergeDialogControls::Print), Qt::LeftButton);
+            EXPECT_EQ(PdfPages::read(pdf()).pages, 2);
+            QFile::remove(pdf());
+
+            // A sheet per person: whole sheets, 1 for three cards and 2 for twelve.
+            QRadioButton* perSheet = child<QRadioButton>(d, MergeDialogControls::PerSheet);
+            QTest::mouseClick(perSheet, Qt::LeftButton, {}, QPoint(6, perSheet->height() / 2));
+            EXPECT_EQ(pages->text(), QStringLiteral("（2件、30枚、3ページ）"));
+            EXPECT_EQ(merge.previewSurface().image(),
+                      cardOf(QStringLiteral("鈴木一郎"), QStringLiteral("北辰"),
+                             QStringLiteral("No.011")));
+            QTest::mouseClick(child<QPushButton>(d, MergeDialogControls::Print), Qt::LeftButton);
+            EXPECT_EQ(PdfPages::read(pdf()).pages, 3);
+
+            // Back to one card a row.
+            QTest::keyClick(copies, Qt::Key_Home);
+            EXPECT_EQ(pages->text(), QStringLiteral("（2件、2ページ）"));
+            d.reject();
+            ran = true;
+        });
+        window->command(QStringLiteral("prtMerge"))->trigger();
+    }
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(prompter.texts(), QStringList({bad, bad}));
+}
+
+// The print command and its preview refuse a card with a serial number: only a merge numbers
+// cards.
+TEST_F(MergeCommand, PlainPrintingRefusesACardWithASerialNumber) {
+    AddTestItem(state.Document, KindText, 5, 30, QStringLiteral("No.{連番}"));
+    for (const char* command : {"prtTavrin", "prtPreview"}) {
+        SCOPED_TRACE(command);
+        prompter.clear();
+        window->command(QString::fromLatin1(command))->trigger();
+        ASSERT_EQ(prompter.messages().size(), 1u);
+        EXPECT_TRUE(prompter.messages()[0].text.startsWith(
+            QStringLiteral("名刺に連番「{連番}」があります。(4)\r")));
+        EXPECT_EQ(prompter.messages()[0].title, QStringLiteral("印刷"));
+        EXPECT_FALSE(QFile::exists(pdf()));
+    }
 }
 
 }  // namespace
