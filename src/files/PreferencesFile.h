@@ -7,7 +7,9 @@
 // The preferences file "tavrin-preferences.json" beside the settings file: the user's choices
 // that the settings file, kept at its seventeen lines for the older program, has no place for.
 //
-//   { "format": "tavrin-preferences", "version": 1, "pngExportDpi": 300 }
+//   { "format": "tavrin-preferences", "version": 1, "pngExportDpi": 300,
+//     "editorGridMm": 2.5, "editorSnapToGrid": true, "editorSnapToItems": true,
+//     "editorSafeArea": true, "editorRulers": true }
 //
 // UTF-8, written whole or not at all.
 inline constexpr char kPreferencesFileName[] = "tavrin-preferences.json";
@@ -16,8 +18,19 @@ inline constexpr char kPreferencesFileName[] = "tavrin-preferences.json";
 inline constexpr int kLeastPngExportDpi = 96;
 inline constexpr int kGreatestPngExportDpi = 1200;
 
+// The item editor's layout aids, shown on the screen only.
+struct EditorAids {
+    double GridMm = 0;         // the grid's spacing, one of kGridSpacings; 0: no grid
+    bool SnapToGrid = true;    // a click places on the grid while it is shown
+    bool SnapToItems = false;  // a click near another item's edge places on that edge
+    bool SafeArea = false;     // the line 3 mm inside the card's edges
+    bool Rulers = false;       // millimetre rulers along the canvas
+    bool operator==(const EditorAids&) const = default;
+};
+
 struct Preferences {
     int PngExportDpi = 300;  // the resolution a PNG export was last written at
+    EditorAids Aids{};
     bool operator==(const Preferences&) const = default;
 };
 

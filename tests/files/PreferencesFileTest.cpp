@@ -36,4 +36,43 @@ TEST(PreferencesFile, ReadsOnlyWholeResolutionsWithinTheRange) {
     }
 }
 
+// Each of the editor's aids is read as written and only in its form; a value out of its form
+// leaves that aid at its default and the others as read, and the resolution as read.
+TEST(PreferencesFile, ReadsTheEditorsAidsInTheirFormOnly) {
+    Preferences written;
+    written.PngExportDpi = 600;
+    written.Aids = {2.5, false, true, true, true};
+    Preferences read;
+    ASSERT_EQ(ParsePreferences(PreferencesBytes(written), read), PreferencesParse::Read);
+    EXPECT_EQ(read, written);
+
+    struct Case {
+        const char* name;
+        const char* json;
+        PreferencesParse parse;
+        EditorAids aids;
+    };
+    const Case cases[] = {
+        {"none yet", R"({"format": "tavrin-preferences", "pngExportDpi": 600})",
+         PreferencesParse::Read, EditorAids{}},
+        {"a grid of 5 mm", R"({"format": "tavrin-preferences", "editorGridMm": 5})",
+         PreferencesParse::Read, {5, true, false, false, false}},
+        {"a grid not offered",
+         R"({"format": "tavrin-preferences", "editorGridMm": 2, "editorRulers": true})",
+         PreferencesParse::Broken, {0, true, false, false, true}},
+        {"a grid as text", R"({"format": "tavrin-preferences", "editorGridMm": "1"})",
+         PreferencesParse::Broken, EditorAids{}},
+        {"a flag as a number",
+         R"({"format": "tavrin-preferences", "editorSafeArea": 1, "editorSnapToGrid": false})",
+         PreferencesParse::Broken, {0, false, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        Preferences p;
+        EXPECT_EQ(ParsePreferences(QByteArray(c.json), p), c.parse) << c.name;
+        EXPECT_EQ(p.Aids, c.aids) << c.name;
+        EXPECT_EQ(p.PngExportDpi, std::string(c.json).find("600") != std::string::npos ? 600 : 300)
+            << c.name;
+    }
+}
+
 }  // namespace

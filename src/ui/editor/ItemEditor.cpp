@@ -103,6 +103,7 @@ ItemEditor::ItemEditor(AppState& state, Prompter& prompter, CommonDialogs& dialo
     auto* bar = new QMenuBar(this);
     layout->setMenuBar(bar);
     buildMenus(bar);
+    buildAidsMenus(bar);
     // The controls stand at their places inside a 6072 x 5640 twip area under the menus.
     auto* client = new QWidget(this);
     client->setFixedSize(TwipsToPixels(6072), TwipsToPixels(5640));
@@ -168,6 +169,7 @@ ItemEditor::ItemEditor(AppState& state, Prompter& prompter, CommonDialogs& dialo
     setTabOrder(cancel, font);
     setTabOrder(font, m_hscroll);
     setTabOrder(m_hscroll, m_vscroll);
+    buildAids(client);
 
     m_positions.attach(PlacedWindow::editmoji, this);
 }
@@ -282,6 +284,7 @@ void ItemEditor::RedrawEditorCard() {
         painter.paint(job);
     }
     m_picture->refresh();
+    showAids();
 }
 
 void ItemEditor::LayoutWorkRow() {
@@ -427,11 +430,7 @@ void ItemEditor::canvasPressed(Qt::MouseButton button, double xMm, double yMm) {
         return;
     }
     BeginEditorBusy();
-    const double x = std::clamp<double>(xMm, 0, m_state.Sheet.CellWidth);
-    const double y = std::clamp<double>(yMm, 0, m_state.Sheet.CellHeight);
-    m_state.WorkItem.X = Cell::single(static_cast<float>(x));
-    m_state.WorkItem.Y = Cell::single(static_cast<float>(y));
-    showPlace(x, y);
+    placeAt(xMm, yMm);
     RedrawEditorCard();
     ShowEditorStatus();
     EndEditorBusy();
