@@ -55,16 +55,20 @@ TEST(PreferencesFile, ReadsTheEditorsAidsInTheirFormOnly) {
     const Case cases[] = {
         {"none yet", R"({"format": "tavrin-preferences", "pngExportDpi": 600})",
          PreferencesParse::Read, EditorAids{}},
-        {"a grid of 5 mm", R"({"format": "tavrin-preferences", "editorGridMm": 5})",
-         PreferencesParse::Read, {5, true, false, false, false}},
+        {"a grid of 5 mm",
+         R"({"format": "tavrin-preferences", "editorGridMm": 5})",
+         PreferencesParse::Read,
+         {5, true, false, false, false}},
         {"a grid not offered",
          R"({"format": "tavrin-preferences", "editorGridMm": 2, "editorRulers": true})",
-         PreferencesParse::Broken, {0, true, false, false, true}},
+         PreferencesParse::Broken,
+         {0, true, false, false, true}},
         {"a grid as text", R"({"format": "tavrin-preferences", "editorGridMm": "1"})",
          PreferencesParse::Broken, EditorAids{}},
         {"a flag as a number",
          R"({"format": "tavrin-preferences", "editorSafeArea": 1, "editorSnapToGrid": false})",
-         PreferencesParse::Broken, {0, false, false, false, false}},
+         PreferencesParse::Broken,
+         {0, false, false, false, false}},
     };
     for (const Case& c : cases) {
         Preferences p;

@@ -44,7 +44,12 @@ void CanvasRuler::paintEvent(QPaintEvent*) {
         }
         if (mm % 10 != 0 || mm == 0) continue;
         const QString number = QString::number(mm);
-        if (across)
+        // A number that would run past the ruler's end stands before its tick instead.
+        const double numberWidth = p.fontMetrics().horizontalAdvance(number) + 1;
+        if (across && at + numberWidth > width())
+            p.drawText(QRectF(at - numberWidth - 1, 0, numberWidth, height() - tick),
+                       Qt::AlignRight | Qt::AlignBottom, number);
+        else if (across)
             p.drawText(QRectF(at + 1, 0, 20, height() - tick), Qt::AlignLeft | Qt::AlignBottom,
                        number);
         else

@@ -80,7 +80,8 @@ void ItemEditor::buildAidsMenus(QMenuBar* bar) {
     };
     entry(place, "mnuCentreAcross", QStringLiteral("左右中央に配置"),
           [this] { centre(Qt::Horizontal); });
-    entry(place, "mnuCentreDown", QStringLiteral("上下中央に配置"), [this] { centre(Qt::Vertical); });
+    entry(place, "mnuCentreDown", QStringLiteral("上下中央に配置"),
+          [this] { centre(Qt::Vertical); });
     place->addSeparator()->setObjectName(QStringLiteral("mnuAlignSepa"));
     entry(place, "mnuAlignLeft", QStringLiteral("左端をほかの項目に揃える"),
           [this] { align(AlignedEdge::Left); });
@@ -133,7 +134,8 @@ void ItemEditor::buildAids(QWidget* client) {
         [this](QPainter& painter, double pixelsPerMm) { paintAids(painter, pixelsPerMm); });
 
     m_aids = StoredPreferences(m_state, m_prompter).Aids;
-    for (const auto& [spacing, choice] : m_gridChoices) choice->setChecked(spacing == m_aids.GridMm);
+    for (const auto& [spacing, choice] : m_gridChoices)
+        choice->setChecked(spacing == m_aids.GridMm);
     m_snapToGrid->setChecked(m_aids.SnapToGrid);
     m_snapToGrid->setEnabled(m_aids.GridMm > 0);
     m_snapToItems->setChecked(m_aids.SnapToItems);
@@ -183,9 +185,9 @@ std::vector<QRectF> ItemEditor::otherBoxes() const {
     for (int slot = 1; slot <= count; ++slot) {
         const CardItem& item = m_state.Document.ItemTable[static_cast<std::size_t>(slot)];
         if (slot == m_slot || item.isBackground()) continue;
-        if (const std::optional<QRectF> box = ItemBox(item, *m_state.Layout, slot, pictures,
-                                                      m_state.Sheet.CellWidth,
-                                                      m_state.Sheet.CellHeight))
+        if (const std::optional<QRectF> box =
+                ItemBox(item, *m_state.Layout, slot, pictures, m_state.Sheet.CellWidth,
+                        m_state.Sheet.CellHeight))
             boxes.push_back(*box);
     }
     return boxes;
@@ -292,8 +294,7 @@ bool ItemEditor::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
     for (const NudgeKey& n : m_nudgeKeys) {
-        if (key->key() == n.key &&
-            modifiers == (n.shift ? Qt::ShiftModifier : Qt::NoModifier)) {
+        if (key->key() == n.key && modifiers == (n.shift ? Qt::ShiftModifier : Qt::NoModifier)) {
             n.action->trigger();
             return true;
         }
@@ -346,8 +347,9 @@ void ItemEditor::paintAids(QPainter& painter, double pixelsPerMm) const {
         painter.setPen(QPen(QColor(0, 100, 200, 60), 1));
         for (int i = 0; i <= across; ++i)
             if (std::fmod(i * spacing, 10) == 0)
-                painter.drawLine(QPointF(pixelLine(i * spacing, pixelsPerMm), 0),
-                                 QPointF(pixelLine(i * spacing, pixelsPerMm), height * pixelsPerMm));
+                painter.drawLine(
+                    QPointF(pixelLine(i * spacing, pixelsPerMm), 0),
+                    QPointF(pixelLine(i * spacing, pixelsPerMm), height * pixelsPerMm));
         for (int j = 0; j <= down; ++j)
             if (std::fmod(j * spacing, 10) == 0)
                 painter.drawLine(QPointF(0, pixelLine(j * spacing, pixelsPerMm)),
@@ -362,10 +364,10 @@ void ItemEditor::paintAids(QPainter& painter, double pixelsPerMm) const {
         const QRectF safe = SafeArea(width, height);
         if (!safe.isEmpty()) {
             painter.setPen(QPen(QColor(220, 0, 120), 1, Qt::DashLine));
-            painter.drawRect(QRectF(QPointF(pixelLine(safe.left(), pixelsPerMm),
-                                            pixelLine(safe.top(), pixelsPerMm)),
-                                    QPointF(pixelLine(safe.right(), pixelsPerMm),
-                                            pixelLine(safe.bottom(), pixelsPerMm))));
+            painter.drawRect(QRectF(
+                QPointF(pixelLine(safe.left(), pixelsPerMm), pixelLine(safe.top(), pixelsPerMm)),
+                QPointF(pixelLine(safe.right(), pixelsPerMm),
+                        pixelLine(safe.bottom(), pixelsPerMm))));
         }
     }
     painter.setPen(QPen(QColor(0, 170, 230), 1));
