@@ -105,3 +105,22 @@ PreferencesParse ReadPreferencesFile(const QString& path, Preferences& preferenc
 bool WritePreferencesFile(const QString& path, const Preferences& preferences) {
     return WriteWholeFile(path, PreferencesBytes(preferences));
 }
+
+bool UpdatePreferencesFile(const QString& path, const Preferences& before,
+                           const Preferences& after) {
+    Preferences now;
+    if (ReadPreferencesFile(path, now) != PreferencesParse::Read) now = after;
+    auto take = [&](auto member) {
+        if (after.*member != before.*member) now.*member = after.*member;
+    };
+    take(&Preferences::PngExportDpi);
+    auto takeAid = [&](auto member) {
+        if (after.Aids.*member != before.Aids.*member) now.Aids.*member = after.Aids.*member;
+    };
+    takeAid(&EditorAids::GridMm);
+    takeAid(&EditorAids::SnapToGrid);
+    takeAid(&EditorAids::SnapToItems);
+    takeAid(&EditorAids::SafeArea);
+    takeAid(&EditorAids::Rulers);
+    return WritePreferencesFile(path, now);
+}

@@ -47,3 +47,10 @@ PreferencesParse ReadPreferencesFile(const QString& path, Preferences& preferenc
 
 // Replaces `path` through a temporary file beside it. True when written.
 bool WritePreferencesFile(const QString& path, const Preferences& preferences);
+
+// Writes over `path` only the values in which `after` differs from `before`, keeping the others
+// as the file holds them now: another copy of the program may have written them meanwhile. A
+// file that is missing or cannot be read gets all of `after` (a broken one is kept as
+// ReadPreferencesFile keeps it). True when written.
+bool UpdatePreferencesFile(const QString& path, const Preferences& before,
+                           const Preferences& after);

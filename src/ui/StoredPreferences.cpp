@@ -27,9 +27,10 @@ const Preferences& StoredPreferences(AppState& state, Prompter& prompter) {
 
 void StorePreferences(AppState& state, Prompter& prompter, const Preferences& changed,
                       const QString& thisRunOnly) {
-    if (changed == StoredPreferences(state, prompter)) return;
+    const Preferences before = StoredPreferences(state, prompter);
+    if (changed == before) return;
     state.Prefs = changed;
-    if (!WritePreferencesFile(preferencesPath(state), changed))
+    if (!UpdatePreferencesFile(preferencesPath(state), before, changed))
         prompter.notify(QString::fromLatin1(kPreferencesFileName) +
                         QStringLiteral(" に書き込めませんでした。") + QChar(13) + thisRunOnly);
 }

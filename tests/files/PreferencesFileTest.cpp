@@ -1,5 +1,10 @@
 #include "files/PreferencesFile.h"
 
+#include "support/TestFiles.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -76,6 +81,38 @@ TEST(PreferencesFile, ReadsTheEditorsAidsInTheirFormOnly) {
         EXPECT_EQ(p.Aids, c.aids) << c.name;
         EXPECT_EQ(p.PngExportDpi, std::string(c.json).find("600") != std::string::npos ? 600 : 300)
             << c.name;
+    }
+}
+
+// Another copy of the program wrote the resolution meanwhile: a change of the grid keeps it.
+TEST(PreferencesFile, AnUpdateWritesOnlyWhatChanged) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QString::fromLatin1(kPreferencesFileName));
+    Preferences before;
+    Preferences after = before;
+    after.Aids.GridMm = 5;
+    after.Aids.Rulers = true;
+
+    Preferences other = before;
+    other.PngExportDpi = 600;
+    other.Aids.SafeArea = true;
+    ASSERT_TRUE(WritePreferencesFile(path, other));
+    ASSERT_TRUE(UpdatePreferencesFile(path, before, after));
+    Preferences read;
+    ASSERT_EQ(ReadPreferencesFile(path, read), PreferencesParse::Read);
+    EXPECT_EQ(read.PngExportDpi, 600);
+    EXPECT_EQ(read.Aids, (EditorAids{5, true, false, true, true}));
+
+    // Missing or broken: all of the values; the broken file is kept beside.
+    for (const QByteArray& bytes : {QByteArray(), QByteArray("{\"format\": 1")}) {
+        QFile::remove(path);
+        if (!bytes.isEmpty()) {
+            ASSERT_NO_FATAL_FAILURE(WriteTestFile(path, bytes));
+        }
+        ASSERT_TRUE(UpdatePreferencesFile(path, before, after));
+        ASSERT_EQ(ReadPreferencesFile(path, read), PreferencesParse::Read);
+        EXPECT_EQ(read, after);
+        EXPECT_EQ(QFile::exists(path + ".broken"), !bytes.isEmpty());
     }
 }
 
