@@ -71,7 +71,7 @@ void ItemEditor::buildAidsMenus(QMenuBar* bar) {
 
     QMenu* place = bar->addMenu(QStringLiteral("配置"));
     place->setObjectName(QStringLiteral("mnuPlace"));
-    auto entry = [this, place](QMenu* menu, const char* name, const QString& caption, auto run) {
+    auto entry = [this](QMenu* menu, const char* name, const QString& caption, auto run) {
         auto* action = new QAction(caption, this);
         action->setObjectName(QString::fromLatin1(name));
         connect(action, &QAction::triggered, this, run);
@@ -114,7 +114,8 @@ void ItemEditor::buildAidsMenus(QMenuBar* bar) {
         {"mnuNudgeDown1", "下へ 1 mm\tShift+↓", Qt::Key_Down, true, 0, kShiftNudgeMm},
     };
     for (const Nudge& n : steps) {
-        if (n.shift && n.dx < 0) nudges->addSeparator()->setObjectName("mnuNudge1Sepa");
+        if (n.shift && n.dx < 0)
+            nudges->addSeparator()->setObjectName(QStringLiteral("mnuNudge1Sepa"));
         QAction* action = entry(nudges, n.name, QString::fromUtf8(n.caption),
                                 [this, dx = n.dx, dy = n.dy] { nudge(dx, dy); });
         m_nudgeKeys.push_back({n.key, n.shift, action});
