@@ -355,11 +355,14 @@ void ItemEditor::paintAids(QPainter& painter, double pixelsPerMm) const {
             if (std::fmod(j * spacing, 10) == 0)
                 painter.drawLine(QPointF(0, pixelLine(j * spacing, pixelsPerMm)),
                                  QPointF(width * pixelsPerMm, pixelLine(j * spacing, pixelsPerMm)));
-        painter.setPen(QPen(QColor(0, 100, 200, 150), 1));
+        std::vector<QPointF> crossings;
+        crossings.reserve(static_cast<std::size_t>((across + 1) * (down + 1)));
         for (int i = 0; i <= across; ++i)
             for (int j = 0; j <= down; ++j)
-                painter.drawPoint(QPointF(pixelLine(i * spacing, pixelsPerMm),
-                                          pixelLine(j * spacing, pixelsPerMm)));
+                crossings.emplace_back(pixelLine(i * spacing, pixelsPerMm),
+                                       pixelLine(j * spacing, pixelsPerMm));
+        painter.setPen(QPen(QColor(0, 100, 200, 150), 1));
+        painter.drawPoints(crossings.data(), static_cast<int>(crossings.size()));
     }
     if (m_aids.SafeArea) {
         const QRectF safe = SafeArea(width, height);
