@@ -300,10 +300,11 @@ bool ItemEditor::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    // A click on the canvas has taken the keyboard from the text box; what is typed next still
-    // belongs to the item's text.
+    // A click on the canvas has taken the keyboard from the text box; what is typed next, and
+    // the keys that take characters back, still belong to the item's text.
     const QString typed = key->text();
-    if (!typed.isEmpty() && typed.at(0).isPrint() &&
+    const bool editing = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete;
+    if ((editing || (!typed.isEmpty() && typed.at(0).isPrint())) &&
         !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
         m_text->setFocus(Qt::OtherFocusReason);
         QApplication::sendEvent(m_text, key);

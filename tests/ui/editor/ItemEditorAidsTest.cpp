@@ -375,6 +375,9 @@ TEST_F(ItemEditorAidsTest, ArrowKeysOnTheCanvasNudgeByATenthOrAMillimetre) {
     QTest::keyClicks(canvasBox(), QStringLiteral("CD"));
     EXPECT_EQ(work().Text, QStringLiteral("CDB"));  // at the text box's cursor, left at 0
     EXPECT_TRUE(text->hasFocus());
+    canvasBox()->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(canvasBox(), Qt::Key_Backspace);
+    EXPECT_EQ(work().Text, QStringLiteral("CB"));
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
 }
 
