@@ -1,5 +1,5 @@
-// The item editor on the fullest card: one redraw of its canvas, and one keystroke in its text
-// box up to the repainted canvas on the screen.
+// The item editor on the fullest card: one redraw of its canvas, one keystroke in its text box
+// and one arrow key on its canvas up to the repainted canvas on the screen.
 #include "StressCard.h"
 #include "ui/AppState.h"
 #include "ui/editor/ItemEditor.h"
@@ -7,8 +7,10 @@
 #include "ui/widgets/QtCommonDialogs.h"
 #include "ui/widgets/WindowPositions.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
@@ -63,5 +65,29 @@ void BM_KeystrokeToRepaintedCanvas(benchmark::State& state) {
     if (text->text().size() > 127) state.SkipWithError("the text grew");
 }
 BENCHMARK(BM_KeystrokeToRepaintedCanvas)->Unit(benchmark::kMillisecond);
+
+// An arrow key on the canvas (the item a tenth of a millimetre on, then back), the redraw of the
+// card and the canvas painted with the layout aids over it: what a held key repeats. Argument 1:
+// the 1 mm grid, the safe area, the rulers and snapping shown; 0: none of them.
+void BM_ArrowKeyToRepaintedCanvas(benchmark::State& state) {
+    OpenEditor open;
+    QTemporaryDir config;  // where the chosen aids are written
+    open.state.ConfigDirectory = config.path() + QLatin1Char('/');
+    auto* canvas = open.editor->findChild<PictureBox*>(QStringLiteral("Picture1"));
+    if (state.range(0) != 0)
+        for (const char* aid : {"mnuGrid1", "mnuSafeArea", "mnuRulers", "mnuSnapItems"})
+            open.editor->findChild<QAction*>(QString::fromLatin1(aid))->trigger();
+    const double start = open.state.WorkItem.X.value();
+    bool right = true;
+    for (auto _ : state) {
+        QTest::keyClick(canvas, right ? Qt::Key_Right : Qt::Key_Left);
+        canvas->repaint();
+        right = !right;
+    }
+    // An odd number of presses leaves the item a tenth on, an even number where it was.
+    if ((open.state.WorkItem.X.value() != start) != !right)
+        state.SkipWithError("the arrow keys did not move the item");
+}
+BENCHMARK(BM_ArrowKeyToRepaintedCanvas)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

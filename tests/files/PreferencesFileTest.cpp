@@ -1,5 +1,10 @@
 #include "files/PreferencesFile.h"
 
+#include "support/TestFiles.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -71,6 +76,81 @@ TEST(PreferencesFile, ReadsTheCondensingChoiceAndAMinimumWithinTheRange) {
         EXPECT_EQ(ParsePreferences(c.bytes, read), c.parse) << c.name;
         EXPECT_EQ(read.CondenseLongLines, c.condense) << c.name;
         EXPECT_EQ(read.CondenseMinimumPercent, c.minimum) << c.name;
+    }
+}
+
+// Each of the editor's aids is read as written and only in its form; a value out of its form
+// leaves that aid at its default and the others as read, and the resolution as read.
+TEST(PreferencesFile, ReadsTheEditorsAidsInTheirFormOnly) {
+    Preferences written;
+    written.PngExportDpi = 600;
+    written.Aids = {2.5, false, true, true, true};
+    Preferences read;
+    ASSERT_EQ(ParsePreferences(PreferencesBytes(written), read), PreferencesParse::Read);
+    EXPECT_EQ(read, written);
+
+    struct Case {
+        const char* name;
+        const char* json;
+        PreferencesParse parse;
+        EditorAids aids;
+    };
+    const Case cases[] = {
+        {"none yet", R"({"format": "tavrin-preferences", "pngExportDpi": 600})",
+         PreferencesParse::Read, EditorAids{}},
+        {"a grid of 5 mm",
+         R"({"format": "tavrin-preferences", "editorGridMm": 5})",
+         PreferencesParse::Read,
+         {5, true, false, false, false}},
+        {"a grid not offered",
+         R"({"format": "tavrin-preferences", "editorGridMm": 2, "editorRulers": true})",
+         PreferencesParse::Broken,
+         {0, true, false, false, true}},
+        {"a grid as text", R"({"format": "tavrin-preferences", "editorGridMm": "1"})",
+         PreferencesParse::Broken, EditorAids{}},
+        {"a flag as a number",
+         R"({"format": "tavrin-preferences", "editorSafeArea": 1, "editorSnapToGrid": false})",
+         PreferencesParse::Broken,
+         {0, false, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        Preferences p;
+        EXPECT_EQ(ParsePreferences(QByteArray(c.json), p), c.parse) << c.name;
+        EXPECT_EQ(p.Aids, c.aids) << c.name;
+        EXPECT_EQ(p.PngExportDpi, std::string(c.json).find("600") != std::string::npos ? 600 : 300)
+            << c.name;
+    }
+}
+
+// Another copy of the program wrote the resolution meanwhile: a change of the grid keeps it.
+TEST(PreferencesFile, AnUpdateWritesOnlyWhatChanged) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QString::fromLatin1(kPreferencesFileName));
+    Preferences before;
+    Preferences after = before;
+    after.Aids.GridMm = 5;
+    after.Aids.Rulers = true;
+
+    Preferences other = before;
+    other.PngExportDpi = 600;
+    other.Aids.SafeArea = true;
+    ASSERT_TRUE(WritePreferencesFile(path, other));
+    ASSERT_TRUE(UpdatePreferencesFile(path, before, after));
+    Preferences read;
+    ASSERT_EQ(ReadPreferencesFile(path, read), PreferencesParse::Read);
+    EXPECT_EQ(read.PngExportDpi, 600);
+    EXPECT_EQ(read.Aids, (EditorAids{5, true, false, true, true}));
+
+    // Missing or broken: all of the values; the broken file is kept beside.
+    for (const QByteArray& bytes : {QByteArray(), QByteArray("{\"format\": 1")}) {
+        QFile::remove(path);
+        if (!bytes.isEmpty()) {
+            ASSERT_NO_FATAL_FAILURE(WriteTestFile(path, bytes));
+        }
+        ASSERT_TRUE(UpdatePreferencesFile(path, before, after));
+        ASSERT_EQ(ReadPreferencesFile(path, read), PreferencesParse::Read);
+        EXPECT_EQ(read, after);
+        EXPECT_EQ(QFile::exists(path + ".broken"), !bytes.isEmpty());
     }
 }
 

@@ -130,6 +130,7 @@ ItemEditor::ItemEditor(AppState& state, Prompter& prompter, CommonDialogs& dialo
     auto* bar = new QMenuBar(this);
     layout->setMenuBar(bar);
     buildMenus(bar);
+    buildAidsMenus(bar);
     // The controls stand at their places inside a 6072 x 5640 twip area under the menus.
     auto* client = new QWidget(this);
     client->setFixedSize(TwipsToPixels(6072), TwipsToPixels(5640));
@@ -197,6 +198,7 @@ ItemEditor::ItemEditor(AppState& state, Prompter& prompter, CommonDialogs& dialo
     setTabOrder(font, m_widthRatio);
     setTabOrder(m_widthRatio, m_hscroll);
     setTabOrder(m_hscroll, m_vscroll);
+    buildAids(client);
 
     m_positions.attach(PlacedWindow::editmoji, this);
 }
@@ -316,6 +318,7 @@ void ItemEditor::RedrawEditorCard() {
         painter.paint(job);
     }
     m_picture->refresh();
+    showAids();
 }
 
 void ItemEditor::LayoutWorkRow() {
@@ -472,12 +475,7 @@ void ItemEditor::canvasPressed(Qt::MouseButton button, double xMm, double yMm) {
         return;
     }
     BeginEditorBusy();
-    const CardSize card = CardSizeOf(m_state.Document, m_state.Sheet);
-    const double x = std::clamp<double>(xMm, 0, card.Width);
-    const double y = std::clamp<double>(yMm, 0, card.Height);
-    m_state.WorkItem.X = Cell::single(static_cast<float>(x));
-    m_state.WorkItem.Y = Cell::single(static_cast<float>(y));
-    showPlace(x, y);
+    placeAt(xMm, yMm);
     RedrawEditorCard();
     ShowEditorStatus();
     EndEditorBusy();

@@ -1,14 +1,20 @@
 #pragma once
 
 #include "document/CardItem.h"
+#include "document/PlacementAids.h"
 #include "drawing/ImageSurface.h"
+#include "files/PreferencesFile.h"
 #include "files/WindowPlacement.h"
 
 #include <QDialog>
 #include <QPointF>
+#include <QRectF>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
+class CanvasRuler;
 class CommonDialogs;
 class PictureBox;
 class Prompter;
@@ -17,6 +23,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
+class QPainter;
 class QPushButton;
 class QScrollBar;
 class QSpinBox;
@@ -36,6 +43,8 @@ inline constexpr char Font[] = "Command2";
 inline constexpr char WidthRatio[] = "WidthRatio";  // 長体: the line's width ratio in percent
 inline constexpr char Cancel[] = "Command1";
 inline constexpr char Ok[] = "Command4";
+inline constexpr char TopRuler[] = "RulerX";   // millimetres across the card, over the canvas
+inline constexpr char SideRuler[] = "RulerY";  // millimetres down the card, beside the canvas
 }  // namespace ItemEditorControls
 
 // The item editor "editmoji": one item of the card (a line of text, a placed picture or a
@@ -92,11 +101,20 @@ public:
 
     void setVisible(bool visible) override;
 
+    // The layout aids as chosen (kept in the preferences file), and the guides shown while the
+    // working item stands where a snap or an alignment put it: the line across the card its left
+    // or right edge met, the line down the card its top met.
+    const EditorAids& aids() const { return m_aids; }
+    std::optional<double> guideAcross() const { return m_guideX; }
+    std::optional<double> guideDown() const { return m_guideY; }
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     // Escape: as Cancel.
     void reject() override;
+    // Arrow keys on the canvas nudge the working item; typing there goes on in the text box.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildMenus(QMenuBar* bar);
@@ -156,6 +174,32 @@ private:
     // The scroll bars' positions for a place in mm: whole millimetres, halves to even.
     void showPlace(double xMm, double yMm);
 
+    // The layout aids (ItemEditor_Aids.cpp): the menus 表示 and 配置, the rulers, the canvas
+    // taking the keyboard.
+    void buildAidsMenus(QMenuBar* bar);
+    void buildAids(QWidget* client);
+    // The overlay, the rulers and their marks as the aids and the working item are now.
+    void showAids();
+    void paintAids(QPainter& painter, double pixelsPerMm) const;
+    void chooseGrid(double spacingMm);
+    void takeAidChecks();
+    void storeAids();
+    // A press of the mouse at (x, y) mm: the working item's corner there, held to the card, on
+    // the grid or on another item's edge as the aids say.
+    void placeAt(double xMm, double yMm);
+    void nudge(double dxMm, double dyMm);
+    void centre(Qt::Orientation direction);
+    void align(AlignedEdge edge);
+    // After a command moved the working item: the bars, the card and the status line.
+    void showMoved();
+    // Whether the working item has a place on the card (a background has none).
+    bool hasPlace() const;
+    // The box the working item covers, drawn as the canvas shows it; none when nothing of it
+    // is drawn.
+    std::optional<QRectF> workBox() const;
+    // The boxes of the card's other items, backgrounds left out.
+    std::vector<QRectF> otherBoxes() const;
+
     AppState& m_state;
     Prompter& m_prompter;
     CommonDialogs& m_dialogs;
@@ -183,4 +227,21 @@ private:
     // The box a barcode drag shows, from the working item's corner, in mm; empty while none is.
     QSizeF m_barcodeOutline;
     std::unique_ptr<FormAroundCard> m_formAroundCard;
+
+    EditorAids m_aids;
+    std::vector<std::pair<double, QAction*>> m_gridChoices;
+    QAction* m_snapToGrid = nullptr;
+    QAction* m_snapToItems = nullptr;
+    QAction* m_safeArea = nullptr;
+    QAction* m_rulers = nullptr;
+    struct NudgeKey {
+        int key;
+        bool shift;
+        QAction* action;
+    };
+    std::vector<NudgeKey> m_nudgeKeys;
+    CanvasRuler* m_topRuler = nullptr;
+    CanvasRuler* m_sideRuler = nullptr;
+    std::optional<double> m_guideX;
+    std::optional<double> m_guideY;
 };

@@ -9,6 +9,7 @@
 #include "ports/Prompter.h"
 #include "system/RegularFile.h"
 #include "ui/AppState.h"
+#include "ui/StoredPreferences.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -22,27 +23,11 @@ bool namesPng(const QString& path) {
 
 }  // namespace
 
-const Preferences& MainWindow::preferences() {
-    if (!m_state.PreferencesRead) {
-        m_state.PreferencesRead = true;
-        const QString path = m_state.ConfigDirectory + QString::fromLatin1(kPreferencesFileName);
-        if (ReadPreferencesFile(path, m_state.Prefs) == PreferencesParse::Broken)
-            m_prompter.notify(QString::fromLatin1(kPreferencesFileName) +
-                              QStringLiteral(" が読めないので、既定の値を使います。") + QChar(13) +
-                              QStringLiteral("元のファイルは ") + path +
-                              QStringLiteral(".broken に残しました。"));
-    }
-    return m_state.Prefs;
-}
+const Preferences& MainWindow::preferences() { return StoredPreferences(m_state, m_prompter); }
 
 void MainWindow::setPreferences(const Preferences& changed, const QString& kept) {
-    if (changed == preferences()) return;
-    m_state.Prefs = changed;
-    const QString path = m_state.ConfigDirectory + QString::fromLatin1(kPreferencesFileName);
-    if (!WritePreferencesFile(path, changed))
-        m_prompter.notify(QString::fromLatin1(kPreferencesFileName) +
-                          QStringLiteral(" に書き込めませんでした。") + QChar(13) + kept +
-                          QStringLiteral("はこの実行の間だけ使えます。"));
+    StorePreferences(m_state, m_prompter, changed,
+                     kept + QStringLiteral("はこの実行の間だけ使えます。"));
 }
 
 void MainWindow::FileOut() {

@@ -28,6 +28,18 @@ void PictureBox::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
     QPainter p(this);
     p.drawImage(contentsRect().topLeft(), m_surface.image());
+    // A box that takes the keyboard shows that it has it on its border.
+    if (hasFocus()) {
+        p.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+    if (m_overlay) {
+        p.save();
+        p.setClipRect(contentsRect());
+        p.translate(contentsRect().topLeft());
+        m_overlay(p, m_surface.dotsPerInch() / 25.4);
+        p.restore();
+    }
     if (!m_outline) return;
     // A dashed line over a white one: seen on a dark picture as on the white card.
     const double pxPerMm = m_surface.dotsPerInch() / 25.4;
@@ -43,6 +55,21 @@ void PictureBox::paintEvent(QPaintEvent* event) {
 void PictureBox::setOutline(std::optional<QRectF> mm) {
     if (mm == m_outline) return;
     m_outline = mm;
+    update();
+}
+
+void PictureBox::setOverlay(Overlay paint) {
+    m_overlay = std::move(paint);
+    update();
+}
+
+void PictureBox::focusInEvent(QFocusEvent* event) {
+    QFrame::focusInEvent(event);
+    update();
+}
+
+void PictureBox::focusOutEvent(QFocusEvent* event) {
+    QFrame::focusOutEvent(event);
     update();
 }
 

@@ -4,9 +4,11 @@
 #include <QPoint>
 #include <QRectF>
 
+#include <functional>
 #include <optional>
 
 class ImageSurface;
+class QPainter;
 
 // A picture box: shows the persistent image of a drawing surface inside a sunken border and
 // repaints from it without redrawing. Mouse presses are reported in millimetres from the
@@ -28,6 +30,11 @@ public:
     // which is what is exported, never holds it. None: nothing is drawn over the image.
     void setOutline(std::optional<QRectF> mm);
     std::optional<QRectF> outline() const { return m_outline; }
+    // Drawn over the image on the screen only, under the outline: `paint` is handed a painter
+    // whose origin is the image's top-left corner, clipped to the image, and the logical
+    // pixels per mm. None: nothing. Call update() when what it draws has changed.
+    using Overlay = std::function<void(QPainter& painter, double pixelsPerMm)>;
+    void setOverlay(Overlay paint);
 
 signals:
     void pressed(Qt::MouseButton button, double xMm, double yMm);
@@ -41,6 +48,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     QPointF millimetres(const QMouseEvent* event) const;
@@ -50,4 +59,5 @@ private:
     ImageSurface& m_surface;
     QPoint m_pressPixel;
     std::optional<QRectF> m_outline;
+    Overlay m_overlay;
 };

@@ -25,6 +25,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -298,6 +299,20 @@ TEST_F(Undo, OneChangeIsOneStepOneSignalAndOneMessagePerCause) {
          [&](Undo&, QDialog& d) {
              TypeText(d.findChild<QLineEdit*>(QString::fromLatin1(ItemEditorControls::Text)),
                       QStringLiteral("様"));
+             confirmEditor(d);
+         },
+         {}},
+        {"a line moved by a held arrow key",
+         "EditEdit",
+         ItemEditorControls::Form,
+         [&](Undo&, QDialog& d) {
+             // The first press and 39 repeats of the keyboard: one change when OK hands it over.
+             QWidget* canvas =
+                 d.findChild<QWidget*>(QString::fromLatin1(ItemEditorControls::Canvas));
+             for (int i = 0; i < 40; ++i) {
+                 QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier, QString(), i > 0);
+                 QApplication::sendEvent(canvas, &press);
+             }
              confirmEditor(d);
          },
          {}},

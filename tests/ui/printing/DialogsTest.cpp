@@ -214,7 +214,7 @@ TEST(DialogKeyboard, TabReachesEveryControlAndTheKeysMoveTheScrollBars) {
          [&] { return std::make_unique<ItemEditor>(state, prompter, dialogs, positions); },
          {ItemEditorControls::Text, ItemEditorControls::Ok, ItemEditorControls::Cancel,
           ItemEditorControls::Font, ItemEditorControls::HorizontalScroll,
-          ItemEditorControls::VerticalScroll},
+          ItemEditorControls::VerticalScroll, ItemEditorControls::Canvas},
          {ItemEditorControls::HorizontalScroll, ItemEditorControls::VerticalScroll}},
     };
     for (const Case& c : cases) {
