@@ -4,6 +4,7 @@
 #include "document/MessageValue.h"
 #include "drawing/DrawingSurface.h"
 #include "output/CardPainter.h"
+#include "output/CardSize.h"
 #include "output/CorrectedPage.h"
 #include "output/MergeCells.h"
 #include "output/MergedCard.h"
@@ -95,7 +96,7 @@ bool PrintMergedSheets(const CardDocument& doc, const CharLayout& layout, const 
         return false;
     }
     MergedCard card(doc, layout, data, measuring);
-    card.condenseToFit(sheet.CellWidth, run.condenseMinimum);
+    card.condenseToFit(CardSizeOf(doc, sheet).Width, run.condenseMinimum);
     // As card printing draws its page: scaled about the paper's corner by the printer's scale
     // correction, only when there is one to make.
     CorrectedPage corrected(printer, offset, offset.Px, offset.Py);

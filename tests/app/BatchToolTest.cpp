@@ -3,8 +3,8 @@
 #include "files/CardFileFormat.h"
 #include "files/SettingsFile.h"
 #include "files/UserSheetFile.h"
-#include "support/BarcodeReader.h"
 #include "output/SheetLayout.h"
+#include "support/BarcodeReader.h"
 #include "support/PdfPages.h"
 #include "support/QRCodeReader.h"
 #include "support/SmallDisk.h"
@@ -837,6 +837,43 @@ TEST(BatchTool, CondenseFitsANameDownToTheMinimumAndListsOneThatNeedsLess) {
     EXPECT_LE(end, left + sheet.CellWidth + 0.005);
     EXPECT_GT(end, left + sheet.CellWidth - 0.01 * 14 * em);
     for (const QRectF& box : full) EXPECT_NEAR(box.width(), em, 0.01);
+}
+
+// A portrait card condenses a merged name to its own width (the sheet's card turned), as the
+// list of lines that stick out measures it: the printed name ends inside the turned card.
+TEST(BatchTool, CondenseOnAPortraitCardFitsTheNameToThePortraitWidth) {
+    const SheetLayout sheet = SheetLayoutOf(3);
+    constexpr double em = 20 * 25.4 / 72;
+    const double cardWidth = sheet.CellHeight;  // the card stands upright
+    // Seven characters need 85.5 % to end at the portrait card's right edge.
+    const double x = cardWidth - 0.855 * 7 * em;
+    CardDocument doc;
+    doc.ResetAllItems();
+    doc.Portrait = true;
+    doc.AppendItem();
+    CardItem& name = doc.ItemTable[1];
+    name.FontSize = Cell::integer(20);
+    name.X = Cell::real(x);
+    name.Y = Cell::integer(10);
+    name.Spacing = Cell::integer(0);
+    name.Text = QStringLiteral("{氏名}");
+    PortableTool t;
+    t.writeFile("card.tvr", CardFileBytes(doc));
+    const QString fits = QString(7, QChar(0x5bff));  // 寿
+    t.writeFile("names.csv", ("氏名\n" + fits + "\n").toUtf8());
+
+    const ToolRun r = t.run({"--sheet", "3", "--pdf", t.path("portrait.pdf"), "--merge",
+                             t.path("names.csv"), "--condense", "70", t.path("card.tvr")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    std::vector<QRectF> boxes;
+    for (const PdfCharacter& c : PdfPages::read(t.path("portrait.pdf")).characters)
+        if (c.text == fits.left(1)) boxes.push_back(c.box);
+    ASSERT_EQ(boxes.size(), 7u);
+    // Turned a quarter: the advance runs up the cell, so a condensed character is 0.85 em high.
+    for (const QRectF& box : boxes) {
+        EXPECT_NEAR(box.height(), 0.85 * em, 0.01);
+        EXPECT_NEAR(box.width(), em, 0.01);
+    }
 }
 
 // Copies from a column and serial numbers: the pages they make, the numbers read back from the
