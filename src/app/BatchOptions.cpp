@@ -120,9 +120,11 @@ const Option kOptions[] = {
      }},
     {"merge", "TABLE",
      "print the card once for every row of TABLE, a CSV or\n"
-     "tab-separated file (UTF-8 or Shift_JIS) whose first row names\n"
-     "the columns; {name} in a text line or QR code is the row's value\n"
-     "of column name ({{ and }} are braces); as many pages as needed",
+     "tab-separated file (UTF-8 or Shift_JIS) or a workbook (.xlsx,\n"
+     ".ods) whose first row names the columns, or an address book\n"
+     "(.vcf, a row per contact); {name} in a text line or QR code is the\n"
+     "row's value of column name ({{ and }} are braces); as many pages\n"
+     "as needed",
      [](const QString& value, Given& g, QString&) {
          g.o.mergeFile = value;
          return true;
@@ -157,6 +159,15 @@ const Option kOptions[] = {
          }
          g.o.sheetPerPerson = value == QLatin1String("sheet");
          g.mergeOnly = true;
+         return true;
+     }},
+    {"table-sheet", "NAME", "the sheet of a workbook TABLE to merge (default: the first)",
+     [](const QString& value, Given& g, QString& error) {
+         if (value.isEmpty()) {
+             error = QStringLiteral("--table-sheet needs the name of a sheet");
+             return false;
+         }
+         g.o.tableSheet = value;
          return true;
      }},
     {"force", "",
@@ -330,6 +341,10 @@ std::optional<BatchOptions> BatchOptions::parse(const QStringList& arguments, QS
     }
     if (given.mergeOnly && o.mergeFile.isEmpty()) {
         error = QStringLiteral("--rows and --per-person go with --merge");
+        return std::nullopt;
+    }
+    if (!o.tableSheet.isEmpty() && o.mergeFile.isEmpty()) {
+        error = QStringLiteral("--table-sheet goes with --merge");
         return std::nullopt;
     }
     if (o.force && (given.templ || given.calibration)) {

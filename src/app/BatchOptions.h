@@ -9,7 +9,7 @@
 //   tavrin-print [options] [CARD]
 //     --sheet N  --offset PX,PY  --pdf FILE  --printer NAME  --template  --calibration
 //     --export FILE  --format png|bmp  --dpi N  --help  --version
-//     --merge TABLE  --rows A-B  --per-person cell|sheet  --force
+//     --merge TABLE  --rows A-B  --per-person cell|sheet  --table-sheet NAME  --force
 // An option's value follows it as the next argument or after "="; an option given twice keeps
 // its last value, each value checked as it comes.
 struct BatchOptions {
@@ -30,6 +30,7 @@ struct BatchOptions {
     int firstRow = 0;             // --rows A-B: rows of the table from 1; 0: from the first
     int lastRow = 0;              // 0: to the last
     bool sheetPerPerson = false;  // --per-person sheet: a whole sheet for every row
+    QString tableSheet;           // the sheet of a workbook table; empty: the first
     bool force = false;  // print even what cannot be printed whole, or merged lines that stick out
 
     bool help = false;

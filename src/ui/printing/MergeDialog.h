@@ -15,6 +15,7 @@ class MergedCard;
 class PictureBox;
 class Printer;
 class Prompter;
+class QComboBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -28,7 +29,8 @@ struct MergeRun;
 namespace MergeDialogControls {
 inline constexpr char Form[] = "Sashikomi";
 inline constexpr char ChooseData[] = "Command1";
-inline constexpr char DataFile[] = "Label1";  // the merge data's file name
+inline constexpr char DataFile[] = "Label1";    // the merge data's file name
+inline constexpr char Sheet[] = "SheetChoice";  // the sheet of a workbook
 inline constexpr char Columns[] = "List1";
 inline constexpr char RowCount[] = "Label2";
 inline constexpr char Card[] = "Picture1";  // the card with the shown row's values
@@ -55,6 +57,8 @@ inline constexpr char Close[] = "Command5";
 // choice (with its question when there is no printer), after listing every merged line that
 // sticks out of the card and asking whether to print anyway; Command5 closes. PreviewButton
 // shows the chosen rows' pages in the print preview (see setPreview), enabled with Command4.
+// The table may also be a workbook or an address book: SheetChoice chooses a workbook's sheet
+// (the first at first; disabled for a table without sheets).
 class MergeDialog : public QDialog {
     Q_OBJECT
 public:
@@ -65,8 +69,9 @@ public:
 
     // Reads the table `path` and shows it. A table that cannot be read, or that lacks a column
     // the card's merge fields name, is reported and leaves the dialog as it was (with the table
-    // it had, or none). True when it was read.
-    bool openTable(const QString& path);
+    // it had, or none). True when it was read. A workbook's sheet `sheet` is read, the first
+    // for an empty name.
+    bool openTable(const QString& path, const QString& sheet = QString());
     // Shows the card of row `row` (from 0).
     void showRow(int row);
     // Checks and prints the chosen rows. True when pages were printed.
@@ -88,6 +93,7 @@ public:
 
 private:
     void chooseTable();
+    void chooseSheet(int index);
     void rangeChanged();
     MergeRun chosenRun() const;
     void redraw();
@@ -106,7 +112,10 @@ private:
     // A print is running: the events it lets through do not start another.
     bool m_printing = false;
 
+    QString m_path;   // the table's file
+    QString m_sheet;  // and its sheet, when it is a workbook
     QLabel* m_fileLabel = nullptr;
+    QComboBox* m_sheetChoice = nullptr;
     QListWidget* m_columns = nullptr;
     QLabel* m_rowCount = nullptr;
     QScrollBar* m_rowScroll = nullptr;
