@@ -60,6 +60,8 @@ bool SheetTableBuilder::addRow(int row, std::vector<SheetCell>& cells, QString& 
         }
         m_header = false;
         m_headerRow = row;
+        m_data.Sheet = m_sheet;
+        m_data.HeaderLine = row;
         return true;
     }
     const qsizetype columns = m_data.Columns.size();

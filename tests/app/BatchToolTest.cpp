@@ -67,11 +67,15 @@ TEST(BatchOptions, ReadsTheDocumentedInterface) {
     EXPECT_EQ(o->lastRow, 12);
     EXPECT_TRUE(o->sheetPerPerson);
     EXPECT_TRUE(o->force);
+    EXPECT_EQ(o->tableSheet, QString());
     o = BatchOptions::parse({"--merge", "people.csv", "--per-person", "cell"}, error);
     ASSERT_TRUE(o) << error.toStdString();
     EXPECT_FALSE(o->sheetPerPerson);
     EXPECT_FALSE(o->force);
     EXPECT_EQ(o->firstRow, 0);
+    o = BatchOptions::parse({"--merge", "staff.xlsx", "--table-sheet", "社員"}, error);
+    ASSERT_TRUE(o) << error.toStdString();
+    EXPECT_EQ(o->tableSheet, QStringLiteral("社員"));
 }
 
 TEST(BatchOptions, UsageErrorsSayWhatIsWrong) {
@@ -107,6 +111,8 @@ TEST(BatchOptions, UsageErrorsSayWhatIsWrong) {
         {"--merge", "t.csv", "--per-person", "page"},
         {"--merge", "t.csv", "--template"},
         {"--merge", "t.csv", "--export", "c.png"},
+        {"--table-sheet", "S"},
+        {"--merge", "t.xlsx", "--table-sheet="},
     };
     for (const QStringList& args : bad) {
         QString error;

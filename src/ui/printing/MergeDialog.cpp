@@ -199,8 +199,19 @@ bool MergeDialog::openTable(const QString& path, const QString& sheet) {
     // keeps the table it had, or none.
     if (const std::optional<QString> missing =
             MissingMergeFieldMessage(m_state.Document, *read.data)) {
-        m_prompter.notify(*missing, kTitle);
-        return false;
+        // A workbook opened without a sheet named is shown at the first sheet that has every
+        // column the card asks for, when the first sheet lacks one.
+        bool found = false;
+        if (sheet.isEmpty())
+            for (qsizetype k = 1; k < read.sheets.size() && !found; ++k) {
+                MergeTableReader::Result other = MergeTableReader::readFile(path, read.sheets[k]);
+                found = other.data && !MissingMergeFieldMessage(m_state.Document, *other.data);
+                if (found) read = std::move(other);
+            }
+        if (!found) {
+            m_prompter.notify(*missing, kTitle);
+            return false;
+        }
     }
     m_card.reset();
     m_table = std::move(read.data);
