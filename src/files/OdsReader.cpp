@@ -48,22 +48,37 @@ public:
                            m_file;
             return result;
         }
-        // The names first, so that a sheet that is not there can be told with those that are.
-        {
-            QXmlStreamReader xml(*content);
-            while (!xml.atEnd()) {
-                if (xml.readNext() != QXmlStreamReader::StartElement) continue;
-                if (xml.name() == u"table" && xml.namespaceUri() == kTableNs) {
-                    result.sheets.append(
-                        xml.attributes().value(kTableNs, QLatin1String("name")).toString());
-                    xml.skipCurrentElement();
-                }
+        // One pass: the sheet is read where it stands, the others are passed over for their
+        // names, so that a sheet that is not there can be told with those that are.
+        MergeData data;
+        data.FileName = m_file;
+        bool read = false;
+        QXmlStreamReader xml(*content);
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+            if (xml.name() != u"table" || xml.namespaceUri() != kTableNs) continue;
+            const QString name = xml.attributes().value(kTableNs, QLatin1String("name")).toString();
+            result.sheets.append(name);
+            if (read || (!wanted.isEmpty() && name != wanted)) {
+                xml.skipCurrentElement();
+                continue;
             }
-            if (xml.hasError()) {
-                result.error = broken(xml);
-                result.sheets.clear();
+            read = true;
+            m_sheet = name;
+            SheetTableBuilder table(m_file, m_sheet, data);
+            if (!readRows(xml, table)) {
+                result.error = m_error;
                 return result;
             }
+            if (!xml.hasError() && !table.finish(m_error)) {
+                result.error = m_error;
+                return result;
+            }
+        }
+        if (xml.hasError()) {
+            result.error = broken(xml);
+            result.sheets.clear();
+            return result;
         }
         if (result.sheets.isEmpty()) {
             result.error =
@@ -71,30 +86,11 @@ public:
                 m_file;
             return result;
         }
-        const qsizetype index = wanted.isEmpty() ? 0 : result.sheets.indexOf(wanted);
-        if (index < 0) {
+        if (!read) {
             result.error = MissingSheetMessage(m_file, wanted, result.sheets);
             return result;
         }
-        m_sheet = result.sheets[index];
         result.sheet = m_sheet;
-        MergeData data;
-        data.FileName = m_file;
-        QXmlStreamReader xml(*content);
-        qsizetype seen = -1;
-        while (!xml.atEnd()) {
-            if (xml.readNext() != QXmlStreamReader::StartElement) continue;
-            if (xml.name() == u"table" && xml.namespaceUri() == kTableNs && ++seen == index) break;
-        }
-        SheetTableBuilder table(m_file, m_sheet, data);
-        if (!readRows(xml, table) || !table.finish(m_error)) {
-            result.error = m_error;
-            return result;
-        }
-        if (xml.hasError()) {
-            result.error = broken(xml);
-            return result;
-        }
         result.data = std::move(data);
         return result;
     }

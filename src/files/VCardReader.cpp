@@ -236,7 +236,9 @@ private:
             const qsizetype colon = valueColon(logical);
             const QByteArrayView head =
                 colon < 0 ? QByteArrayView() : QByteArrayView(logical).first(colon);
+            // Told before the line grows: `head` looks into it.
             const bool qp = colon >= 0 && saysQuotedPrintable(head);
+            const bool base64 = colon >= 0 && saysBase64(head);
             // Quoted-printable's soft line breaks: a line that ends in "=" goes on in the next.
             while (qp && logical.endsWith('=') && i + 1 < lines.size()) {
                 logical.chop(1);
@@ -248,7 +250,7 @@ private:
                 logical.append(lines[++i].bytes.sliced(1));
             }
             // Base64 in vCard 2.1 may go on in lines of its own, to an empty line.
-            if (colon >= 0 && saysBase64(head))
+            if (base64)
                 while (i + 1 < lines.size() && !lines[i + 1].bytes.isEmpty() &&
                        valueColon(lines[i + 1].bytes) < 0)
                     ++i;

@@ -395,10 +395,11 @@ private:
                 return cellError(
                     QStringLiteral("数値「%1」が正しくありません").arg(MessageValue(value)), row,
                     cell.column);
-            const SheetNumberFormat format =
+            static const SheetNumberFormat general;
+            const SheetNumberFormat& format =
                 style >= 0 && style < static_cast<int>(m_formats.size())
                     ? m_formats[static_cast<std::size_t>(style)]
-                    : SheetNumberFormat();
+                    : general;
             cell.text = format.format(number, m_epoch1904);
         }
         return true;
