@@ -124,7 +124,8 @@ BENCHMARK(BM_ScanTableBytes)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->I
 BENCHMARK(BM_ReadTable)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The same rows (people with a name that has a reading, a number, a date and seven words) as a
-// CSV file (0), an .xlsx with shared strings (1) and an .ods (2): what reading a workbook costs
+// CSV file (0), an .xlsx with shared strings (1), an .ods (2) and as contacts of an address book
+// (3, a contact for each row, in lines of their own): what reading a workbook costs
 // beside the CSV of the same rows, and beside unpacking the workbook's parts (the floor of any
 // reader of it).
 int workbookRows() {
@@ -177,6 +178,19 @@ QByteArray workbookBytes(int kind) {
         return XlsxBytes({{QStringLiteral("S"), data}}, strings,
                          "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/></cellXfs>");
     }
+    if (kind == 3) {
+        QByteArray book;
+        for (int r = 0; r < rows; ++r) {
+            const QByteArray n = QByteArray::number(r % kPool);
+            book += "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:山田 太郎" + n + "\r\nN:山田;太郎" + n +
+                    ";;;\r\nSORT-STRING:ヤマダ タロウ" + n + "\r\nTEL;TYPE=WORK:03-0000-" +
+                    QByteArray::number(1000 + r) + "\r\nEMAIL:taro" + QByteArray::number(r) +
+                    "@example.jp\r\nORG:" + word(r) + ";" + word(r + 1) + "\r\nNOTE:";
+            for (int w = 0; w < kWords; ++w) book += word(r * kWords + w) + "\\, ";
+            book += "\r\nEND:VCARD\r\n";
+        }
+        return book;
+    }
     auto cell = [](const QByteArray& text) {
         return "<table:table-cell><text:p>" + text + "</text:p></table:table-cell>";
     };
@@ -199,7 +213,7 @@ struct WorkbookFile {
     QTemporaryDir dir;
     QString path;
     explicit WorkbookFile(int kind) {
-        const char* names[] = {"rows.csv", "rows.xlsx", "rows.ods"};
+        const char* names[] = {"rows.csv", "rows.xlsx", "rows.ods", "rows.vcf"};
         path = dir.filePath(QString::fromLatin1(names[kind]));
         QFile file(path);
         if (file.open(QIODevice::WriteOnly)) file.write(workbookBytes(kind));
@@ -254,7 +268,7 @@ void BM_UnpackWorkbook(benchmark::State& state) {
     state.counters["unpacked_MB"] = static_cast<double>(unpacked) / 1e6;
 }
 
-BENCHMARK(BM_ReadWorkbookRows)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadWorkbookRows)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_UnpackWorkbook)
     ->ArgsProduct({{1, 2}, {0, 1}})
     ->Unit(benchmark::kMillisecond)

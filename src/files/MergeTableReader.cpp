@@ -297,15 +297,15 @@ MergeTableReader::Kind MergeTableReader::kindOf(QByteArrayView bytes, const QStr
     if (suffix == QLatin1String("xlsx") || suffix == QLatin1String("xlsm") ||
         suffix == QLatin1String("ods"))
         return Kind::NotWorkbook;
-    QByteArrayView start = bytes.first(std::min<qsizetype>(bytes.size(), 64));
+    if (suffix == QLatin1String("vcf") || suffix == QLatin1String("vcard"))
+        return Kind::AddressBook;
+    // An address book under another name: its first line, past blanks, is BEGIN:VCARD.
+    QByteArrayView start = bytes;
     if (start.startsWith(QByteArrayView(kBom, 3))) start = start.sliced(3);
     while (!start.isEmpty() && (start[0] == ' ' || isLineEnd(start[0]) || start[0] == '\t'))
         start = start.sliced(1);
-    if (QByteArray(start.first(std::min<qsizetype>(start.size(), 11)).data(),
-                   std::min<qsizetype>(start.size(), 11))
-                .toUpper() == "BEGIN:VCARD" ||
-        suffix == QLatin1String("vcf") || suffix == QLatin1String("vcard"))
-        return Kind::AddressBook;
+    const QByteArray first = start.first(std::min<qsizetype>(start.size(), 11)).toByteArray();
+    if (first.toUpper() == "BEGIN:VCARD") return Kind::AddressBook;
     return Kind::Text;
 }
 

@@ -13,6 +13,11 @@ MergeTableReader::Result ReadWorkbook(QByteArrayView bytes, const QString& file,
                                       const QString& sheet);
 MergeTableReader::Result ReadXlsx(QByteArrayView bytes, const QString& file, const QString& sheet);
 MergeTableReader::Result ReadOds(QByteArrayView bytes, const QString& file, const QString& sheet);
+// One row per contact (BEGIN:VCARD to END:VCARD, a contact inside one passed over), with the
+// columns of VCardColumns(). A value's text is undone from quoted-printable (soft line breaks
+// joined), read in its CHARSET= (UTF-8 or Shift_JIS) or else as its bytes tell, with its
+// escapes (\, \; \n \\) undone; folded lines are joined before anything else. The row's
+// line is that of its BEGIN.
 MergeTableReader::Result ReadVCard(QByteArrayView bytes, const QString& file);
 
 // The columns of an address book's table, in order.
