@@ -294,3 +294,32 @@ TEST(WorkbookReader, RefusesWhatItCannotReadAndSaysWhere) {
         EXPECT_TRUE(r.error.startsWith(QString::fromUtf8(c.error))) << r.error.toStdString();
     }
 }
+
+// A zip that claims an entry unpacks to 100 bytes while it unpacks to megabytes: the claim is
+// not trusted, the unpacking stops at the entry's limit.
+TEST(WorkbookReader, RefusesAnEntryLargerThanItClaims) {
+    const QByteArray header = inlineCell("A1", "氏名");
+    QByteArray book = XlsxBytes({{QStringLiteral("名簿"), "<row r=\"1\">" + header + "</row>" +
+                                                              QByteArray(2 * 1024 * 1024, ' ')}});
+    // The sizes unpacked in the local header (offset 22) and the central directory (24) of
+    // the sheet's entry, each set to 100.
+    const QByteArray name = "xl/worksheets/sheet1.xml";
+    int patched = 0;
+    for (const auto& [signature, offset] :
+         {std::pair<QByteArray, int>{QByteArray("PK\x03\x04", 4), 22},
+          std::pair<QByteArray, int>{QByteArray("PK\x01\x02", 4), 24}}) {
+        const int nameAt = signature[2] == 3 ? 30 : 46;
+        for (qsizetype at = book.indexOf(signature); at >= 0; at = book.indexOf(signature, at + 4))
+            if (book.mid(at + nameAt, name.size()) == name) {
+                const char size[4] = {100, 0, 0, 0};
+                book.replace(at + offset, 4, QByteArray(size, 4));
+                ++patched;
+            }
+    }
+    ASSERT_EQ(patched, 2);
+    const MergeTableReader::Result r = read(book, QStringLiteral("b.xlsx"));
+    EXPECT_FALSE(r.data);
+    EXPECT_EQ(r.error, QStringLiteral(
+                           "差し込みデータのファイルを読めません（zipのなかのファイルが異常に"
+                           "大きく展開されます（zip爆弾）：xl/worksheets/sheet1.xml）。\rb.xlsx"));
+}
