@@ -133,6 +133,9 @@ int workbookRows() {
     return quick && *quick == '1' ? 5'000 : 90'000;
 }
 
+// An address book has 31 columns: as many contacts as kMostValues allows, at most.
+int contacts() { return std::min(workbookRows(), MergeTableReader::kMostValues / 31); }
+
 QByteArray workbookBytes(int kind) {
     const int rows = workbookRows();
     constexpr int kWords = 7;
@@ -180,7 +183,7 @@ QByteArray workbookBytes(int kind) {
     }
     if (kind == 3) {
         QByteArray book;
-        for (int r = 0; r < rows; ++r) {
+        for (int r = 0; r < contacts(); ++r) {
             const QByteArray n = QByteArray::number(r % kPool);
             book += "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:山田 太郎" + n + "\r\nN:山田;太郎" + n +
                     ";;;\r\nSORT-STRING:ヤマダ タロウ" + n + "\r\nTEL;TYPE=WORK:03-0000-" +
@@ -230,7 +233,9 @@ void BM_ReadWorkbookRows(benchmark::State& state) {
         rows = r.data ? r.data->rowCount() : -1;
         benchmark::DoNotOptimize(r);
     }
-    if (rows != workbookRows()) state.SkipWithError("the rows were not read");
+    if (rows != (state.range(0) == 3 ? contacts() : workbookRows()))
+        state.SkipWithError("the rows were not read");
+    state.counters["rows"] = rows;
     state.counters["peak_above_start_MB"] = peakMegabytes() - before;
     state.counters["file_MB"] = static_cast<double>(QFile(book.path).size()) / 1e6;
 }

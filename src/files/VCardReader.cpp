@@ -508,8 +508,8 @@ private:
         }
         if (row[FamilyReading].isEmpty() && row[GivenReading].isEmpty() && !sortString.isEmpty()) {
             // The reading of the whole name: its two words, where it has two.
-            const QStringList words = sortString.split(
-                QRegularExpression(QStringLiteral("[ \u3000]+")), Qt::SkipEmptyParts);
+            static const QRegularExpression kBlanks(QStringLiteral("[ \u3000]+"));
+            const QStringList words = sortString.split(kBlanks, Qt::SkipEmptyParts);
             if (words.size() == 2) {
                 put(FamilyReading, words[0], false);
                 put(GivenReading, words[1], false);

@@ -341,7 +341,7 @@ private:
                 if (cell.column > 16384)
                     return cellError(QStringLiteral("列が多すぎます"), row, 16384);
                 lastColumn = cell.column;
-                const QString type = a.value(QLatin1String("t")).toString();
+                const QStringView type = a.value(QLatin1String("t"));
                 const int style = a.value(QLatin1String("s")).toInt();
                 QString value;
                 bool hasValue = false;
@@ -370,7 +370,7 @@ private:
     }
 
     // The text the cell of type `type` and style `style` shows for its value `value`.
-    bool show(const QString& type, int style, const QString& value, SheetCell& cell, int row) {
+    bool show(QStringView type, int style, const QString& value, SheetCell& cell, int row) {
         if (type == u"s") {
             bool ok = false;
             const qsizetype index = value.trimmed().toLongLong(&ok);
