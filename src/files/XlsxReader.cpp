@@ -8,6 +8,7 @@
 #include "files/ZipArchive.h"
 
 #include <QHash>
+#include <QSet>
 #include <QXmlStreamReader>
 
 #include <vector>
@@ -140,7 +141,12 @@ public:
         if (opened != ZipArchive::Failure::None) return fail(ZipArchive::describe(opened));
         if (!readWorkbook()) return takeError();
         result.sheets = m_sheetNames;
+        // Without a name, the first sheet the workbook shows (a hidden one is read only when
+        // named, or when every sheet is hidden).
         qsizetype index = wanted.isEmpty() ? 0 : m_sheetNames.indexOf(wanted);
+        if (wanted.isEmpty())
+            while (index + 1 < m_sheetNames.size() && m_hidden.contains(index)) ++index;
+        if (wanted.isEmpty() && m_hidden.contains(index)) index = 0;
         if (index < 0) {
             result.error = MissingSheetMessage(m_file, wanted, m_sheetNames);
             return result;
@@ -215,6 +221,9 @@ private:
                 QString id;
                 for (const QXmlStreamAttribute& at : a)
                     if (at.name() == u"id") id = at.value().toString();
+                const QStringView state = a.value(QLatin1String("state"));
+                if (state == u"hidden" || state == u"veryHidden")
+                    m_hidden.insert(m_sheetNames.size());
                 m_sheetNames.append(a.value(QLatin1String("name")).toString());
                 m_sheetRelations.append(id);
             }
@@ -412,6 +421,7 @@ private:
     QString m_sheet;
     QStringList m_sheetNames;
     QStringList m_sheetRelations;
+    QSet<qsizetype> m_hidden;  // the sheets the workbook hides, by index
     QHash<QString, QString> m_relations;
     bool m_epoch1904 = false;
     std::vector<SharedString> m_strings;

@@ -194,6 +194,28 @@ TEST(OdsReader, ReadsTheSheetChosenByName) {
     }
 }
 
+// Without a sheet named, the first sheet the workbook shows is read: a hidden one comes first
+// only when named.
+TEST(XlsxReader, ReadsTheFirstSheetShownUnlessOneIsNamed) {
+    auto sheet = [](const char* name, const char* value, bool hidden) {
+        return XlsxSheet{QString::fromUtf8(name),
+                         "<row r=\"1\">" + inlineCell("A1", "氏名") + "</row><row r=\"2\">" +
+                             inlineCell("A2", value) + "</row>",
+                         {},
+                         hidden};
+    };
+    const QByteArray book =
+        XlsxBytes({sheet("作業用", "隠れた値", true), sheet("名簿", "山田", false)});
+    MergeTableReader::Result r = read(book, QStringLiteral("b.xlsx"));
+    ASSERT_TRUE(r.data) << r.error.toStdString();
+    EXPECT_EQ(r.sheets, row({"作業用", "名簿"}));
+    EXPECT_EQ(r.sheet, QStringLiteral("名簿"));
+    EXPECT_EQ(r.data->Rows[0], row({"山田"}));
+    r = read(book, QStringLiteral("b.xlsx"), QStringLiteral("作業用"));
+    ASSERT_TRUE(r.data) << r.error.toStdString();
+    EXPECT_EQ(r.data->Rows[0], row({"隠れた値"}));
+}
+
 // What cannot be read is refused with one message that names the file, and the sheet, the row
 // and the column where there is one.
 TEST(WorkbookReader, RefusesWhatItCannotReadAndSaysWhere) {

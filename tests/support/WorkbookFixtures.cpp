@@ -48,7 +48,7 @@ QByteArray XlsxBytes(const std::vector<XlsxSheet>& sheets, const QByteArray& str
     for (std::size_t i = 0; i < sheets.size(); ++i) {
         const QByteArray n = QByteArray::number(i + 1);
         book += "<sheet name=\"" + sheets[i].name.toUtf8() + "\" sheetId=\"" + n + "\" r:id=\"rId" +
-                n + "\"/>";
+                n + "\"" + (sheets[i].hidden ? " state=\"hidden\"" : "") + "/>";
         rels += "<Relationship Id=\"rId" + n + "\" Type=\"" + rel +
                 "/worksheet\" Target=\"worksheets/sheet" + n + ".xml\"/>";
         entries.emplace_back("xl/worksheets/sheet" + n + ".xml",

@@ -17,6 +17,7 @@ struct XlsxSheet {
     QString name;
     QByteArray sheetData;             // the <row> elements
     QByteArray after = QByteArray();  // what follows <sheetData>, such as <mergeCells>
+    bool hidden = false;
 };
 
 // An .xlsx workbook with `sheets`, the shared strings' <si> elements `strings` and the styles'
