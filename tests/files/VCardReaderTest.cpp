@@ -85,6 +85,17 @@ TEST(VCardReader, ReadsVersion21InShiftJisAndQuotedPrintable) {
                                            {"ADR:国", "日本"},
                                            {"NOTE", "一行目\nソ表"}}));
     EXPECT_EQ(r.data->RowLines, std::vector<int>{1});
+
+    // Without CHARSET= the file's bytes tell: Shift_JIS here, backslashes in its characters
+    // ("ソ" ends in the byte of a backslash) no escapes.
+    const QByteArray plain =
+        "BEGIN:VCARD\r\nVERSION:2.1\r\nN:" + Cp932Codec::encode(u"曽根;ソ表;;;") +
+        "\r\nFN:" + Cp932Codec::encode(u"曽根 ソ表") + "\r\nEND:VCARD\r\n";
+    const MergeTableReader::Result s = read(plain);
+    ASSERT_TRUE(s.data) << s.error.toStdString();
+    EXPECT_EQ(s.encoding, MergeTableReader::Encoding::Cp932);
+    EXPECT_EQ(contact(*s.data, 0),
+              expect({{"FN", "曽根 ソ表"}, {"N:姓", "曽根"}, {"N:名", "ソ表"}}));
 }
 
 // vCard 3.0 in UTF-8 with folded lines (one folded inside a character), escapes, the
