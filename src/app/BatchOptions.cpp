@@ -161,7 +161,9 @@ const Option kOptions[] = {
          g.mergeOnly = true;
          return true;
      }},
-    {"table-sheet", "NAME", "the sheet of a workbook TABLE to merge (default: the first)",
+    {"table-sheet", "NAME",
+     "the sheet of a workbook TABLE to merge (default: the first\n"
+     "sheet it shows)",
      [](const QString& value, Given& g, QString& error) {
          if (value.isEmpty()) {
              error = QStringLiteral("--table-sheet needs the name of a sheet");
