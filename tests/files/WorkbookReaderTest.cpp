@@ -288,6 +288,16 @@ TEST(WorkbookReader, RefusesWhatItCannotReadAndSaysWhere) {
          "bomb.ods", "",
          "差し込みデータのファイルを読めません（zipのなかのファイルが異常に大きく展開されます（zip"
          "爆弾）：content.xml）。\rbomb.ods"},
+        {"too many files in the zip",
+         [] {
+             ZipEntries entries;
+             for (int i = 0; i <= ZipArchive::kMostEntries; ++i)
+                 entries.emplace_back(QStringLiteral("f%1").arg(i), QByteArray());
+             return ZipBytes(entries);
+         }(),
+         "many.xlsx", "",
+         "差し込みデータのファイルを読めません（zipのなかのファイルが多すぎます（10000個まで））。"
+         "\rmany.xlsx"},
         {"too many columns",
          OdsBytes("<table:table table:name=\"A\"><table:table-row><table:table-cell "
                   "table:number-columns-repeated=\"300\"><text:p>x</text:p></table:table-cell>"
