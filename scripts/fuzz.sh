@@ -17,7 +17,8 @@ if [ ! -f build-fuzz/CMakeCache.txt ]; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTAVRIN_FUZZ=ON -DTAVRIN_BUILD_TESTS=OFF -DTAVRIN_BUILD_BENCH=OFF
 fi
-targets=(card_file settings_file position_file user_sheet_file merge_table picture_loader draw_path
+targets=(card_file settings_file position_file user_sheet_file merge_table workbook_table vcard_table
+  picture_loader draw_path
   metafile)
 cmake --build build-fuzz --parallel "$(nproc)" --target "${targets[@]/#/fuzz_}"
 

@@ -25,9 +25,15 @@ void sayError(const QString& text) {
 int RunBatchMerge(const BatchOptions& options, const CardDocument& doc, const CharLayout& layout,
                   const SheetLayout& sheet, const PrinterOffset& offset, Printer& printer,
                   Prompter& prompter, const PictureFinder& pictures, DrawingSurface& measuring) {
-    const MergeTableReader::Result table = MergeTableReader::readFile(options.mergeFile);
+    const MergeTableReader::Result table =
+        MergeTableReader::readFile(options.mergeFile, options.tableSheet);
     if (!table.data) {
         sayError(table.error);
+        return 1;
+    }
+    if (!options.tableSheet.isEmpty() && table.sheets.isEmpty()) {
+        sayError(QStringLiteral("--table-sheet %1: %2 is no workbook; it has no sheets")
+                     .arg(options.tableSheet, options.mergeFile));
         return 1;
     }
     const MergeData& data = *table.data;

@@ -120,11 +120,12 @@ const Option kOptions[] = {
      }},
     {"merge", "TABLE",
      "print the card once for every row of TABLE, a CSV or\n"
-     "tab-separated file (UTF-8 or Shift_JIS) whose first row names\n"
-     "the columns; {name} in a text line, QR code or barcode is the\n"
-     "row's value of column name ({{ and }} are braces), {連番} or\n"
-     "{連番:START:STEP:WIDTH} numbers the printed cards (a column\n"
-     "named so comes first); as many pages as needed",
+     "tab-separated file (UTF-8 or Shift_JIS) or a workbook (.xlsx,\n"
+     ".ods) whose first row names the columns, or an address book\n"
+     "(.vcf, a row per contact); {name} in a text line, QR code or\n"
+     "barcode is the row's value of column name ({{ and }} are\n"
+     "braces), {連番} or {連番:START:STEP:WIDTH} numbers the printed\n"
+     "cards (a column named so comes first); as many pages as needed",
      [](const QString& value, Given& g, QString&) {
          g.o.mergeFile = value;
          return true;
@@ -188,6 +189,17 @@ const Option kOptions[] = {
          }
          g.o.copiesColumn = value;
          g.mergeOnly = true;
+         return true;
+     }},
+    {"table-sheet", "NAME",
+     "the sheet of a workbook TABLE to merge (default: the first\n"
+     "sheet it shows)",
+     [](const QString& value, Given& g, QString& error) {
+         if (value.isEmpty()) {
+             error = QStringLiteral("--table-sheet needs the name of a sheet");
+             return false;
+         }
+         g.o.tableSheet = value;
          return true;
      }},
     {"force", "",
@@ -369,6 +381,10 @@ std::optional<BatchOptions> BatchOptions::parse(const QStringList& arguments, QS
     }
     if (o.condenseMinimum > 0 && o.mergeFile.isEmpty()) {
         error = QStringLiteral("--condense goes with --merge");
+        return std::nullopt;
+    }
+    if (!o.tableSheet.isEmpty() && o.mergeFile.isEmpty()) {
+        error = QStringLiteral("--table-sheet goes with --merge");
         return std::nullopt;
     }
     if (o.force && (given.templ || given.calibration)) {

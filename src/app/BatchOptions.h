@@ -10,7 +10,7 @@
 //     --sheet N  --offset PX,PY  --pdf FILE  --printer NAME  --template  --calibration
 //     --export FILE  --format png|bmp  --dpi N  --help  --version
 //     --merge TABLE  --rows A-B  --per-person cell|sheet  --condense MIN  --copies-column NAME
-//     --force
+//     --table-sheet NAME  --force
 // An option's value follows it as the next argument or after "="; an option given twice keeps
 // its last value, each value checked as it comes.
 struct BatchOptions {
@@ -33,6 +33,7 @@ struct BatchOptions {
     bool sheetPerPerson = false;  // --per-person sheet: a whole sheet for every row
     int condenseMinimum = 0;      // --condense MIN: percent, 50 ... 100; 0: lines not condensed
     QString copiesColumn;         // the column of TABLE that says how many cards each row wants
+    QString tableSheet;           // the sheet of a workbook table; empty: the first
     bool force = false;  // print even what cannot be printed whole, or merged lines that stick out
 
     bool help = false;

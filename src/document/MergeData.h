@@ -13,6 +13,10 @@ struct MergeData {
     std::vector<QStringList> Rows;
     // The line of the file each row begins on (1 is the line of the column names).
     std::vector<int> RowLines;
+    // A workbook's sheet the table was read from (empty for another table), and the line (the
+    // sheet's row) of the column names.
+    QString Sheet;
+    int HeaderLine = 1;
 
     int rowCount() const { return static_cast<int>(Rows.size()); }
     // The index of the column `name`, or -1.

@@ -73,8 +73,14 @@ std::optional<QString> MissingMergeFieldMessage(const CardDocument& doc, const M
                 if (SerialNumber::parse(name)) continue;
                 return SerialNumber::badFieldMessage(name, slot);
             }
-            return QStringLiteral("差し込みデータに列「%1」がありません。(%2)\r%3：1行目")
-                .arg(MessageValue(name), QString::number(slot), data.FileName);
+            // A workbook's sheet is named with the row of its column names.
+            const QString sheet =
+                data.Sheet.isEmpty()
+                    ? QString()
+                    : QStringLiteral("シート「%1」、").arg(MessageValue(data.Sheet));
+            return QStringLiteral("差し込みデータに列「%1」がありません。(%2)\r%3：%4%5行目")
+                .arg(MessageValue(name), QString::number(slot), data.FileName, sheet,
+                     QString::number(data.HeaderLine));
         }
     }
     return std::nullopt;

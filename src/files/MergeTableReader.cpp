@@ -1,11 +1,14 @@
 #include "files/MergeTableReader.h"
 
 #include "document/MessageValue.h"
+#include "files/WorkbookReader.h"
 #include "system/RegularFile.h"
 #include "text/Cp932Codec.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace {
 
@@ -288,8 +291,42 @@ MergeTableReader::Encoding MergeTableReader::detectEncoding(QByteArrayView bytes
     return firstInvalidUtf8(bytes) < 0 ? Encoding::Utf8 : Encoding::Cp932;
 }
 
-MergeTableReader::Result MergeTableReader::readBytes(QByteArrayView bytes,
-                                                     const QString& fileName) {
+MergeTableReader::Kind MergeTableReader::kindOf(QByteArrayView bytes, const QString& fileName) {
+    if (bytes.startsWith(QByteArrayView("PK\x03\x04", 4))) return Kind::Workbook;
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == QLatin1String("xlsx") || suffix == QLatin1String("xlsm") ||
+        suffix == QLatin1String("ods"))
+        return Kind::NotWorkbook;
+    if (suffix == QLatin1String("vcf") || suffix == QLatin1String("vcard"))
+        return Kind::AddressBook;
+    // An address book under another name: its first line, past blanks, is BEGIN:VCARD.
+    QByteArrayView start = bytes;
+    if (start.startsWith(QByteArrayView(kBom, 3))) start = start.sliced(3);
+    while (!start.isEmpty() && (start[0] == ' ' || isLineEnd(start[0]) || start[0] == '\t'))
+        start = start.sliced(1);
+    const QByteArray first = start.first(std::min<qsizetype>(start.size(), 11)).toByteArray();
+    if (first.toUpper() == "BEGIN:VCARD") return Kind::AddressBook;
+    return Kind::Text;
+}
+
+MergeTableReader::Result MergeTableReader::readBytes(QByteArrayView bytes, const QString& fileName,
+                                                     const QString& sheet) {
+    switch (kindOf(bytes, fileName)) {
+        case Kind::Workbook:
+            return ReadWorkbook(bytes, fileName, sheet);
+        case Kind::NotWorkbook: {
+            Result result;
+            result.error = QStringLiteral(
+                               "差し込みデータのファイルを読めません（ブックのはずですがzip形式の"
+                               "ファイルではありません）。\r") +
+                           fileName;
+            return result;
+        }
+        case Kind::AddressBook:
+            return ReadVCard(bytes, fileName);
+        case Kind::Text:
+            break;
+    }
     Result result;
     result.encoding = detectEncoding(bytes);
     if (bytes.startsWith(QByteArrayView(kBom, 3))) bytes = bytes.sliced(3);
@@ -300,7 +337,7 @@ MergeTableReader::Result MergeTableReader::readBytes(QByteArrayView bytes,
     return result;
 }
 
-MergeTableReader::Result MergeTableReader::readFile(const QString& path) {
+MergeTableReader::Result MergeTableReader::readFile(const QString& path, const QString& sheet) {
     QFile file(path);
     if (!OpenRegularFile(file)) {
         Result result;
@@ -318,5 +355,5 @@ MergeTableReader::Result MergeTableReader::readFile(const QString& path) {
         result.error = QStringLiteral("差し込みデータのファイルが大きすぎます。\r") + path;
         return result;
     }
-    return readBytes(bytes, path);
+    return readBytes(bytes, path, sheet);
 }

@@ -4,10 +4,12 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
-// Reads the table a card is merged with: a CSV file (fields separated by commas, a field in
+// Reads the table a card is merged with: a workbook, an address book (see WorkbookReader.h) or
+// a CSV file (fields separated by commas, a field in
 // double quotes may hold commas, line breaks and doubled quotes standing for one) or a
 // tab-separated file with the same quoting. The first row gives the column names, every later
 // row is one person. Line ends are CR LF, LF or CR; an empty line is passed over; a line break
@@ -33,6 +35,9 @@ public:
         std::optional<MergeData> data;  // nothing when refused
         QString error;                  // the message, when refused
         Encoding encoding = Encoding::Utf8;
+        // A workbook's sheets, in order, and the one read (else both empty).
+        QStringList sheets;
+        QString sheet;
     };
 
     // The largest table file read, in bytes.
@@ -43,11 +48,23 @@ public:
     static constexpr int kMostRows = 99'999;
     // The most values of all rows together (columns times rows).
     static constexpr int kMostValues = 1'000'000;
+    // The most characters of one value of a workbook or an address book (as many as a
+    // spreadsheet's cell holds).
+    static constexpr qsizetype kLongestValue = 32'767;
 
-    // Reads the regular file `path`; `path` names it in the messages.
-    static Result readFile(const QString& path);
-    // The table in `bytes`, as the file `fileName` (which decides nothing but the separator and
-    // what the messages call it).
-    static Result readBytes(QByteArrayView bytes, const QString& fileName);
+    // Reads the regular file `path`; `path` names it in the messages. A workbook's sheet
+    // `sheet` is read, the first for an empty name.
+    static Result readFile(const QString& path, const QString& sheet = QString());
+    // The table in `bytes`, as the file `fileName` (which decides the separator, which reader
+    // reads a file that does not say itself, and what the messages call it).
+    static Result readBytes(QByteArrayView bytes, const QString& fileName,
+                            const QString& sheet = QString());
+
+    // What a file holds, told from its first bytes and, where they say nothing, its name: a
+    // zip is a workbook (.xlsx or .ods, told from what it holds), a file that begins with
+    // BEGIN:VCARD or is named .vcf or .vcard is an address book, a file named .xlsx, .xlsm or
+    // .ods that is no zip is a broken workbook, anything else a text table.
+    enum class Kind { Text, Workbook, NotWorkbook, AddressBook };
+    static Kind kindOf(QByteArrayView bytes, const QString& fileName);
     static Encoding detectEncoding(QByteArrayView bytes);
 };

@@ -12,16 +12,22 @@ int cellsOf(const SheetLayout& sheet) { return std::max<int>(1, sheet.Rows * she
 
 qint64 sheetsFor(qint64 cards, int cells) { return (cards + cells - 1) / cells; }
 
+// Where in the table a message points: the file and, in a workbook, the sheet.
+QString placeOf(const MergeData& data) {
+    if (data.Sheet.isEmpty()) return data.FileName + QStringLiteral("：");
+    return data.FileName + QStringLiteral("：シート「%1」、").arg(MessageValue(data.Sheet));
+}
+
 QString tooManyPages(const MergeData& data, int row, const QString& value) {
     QString text = QStringLiteral("印刷するページが多すぎます（1回の印刷は%1ページまで）。\r")
                        .arg(kMaxMergePages);
     const QString line = QString::number(data.RowLines[static_cast<std::size_t>(row)]);
     if (value.isNull())
-        return text + QStringLiteral("%1：%2行目で%3ページを超えます。")
-                          .arg(data.FileName, line, QString::number(kMaxMergePages));
+        return text + QStringLiteral("%1%2行目で%3ページを超えます。")
+                          .arg(placeOf(data), line, QString::number(kMaxMergePages));
     return text +
-           QStringLiteral("%1：%2行目の枚数「%3」で%4ページを超えます。")
-               .arg(data.FileName, line, MessageValue(value), QString::number(kMaxMergePages));
+           QStringLiteral("%1%2行目の枚数「%3」で%4ページを超えます。")
+               .arg(placeOf(data), line, MessageValue(value), QString::number(kMaxMergePages));
 }
 
 // A whole number of ASCII or full-width digits; -1 for anything else, -2 for one of more digits
@@ -128,8 +134,8 @@ std::optional<QString> ReadMergeCopies(MergeRun& run, const MergeData& data, con
     if (!column.isEmpty()) {
         index = data.columnIndex(column);
         if (index < 0)
-            return QStringLiteral("差し込みデータに枚数の列「%1」がありません。\r%2：1行目")
-                .arg(MessageValue(column), data.FileName);
+            return QStringLiteral("差し込みデータに枚数の列「%1」がありません。\r%2%3行目")
+                .arg(MessageValue(column), placeOf(data), QString::number(data.HeaderLine));
     }
     std::vector<int> copies;
     if (index >= 0) copies.assign(static_cast<std::size_t>(data.rowCount()), 1);
@@ -144,8 +150,8 @@ std::optional<QString> ReadMergeCopies(MergeRun& run, const MergeData& data, con
             value = data.Rows[static_cast<std::size_t>(row)].value(index).trimmed();
             cards = wholeNumber(value);
             const QString where =
-                QStringLiteral("\r%1：%2行目、%3列目「%4」")
-                    .arg(data.FileName,
+                QStringLiteral("\r%1%2行目、%3列目「%4」")
+                    .arg(placeOf(data),
                          QString::number(data.RowLines[static_cast<std::size_t>(row)]),
                          QString::number(index + 1), MessageValue(column));
             if (value.isEmpty())

@@ -69,6 +69,7 @@ TEST(BatchOptions, ReadsTheDocumentedInterface) {
     EXPECT_EQ(o->lastRow, 12);
     EXPECT_TRUE(o->sheetPerPerson);
     EXPECT_TRUE(o->force);
+    EXPECT_EQ(o->tableSheet, QString());
     EXPECT_EQ(o->condenseMinimum, 0);
     o = BatchOptions::parse({"--merge", "people.csv", "--condense=85"}, error);
     ASSERT_TRUE(o) << error.toStdString();
@@ -82,6 +83,9 @@ TEST(BatchOptions, ReadsTheDocumentedInterface) {
     EXPECT_FALSE(o->sheetPerPerson);
     EXPECT_FALSE(o->force);
     EXPECT_EQ(o->firstRow, 0);
+    o = BatchOptions::parse({"--merge", "staff.xlsx", "--table-sheet", "社員"}, error);
+    ASSERT_TRUE(o) << error.toStdString();
+    EXPECT_EQ(o->tableSheet, QStringLiteral("社員"));
 }
 
 TEST(BatchOptions, UsageErrorsSayWhatIsWrong) {
@@ -124,6 +128,8 @@ TEST(BatchOptions, UsageErrorsSayWhatIsWrong) {
         {"--copies-column", "枚数"},
         {"--merge", "t.csv", "--copies-column="},
         {"--merge", "t.csv", "--copies-column"},
+        {"--table-sheet", "S"},
+        {"--merge", "t.xlsx", "--table-sheet="},
     };
     for (const QStringList& args : bad) {
         QString error;

@@ -202,6 +202,22 @@ TEST(MergeCells, CopiesFromAColumnOrTheMessageNamingTheRow) {
         EXPECT_EQ(MergePageCount(run, sheet), c.pages);
     }
 
+    // A workbook's sheet is named, and a missing column points at the row of the column names.
+    MergeData book = data;
+    book.FileName = QStringLiteral("people.xlsx");
+    book.Sheet = QStringLiteral("社員");
+    book.HeaderLine = 3;
+    MergeRun empty(PerPerson::Cell, 1, 1);
+    EXPECT_EQ(ReadMergeCopies(empty, book, QStringLiteral("枚数"), sheet),
+              QStringLiteral(
+                  "枚数が空です（1以上の整数を書きます）。\rpeople.xlsx：シート「社員」、3行目、"
+                  "2列目「枚数」"));
+    MergeRun missing(PerPerson::Cell, 0, 0);
+    EXPECT_EQ(
+        ReadMergeCopies(missing, book, QStringLiteral("部数"), sheet),
+        QStringLiteral(
+            "差し込みデータに枚数の列「部数」がありません。\rpeople.xlsx：シート「社員」、3行目"));
+
     // Without a column, a sheet per row also stops at the most pages, naming the row.
     MergeData many;
     many.FileName = QStringLiteral("all.csv");

@@ -63,6 +63,14 @@ MergeDialog::MergeDialog(AppState& state, Prompter& prompter, CommonDialogs& dia
     m_fileLabel = new QLabel(QStringLiteral("（差し込みデータがありません）"), this);
     m_fileLabel->setObjectName(MergeDialogControls::DataFile);
     m_fileLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_sheetChoice = new QComboBox(this);
+    m_sheetChoice->setObjectName(MergeDialogControls::Sheet);
+    m_sheetChoice->setEnabled(false);
+    m_sheetChoice->setMinimumContentsLength(12);
+    m_sheetChoice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    connect(m_sheetChoice, &QComboBox::activated, this, &MergeDialog::chooseSheet);
+    auto* sheetLabel = new QLabel(QStringLiteral("シート(&T):"), this);
+    sheetLabel->setBuddy(m_sheetChoice);
     m_columns = new QListWidget(this);
     m_columns->setObjectName(MergeDialogControls::Columns);
     m_columns->setMaximumWidth(200);
@@ -165,6 +173,8 @@ MergeDialog::MergeDialog(AppState& state, Prompter& prompter, CommonDialogs& dia
     auto* top = new QHBoxLayout;
     top->addWidget(choose);
     top->addWidget(m_fileLabel, 1);
+    top->addWidget(sheetLabel);
+    top->addWidget(m_sheetChoice);
     grid->addLayout(top, 0, 0, 1, 2);
     auto* left = new QVBoxLayout;
     left->addWidget(new QLabel(QStringLiteral("列"), this));
@@ -197,13 +207,23 @@ MergeDialog::~MergeDialog() = default;
 void MergeDialog::chooseTable() {
     const std::optional<QString> path = m_dialogs.showOpen(
         {QStringLiteral("差し込みデータの選択"), QStringLiteral("*.csv"),
-         QStringLiteral(
-             "差し込みデータ (CSV・タブ区切り)|*.csv;*.tsv;*.txt|すべてのファイル|*.*")});
+         QStringLiteral("差し込みデータ|*.csv;*.tsv;*.txt;*.xlsx;*.xlsm;*.ods;*.vcf|"
+                        "CSV・タブ区切り|*.csv;*.tsv;*.txt|Excelブック|*.xlsx;*.xlsm|"
+                        "OpenDocumentスプレッドシート|*.ods|アドレス帳 (vCard)|*.vcf|"
+                        "すべてのファイル|*.*")});
     if (path) openTable(*path);
 }
 
-bool MergeDialog::openTable(const QString& path) {
-    MergeTableReader::Result read = MergeTableReader::readFile(path);
+void MergeDialog::chooseSheet(int index) {
+    const QString sheet = m_sheetChoice->itemText(index);
+    if (sheet == m_sheet || openTable(m_path, sheet)) return;
+    // The table stays the one it was: so does its sheet.
+    const QSignalBlocker block(m_sheetChoice);
+    m_sheetChoice->setCurrentText(m_sheet);
+}
+
+bool MergeDialog::openTable(const QString& path, const QString& sheet) {
+    MergeTableReader::Result read = MergeTableReader::readFile(path, sheet);
     if (!read.data) {
         m_prompter.notify(read.error, kTitle);
         return false;
@@ -212,13 +232,33 @@ bool MergeDialog::openTable(const QString& path) {
     // keeps the table it had, or none.
     if (const std::optional<QString> missing =
             MissingMergeFieldMessage(m_state.Document, *read.data)) {
-        m_prompter.notify(*missing, kTitle);
-        return false;
+        // A workbook opened without a sheet named is shown at the first sheet that has every
+        // column the card asks for, when the first sheet lacks one.
+        bool found = false;
+        if (sheet.isEmpty())
+            for (qsizetype k = 1; k < read.sheets.size() && !found; ++k) {
+                MergeTableReader::Result other = MergeTableReader::readFile(path, read.sheets[k]);
+                found = other.data && !MissingMergeFieldMessage(m_state.Document, *other.data);
+                if (found) read = std::move(other);
+            }
+        if (!found) {
+            m_prompter.notify(*missing, kTitle);
+            return false;
+        }
     }
     m_card.reset();
     m_table = std::move(read.data);
     m_card = std::make_unique<MergedCard>(m_state.Document, *m_state.Layout, *m_table, m_surface);
     m_fileLabel->setText(path);
+    m_path = path;
+    m_sheet = read.sheet;
+    {
+        const QSignalBlocker block(m_sheetChoice);
+        m_sheetChoice->clear();
+        m_sheetChoice->addItems(read.sheets);
+        m_sheetChoice->setCurrentText(read.sheet);
+        m_sheetChoice->setEnabled(!read.sheets.isEmpty());
+    }
     m_columns->clear();
     m_columns->addItems(m_table->Columns);
     {

@@ -17,6 +17,7 @@ class PictureBox;
 class Printer;
 class Prompter;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -30,7 +31,8 @@ struct MergeRun;
 namespace MergeDialogControls {
 inline constexpr char Form[] = "Sashikomi";
 inline constexpr char ChooseData[] = "Command1";
-inline constexpr char DataFile[] = "Label1";  // the merge data's file name
+inline constexpr char DataFile[] = "Label1";    // the merge data's file name
+inline constexpr char Sheet[] = "SheetChoice";  // the sheet of a workbook
 inline constexpr char Columns[] = "List1";
 inline constexpr char RowCount[] = "Label2";
 inline constexpr char Card[] = "Picture1";  // the card with the shown row's values
@@ -66,6 +68,8 @@ inline constexpr char CopiesColumn[] = "CopiesColumn";
 // the preview and the print; a line that would need less is listed as sticking out.
 // CopiesColumn may name a column that says how many cards each row wants: that many cells, or as
 // many whole sheets as hold them; the pages, the rows printed and the preview follow it.
+// The table may also be a workbook or an address book: SheetChoice chooses a workbook's sheet
+// (the first at first; disabled for a table without sheets).
 class MergeDialog : public QDialog {
     Q_OBJECT
 public:
@@ -76,8 +80,9 @@ public:
 
     // Reads the table `path` and shows it. A table that cannot be read, or that lacks a column
     // the card's merge fields name, is reported and leaves the dialog as it was (with the table
-    // it had, or none). True when it was read.
-    bool openTable(const QString& path);
+    // it had, or none). True when it was read. A workbook's sheet `sheet` is read, the first
+    // for an empty name.
+    bool openTable(const QString& path, const QString& sheet = QString());
     // Shows the card of row `row` (from 0).
     void showRow(int row);
     // Checks and prints the chosen rows. True when pages were printed.
@@ -104,6 +109,7 @@ public:
 
 private:
     void chooseTable();
+    void chooseSheet(int index);
     void rangeChanged();
     // The run the controls choose; with `problem`, the message for a copies column whose values
     // cannot be printed (the run then has one card per row).
@@ -125,7 +131,10 @@ private:
     // A print is running: the events it lets through do not start another.
     bool m_printing = false;
 
+    QString m_path;   // the table's file
+    QString m_sheet;  // and its sheet, when it is a workbook
     QLabel* m_fileLabel = nullptr;
+    QComboBox* m_sheetChoice = nullptr;
     QListWidget* m_columns = nullptr;
     QLabel* m_rowCount = nullptr;
     QScrollBar* m_rowScroll = nullptr;

@@ -14,7 +14,9 @@
 #include "support/ScriptedCommonDialogs.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestCards.h"
+#include "support/TestFiles.h"
 #include "support/TestProgram.h"
+#include "support/WorkbookFixtures.h"
 #include "system/AppPaths.h"
 #include "ui/AppState.h"
 #include "ui/mainwindow/MainWindow.h"
@@ -455,6 +457,64 @@ TEST_F(MergeCommand, PlainPrintingRefusesACardWithASerialNumber) {
         EXPECT_EQ(prompter.messages()[0].title, QStringLiteral("印刷"));
         EXPECT_FALSE(QFile::exists(pdf()));
     }
+}
+
+// A workbook's sheets in the sheet choice: the dialog opens at the first that has the card's
+// columns, shows another when it is chosen, and keeps the sheet it shows when the one chosen
+// lacks a column.
+TEST_F(MergeCommand, ChoosesTheSheetOfAWorkbook) {
+    auto table = [](const char* name, std::initializer_list<const char*> cells) {
+        QByteArray xml = QByteArray("<table:table table:name=\"") + name + "\">";
+        for (const char* row : cells) {
+            xml += "<table:table-row>";
+            for (const QByteArray& value : QByteArray(row).split(','))
+                xml += "<table:table-cell><text:p>" + value + "</text:p></table:table-cell>";
+            xml += "</table:table-row>";
+        }
+        return xml + "</table:table>";
+    };
+    const QString path = dir.path() + "/book.ods";
+    WriteTestFile(path,
+                  OdsBytes(table("取引先", {"会社", "東亜商事"}) +
+                           table("社員", {"氏名,会社", "山田花子,東亜商事", "鈴木一郎,北辰"}) +
+                           table("役員", {"会社,氏名", "南洋物産,佐藤美咲"})));
+    dialogs.chooseOpenPath(path);
+    {
+        const ModalAnswer answer = WhenShown<QDialog>(MergeDialogControls::Form, [&](QDialog& d) {
+            auto& merge = static_cast<MergeDialog&>(d);
+            auto* sheets = child<QComboBox>(d, MergeDialogControls::Sheet);
+            EXPECT_FALSE(sheets->isEnabled());
+            QTest::mouseClick(child<QPushButton>(d, MergeDialogControls::ChooseData),
+                              Qt::LeftButton);
+            ASSERT_TRUE(merge.table().has_value());
+            ASSERT_EQ(sheets->count(), 3);
+            EXPECT_TRUE(sheets->isEnabled());
+            EXPECT_EQ(sheets->currentText(), QStringLiteral("社員"));
+            EXPECT_EQ(child<QLabel>(d, MergeDialogControls::RowCount)->text(),
+                      QStringLiteral("2件"));
+            EXPECT_EQ(merge.previewSurface().image(),
+                      cardOf(QStringLiteral("山田花子"), QStringLiteral("東亜商事")));
+
+            sheets->setFocus();
+            QTest::keyClick(sheets, Qt::Key_Down);
+            EXPECT_EQ(sheets->currentText(), QStringLiteral("役員"));
+            EXPECT_EQ(merge.table()->Columns, QStringList({"会社", "氏名"}));
+            EXPECT_EQ(child<QLabel>(d, MergeDialogControls::RowCount)->text(),
+                      QStringLiteral("1件"));
+            EXPECT_EQ(merge.previewSurface().image(),
+                      cardOf(QStringLiteral("佐藤美咲"), QStringLiteral("南洋物産")));
+
+            QTest::keyClick(sheets, Qt::Key_Home);
+            EXPECT_EQ(sheets->currentText(), QStringLiteral("役員"));
+            EXPECT_EQ(merge.table()->Columns, QStringList({"会社", "氏名"}));
+            d.reject();
+        });
+        window->command(QStringLiteral("prtMerge"))->trigger();
+    }
+    EXPECT_EQ(prompter.texts(),
+              QStringList{QStringLiteral("差し込みデータに列「氏名」がありません。(1)\r%1：シート"
+                                         "「取引先」、1行目")
+                              .arg(path)});
 }
 
 }  // namespace
