@@ -1,11 +1,12 @@
 #include "output/MergePrinting.h"
 
+#include "document/CardDocument.h"
 #include "document/MergeData.h"
 #include "document/MessageValue.h"
 #include "drawing/DrawingSurface.h"
 #include "output/CardPainter.h"
-#include "output/CorrectedPage.h"
 #include "output/MergedCard.h"
+#include "output/PageComposer.h"
 #include "output/SheetLayout.h"
 #include "output/SheetPrinting.h"
 #include "ports/Printer.h"
@@ -87,48 +88,101 @@ QString StickingOutDescription(const StickingOutLine& line, const MergeData& dat
     return text + QLatin1Char(' ') + pairs.join(QStringLiteral("、"));
 }
 
+namespace {
+
+// The card's slots in the order a printed cell draws them (backgrounds, placed pictures and QR
+// codes, text), cut into runs of static items (drawn once for the whole document) and of merged
+// items (drawn for each cell): the runs follow each other as the items do, so every cell shows
+// its items stacked as one painting of it would.
+struct MergeLayer {
+    bool merged = false;
+    std::vector<bool> drawn;  // by slot number
+};
+
+std::vector<MergeLayer> MergeLayers(const MergedCard& card) {
+    const CardDocument& doc = card.document();
+    const int count = std::clamp<int>(doc.ItemCount, 0, CardDocument::kLastSlot);
+    std::vector<MergeLayer> layers;
+    const auto add = [&](int slot) {
+        const bool merged = card.isMerged(slot);
+        if (layers.empty() || layers.back().merged != merged)
+            layers.push_back({merged, std::vector<bool>(static_cast<std::size_t>(count) + 1)});
+        layers.back().drawn[static_cast<std::size_t>(slot)] = true;
+    };
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int slot = 1; slot <= count; ++slot) {
+            const CardItem& item = doc.ItemTable[static_cast<std::size_t>(slot)];
+            const bool drawn = pass == 0   ? item.isBackground()
+                               : pass == 1 ? item.isPicture() || item.isQRCode()
+                                           : item.isLineOfText();
+            if (drawn) add(slot);
+        }
+    }
+    return layers;
+}
+
+}  // namespace
+
 bool PrintMergedSheets(const CardDocument& doc, const CharLayout& layout, const MergeData& data,
                        const MergeRun& run, const SheetLayout& sheet, const PrinterOffset& offset,
                        Printer& printer, Prompter& prompter, const PictureFinder& pictures,
                        DrawingSurface& measuring, const std::function<void()>& processEvents,
                        PictureReports* reports) {
     printer.setPaperSize(sheet.PageWidth, sheet.PageHeight);
-    if (!printer.beginDocument()) {
-        prompter.notify(QStringLiteral("印刷できません。\r") + printer.errorText());
-        return false;
-    }
-    MergedCard card(doc, layout, data, measuring);
-    // As card printing draws its page: scaled about the paper's corner by the printer's scale
+    // As card printing makes its page: scaled about the paper's corner by the printer's scale
     // correction, only when there is one to make.
-    CorrectedPage corrected(printer, offset, offset.Px, offset.Py);
-    DrawingSurface& page = corrected.surface();
+    std::unique_ptr<PageComposer> composer =
+        BeginComposedJob(printer, prompter, offset, offset.Px, offset.Py);
+    if (!composer) return false;
+    MergedCard card(doc, layout, data, measuring);
     // One painter for the whole document: every picture file is decoded once and drawn on
     // every page, so the PDF holds it once.
-    CardPainter painter(card.document(), card.layout(), page, prompter, pictures.loadingOnce());
+    CardPainter painter(card.document(), card.layout(), composer->cardSurface(), prompter,
+                        pictures.loadingOnce());
     CardPainter::Job job = PrintedCellJob(doc, sheet, processEvents);
     job.pictureReports = reports;
+
+    const std::vector<MergeLayer> layers = MergeLayers(card);
+    std::vector<int> staticDrawings(layers.size(), -1);
+    const auto drawLayer = [&](const MergeLayer& layer) {
+        CardPainter::Job part = job;
+        part.drawnSlots = &layer.drawn;
+        return composer->addDrawing(sheet.CellWidth, sheet.CellHeight,
+                                    [&painter, part](DrawingSurface&, double x, double y) {
+                                        DrawPrintedCell(painter, part, x, y);
+                                    });
+    };
 
     const int pages = MergePageCount(run, sheet);
     const int cells = cellsOf(sheet);
     const bool perSheet = run.perPerson == MergeRun::PerPerson::Sheet;
     for (int p = 0; p < pages; ++p) {
-        if (p > 0 && !printer.newPage()) {
-            prompter.notify(QStringLiteral("印刷できませんでした。\r") + printer.errorText());
-            printer.endDocument();
+        if (!composer->beginPage(sheet.PageWidth, sheet.PageHeight)) {
+            prompter.notify(QStringLiteral("印刷できませんでした。\r") + composer->errorText());
+            composer->finish();
             return false;
         }
-        DrawCellDecorations(sheet, offset, page);
+        if (HasCellDecorations(sheet))
+            composer->drawOnPage([&](DrawingSurface& page, double, double) {
+                DrawCellDecorations(sheet, offset, page);
+            });
         if (perSheet) card.fill(run.firstRow + p);
+        // A row of a whole sheet is drawn once for its page.
+        std::vector<int> sheetDrawings(layers.size(), -1);
         for (int cell = 0; cell < cells; ++cell) {
             const int row = perSheet ? run.firstRow + p : run.firstRow + p * cells + cell;
             if (row > run.lastRow) break;
             if (!perSheet) card.fill(row);
-            job.originX = CellOriginX(sheet, cell % std::max<int>(1, sheet.Columns), offset);
-            job.originY = CellOriginY(sheet, cell / std::max<int>(1, sheet.Columns), offset);
-            painter.paint(job);
+            const double x = CellOriginX(sheet, cell % std::max<int>(1, sheet.Columns), offset);
+            const double y = CellOriginY(sheet, cell / std::max<int>(1, sheet.Columns), offset);
+            for (std::size_t k = 0; k < layers.size(); ++k) {
+                int& drawing = !layers[k].merged ? staticDrawings[k]
+                               : perSheet        ? sheetDrawings[k]
+                                                 : sheetDrawings[k] = -1;
+                if (drawing < 0) drawing = drawLayer(layers[k]);
+                composer->place(drawing, x, y);
+            }
         }
     }
-    if (printer.endDocument()) return true;
-    prompter.notify(QStringLiteral("印刷できませんでした。\r") + printer.errorText());
-    return false;
+    return FinishComposedJob(*composer, prompter);
 }

@@ -33,6 +33,10 @@ public:
     bool newPage() override;
     bool endDocument() override;
     QString errorText() const override { return m_error; }
+    // A PDF file takes the finished document and writes it as it is.
+    bool takesPdfDocument() const override { return m_destination == Destination::PdfFile; }
+    bool beginPdfDocument() override;
+    bool endPdfDocument(const QByteArray& pdf) override;
     void setPaperSize(int widthMm, int heightMm) override {
         m_paperWidthMm = widthMm;
         m_paperHeightMm = heightMm;
@@ -51,6 +55,7 @@ private:
     static constexpr int kPdfDotsPerInch = 1200;
 
     bool beginPdf();
+    bool openPdfFile();
     QPageSize pageSize() const;
 
     Destination m_destination;

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "output/PageComposer.h"
+
+#include <QByteArray>
+#include <QPainter>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QBuffer;
+class QPdfWriter;
+class QtSurface;
+class ScaledSurface;
+
+// Composes a PDF document. Qt draws each drawing (a card, a page's marks) once, on a page of
+// its own sized to it, so Qt keeps its font subsets and the text stays extractable; finish()
+// then turns each of those pages into a form object and builds the document's real pages from
+// placements of them: a transform, a clip to the drawing's size and the object, as often as it
+// is placed. Pages are exactly their paper's size (A4 is 595.276 x 841.890 points), with that
+// paper as their TrimBox, and every embedded font subset is named with its six-letter tag.
+//
+// The printer's scale correction (scaleX, scaleY about originX, originY mm of the page) is
+// applied as ScaledSurface applies it: a drawing is drawn through ScaledSurface about its own
+// corner and placed at its corner's scaled place, so every place on the page lands where a
+// ScaledSurface over the whole page puts it, and characters keep their size.
+class PdfPageComposer {
+public:
+    PdfPageComposer(double scaleX = 1, double scaleY = 1, double originX = 0, double originY = 0);
+    ~PdfPageComposer();
+    PdfPageComposer(const PdfPageComposer&) = delete;
+    PdfPageComposer& operator=(const PdfPageComposer&) = delete;
+
+    void beginPage(double widthMm, double heightMm);
+    void drawOnPage(const PageComposer::Draw& draw);
+    int addDrawing(double widthMm, double heightMm, const PageComposer::Draw& draw);
+    void place(int drawing, double x, double y);
+    DrawingSurface& cardSurface();
+
+    // The finished document in `pdf`. False, with errorText(), when it could not be made.
+    bool finish(QByteArray& pdf);
+    QString errorText() const { return m_error; }
+
+    // How many drawings Qt drew and how many placements the pages hold, so far.
+    int drawingCount() const { return static_cast<int>(m_qtPages.size()); }
+    int placementCount() const;
+
+private:
+    // A page of Qt's document: one drawing, `widthMm` x `heightMm` as drawn (scaled).
+    struct QtPage {
+        double widthMm = 0;
+        double heightMm = 0;
+    };
+    struct Placement {
+        int qtPage = 0;
+        double x = 0;  // the drawing's top-left corner on the page, mm, scaled
+        double y = 0;
+        bool clipped = true;
+    };
+    struct Page {
+        double widthMm = 0;
+        double heightMm = 0;
+        std::vector<Placement> placements;
+    };
+
+    // Starts a page of Qt's document of at least `widthMm` x `heightMm` and returns its number.
+    int newQtPage(double widthMm, double heightMm);
+    bool assemble(QByteArray& pdf);
+
+    double m_scaleX, m_scaleY, m_originX, m_originY;
+    QByteArray m_qtBytes;
+    std::unique_ptr<QBuffer> m_buffer;
+    std::unique_ptr<QPdfWriter> m_writer;
+    QPainter m_painter;
+    std::unique_ptr<QtSurface> m_surface;
+    std::unique_ptr<ScaledSurface> m_cardScaled;
+    std::unique_ptr<ScaledSurface> m_pageScaled;
+    std::vector<QtPage> m_qtPages;
+    std::vector<Page> m_pages;
+    QString m_error;
+};
