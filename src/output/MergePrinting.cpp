@@ -92,10 +92,11 @@ namespace {
 
 // The card's slots in the order a printed cell draws them (backgrounds, placed pictures and QR
 // codes, text), cut into runs of static items (drawn once for the whole document) and of merged
-// items (drawn for each cell): the runs follow each other as the items do, so every cell shows
-// its items stacked as one painting of it would.
+// items (drawn for each cell), and QR codes apart from the rest: the runs follow each other as
+// the items do, so every cell shows its items stacked as one painting of it would.
 struct MergeLayer {
     bool merged = false;
+    bool codes = false;       // QR codes only, which a PDF holds as images beside Qt's drawing
     std::vector<bool> drawn;  // by slot number
 };
 
@@ -105,8 +106,10 @@ std::vector<MergeLayer> MergeLayers(const MergedCard& card) {
     std::vector<MergeLayer> layers;
     const auto add = [&](int slot) {
         const bool merged = card.isMerged(slot);
-        if (layers.empty() || layers.back().merged != merged)
-            layers.push_back({merged, std::vector<bool>(static_cast<std::size_t>(count) + 1)});
+        const bool code = doc.ItemTable[static_cast<std::size_t>(slot)].isQRCode();
+        if (layers.empty() || layers.back().merged != merged || layers.back().codes != code)
+            layers.push_back(
+                {merged, code, std::vector<bool>(static_cast<std::size_t>(count) + 1)});
         layers.back().drawn[static_cast<std::size_t>(slot)] = true;
     };
     for (int pass = 0; pass < 3; ++pass) {
@@ -135,27 +138,30 @@ bool PrintMergedSheets(const CardDocument& doc, const CharLayout& layout, const 
         BeginComposedJob(printer, prompter, offset, offset.Px, offset.Py);
     if (!composer) return false;
     MergedCard card(doc, layout, data, measuring);
-    // One painter for the whole document: every picture file is decoded once and drawn on
-    // every page, so the PDF holds it once.
-    CardPainter painter(card.document(), card.layout(), composer->cardSurface(), prompter,
-                        pictures.loadingOnce());
+    // Two painters over one picture cache: each picture file is decoded once for the whole
+    // document. The card painter draws the static layers once, as drawings placed in every cell;
+    // the page painter draws the merged layers of every cell straight on their page.
+    const PictureFinder once = pictures.loadingOnce();
+    CardPainter cardPainter(card.document(), card.layout(), composer->cardSurface(), prompter,
+                            once);
+    CardPainter pagePainter(card.document(), card.layout(), composer->pageSurface(), prompter,
+                            once);
     CardPainter::Job job = PrintedCellJob(doc, sheet, processEvents);
     job.pictureReports = reports;
 
-    const std::vector<MergeLayer> layers = MergeLayers(card);
+    // On a printer's pages every cell is the whole card drawn at once, as card printing draws
+    // it; a PDF document shares the static layers.
+    std::vector<MergeLayer> layers;
+    if (composer->sharesDrawings())
+        layers = MergeLayers(card);
+    else
+        layers.push_back({true, false, {}});
     std::vector<int> staticDrawings(layers.size(), -1);
-    const auto drawLayer = [&](const MergeLayer& layer) {
-        CardPainter::Job part = job;
-        part.drawnSlots = &layer.drawn;
-        return composer->addDrawing(sheet.CellWidth, sheet.CellHeight,
-                                    [&painter, part](DrawingSurface&, double x, double y) {
-                                        DrawPrintedCell(painter, part, x, y);
-                                    });
-    };
-
     const int pages = MergePageCount(run, sheet);
     const int cells = cellsOf(sheet);
+    const int columns = std::max<int>(1, sheet.Columns);
     const bool perSheet = run.perPerson == MergeRun::PerPerson::Sheet;
+    int filledRow = -1;
     for (int p = 0; p < pages; ++p) {
         if (!composer->beginPage(sheet.PageWidth, sheet.PageHeight)) {
             prompter.notify(QStringLiteral("印刷できませんでした。\r") + composer->errorText());
@@ -166,21 +172,31 @@ bool PrintMergedSheets(const CardDocument& doc, const CharLayout& layout, const 
             composer->drawOnPage([&](DrawingSurface& page, double, double) {
                 DrawCellDecorations(sheet, offset, page);
             });
-        if (perSheet) card.fill(run.firstRow + p);
-        // A row of a whole sheet is drawn once for its page.
-        std::vector<int> sheetDrawings(layers.size(), -1);
-        for (int cell = 0; cell < cells; ++cell) {
-            const int row = perSheet ? run.firstRow + p : run.firstRow + p * cells + cell;
-            if (row > run.lastRow) break;
-            if (!perSheet) card.fill(row);
-            const double x = CellOriginX(sheet, cell % std::max<int>(1, sheet.Columns), offset);
-            const double y = CellOriginY(sheet, cell / std::max<int>(1, sheet.Columns), offset);
-            for (std::size_t k = 0; k < layers.size(); ++k) {
-                int& drawing = !layers[k].merged ? staticDrawings[k]
-                               : perSheet        ? sheetDrawings[k]
-                                                 : sheetDrawings[k] = -1;
-                if (drawing < 0) drawing = drawLayer(layers[k]);
-                composer->place(drawing, x, y);
+        const int first = perSheet ? run.firstRow + p : run.firstRow + p * cells;
+        const int filled = perSheet ? cells : std::min(cells, run.lastRow - first + 1);
+        // Layer by layer over every cell: the cells do not overlap (each is clipped to its
+        // card), so each shows its items stacked as they are in one painting of the card.
+        for (std::size_t k = 0; k < layers.size(); ++k) {
+            CardPainter::Job part = job;
+            if (!layers[k].drawn.empty()) part.drawnSlots = &layers[k].drawn;
+            if (perSheet && filledRow != first) card.fill(filledRow = first);
+            for (int cell = 0; cell < filled; ++cell) {
+                const double x = CellOriginX(sheet, cell % columns, offset);
+                const double y = CellOriginY(sheet, cell / columns, offset);
+                if (!layers[k].merged) {
+                    if (staticDrawings[k] < 0)
+                        staticDrawings[k] = composer->addDrawing(
+                            sheet.CellWidth, sheet.CellHeight,
+                            [&cardPainter, part](DrawingSurface&, double cx, double cy) {
+                                DrawPrintedCell(cardPainter, part, cx, cy);
+                            });
+                    composer->place(staticDrawings[k], x, y);
+                    continue;
+                }
+                if (!perSheet && filledRow != first + cell) card.fill(filledRow = first + cell);
+                composer->drawOnPage([&](DrawingSurface&, double, double) {
+                    DrawPrintedCell(pagePainter, part, x, y);
+                });
             }
         }
     }

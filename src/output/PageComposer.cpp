@@ -33,6 +33,8 @@ public:
         m_drawings[static_cast<std::size_t>(drawing)](m_corrected.surface(), x, y);
     }
     DrawingSurface& cardSurface() override { return m_corrected.surface(); }
+    DrawingSurface& pageSurface() override { return m_corrected.surface(); }
+    bool sharesDrawings() const override { return false; }
     bool finish() override { return m_printer.endDocument(); }
     QString errorText() const override { return m_printer.errorText(); }
 
@@ -60,6 +62,8 @@ public:
     }
     void place(int drawing, double x, double y) override { m_pdf.place(drawing, x, y); }
     DrawingSurface& cardSurface() override { return m_pdf.cardSurface(); }
+    DrawingSurface& pageSurface() override { return m_pdf.pageSurface(); }
+    bool sharesDrawings() const override { return true; }
     bool finish() override {
         QByteArray document;
         if (!m_pdf.finish(document)) {

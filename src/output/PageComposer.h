@@ -32,7 +32,8 @@ public:
     // Starts the next page, of `widthMm` x `heightMm` paper. False, with errorText(), when the
     // page cannot be started.
     virtual bool beginPage(double widthMm, double heightMm) = 0;
-    // Draws `draw` straight on the page begun last, at the page's corner, unclipped.
+    // Draws `draw` straight on the page begun last, on pageSurface() at the page's corner,
+    // unclipped, above what was placed or drawn on the page before.
     virtual void drawOnPage(const Draw& draw) = 0;
     // A drawing of `widthMm` x `heightMm`, drawn by `draw` on cardSurface(): a back-end may draw
     // it now and only once, or at each placement. Its number for place().
@@ -42,6 +43,11 @@ public:
     virtual void place(int drawing, double x, double y) = 0;
     // The surface drawings are drawn on (what a card painter for them is made on).
     virtual DrawingSurface& cardSurface() = 0;
+    // The surface drawOnPage draws on, in mm of the page.
+    virtual DrawingSurface& pageSurface() = 0;
+    // Whether a drawing placed many times is made once (a PDF document): then a job gains by
+    // sharing drawings; on a printer's pages every placement is drawn anew.
+    virtual bool sharesDrawings() const = 0;
     // Ends the job: the document goes to its printer or file. False, with errorText().
     virtual bool finish() = 0;
     virtual QString errorText() const = 0;

@@ -15,10 +15,10 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <exception>
-#include <numeric>
 #include <string>
 
 namespace {
@@ -132,6 +132,143 @@ QPDFObjectHandle formOfPage(QPDFPageObjectHelper page) {
 
 }  // namespace
 
+// What a drawing is drawn on: Qt's page for the drawing (through the scale correction), begun
+// only when something is drawn on it, and a grid of modules set aside as an image mask.
+class PdfPageComposer::Surface : public DrawingSurface {
+public:
+    Surface(PdfPageComposer& composer, DrawingSurface& target, double originX, double originY)
+        : m_composer(composer), m_target(target), m_originX(originX), m_originY(originY) {}
+
+    // From now on draws drawing `drawing`, unclipped.
+    void beginDrawing(int drawing) {
+        m_drawing = drawing;
+        m_clipped = false;
+    }
+
+    bool setFontName(const QString& name) override { return m_target.setFontName(name); }
+    QString fontName() const override { return m_target.fontName(); }
+    void setFontSize(double points) override { m_target.setFontSize(points); }
+    double fontSize() const override { return m_target.fontSize(); }
+    void setFontBold(bool on) override { m_target.setFontBold(on); }
+    bool fontBold() const override { return m_target.fontBold(); }
+    void setFontItalic(bool on) override { m_target.setFontItalic(on); }
+    bool fontItalic() const override { return m_target.fontItalic(); }
+    void setFontUnderline(bool on) override { m_target.setFontUnderline(on); }
+    bool fontUnderline() const override { return m_target.fontUnderline(); }
+    void setFontStrikethru(bool on) override { m_target.setFontStrikethru(on); }
+    bool fontStrikethru() const override { return m_target.fontStrikethru(); }
+    void setTextColor(std::uint32_t bgr) override { m_target.setTextColor(bgr); }
+    std::uint32_t textColor() const override { return m_target.textColor(); }
+    double textWidth(const QString& text) override { return m_target.textWidth(text); }
+    double textHeight(const QString& text) override { return m_target.textHeight(text); }
+    double emMillimetres() const override { return m_target.emMillimetres(); }
+    void measureCharacters(std::span<const char32_t> characters, std::span<double> widths,
+                           std::span<double> heights) override {
+        m_target.measureCharacters(characters, widths, heights);
+    }
+    std::unique_ptr<PreparedCharacters> prepareCharacters(
+        std::span<const char32_t> characters) override {
+        return m_target.prepareCharacters(characters);
+    }
+    void setLineMode(LineMode mode) override { m_target.setLineMode(mode); }
+    LineMode lineMode() const override { return m_target.lineMode(); }
+    void setLineStyle(LineStyle style) override { m_target.setLineStyle(style); }
+    LineStyle lineStyle() const override { return m_target.lineStyle(); }
+
+    void drawPrepared(double x, double y, PreparedCharacters& line,
+                      std::span<const double> offsets) override {
+        ready();
+        m_target.drawPrepared(x, y, line, offsets);
+    }
+    void drawText(double x, double y, const QString& text) override {
+        ready();
+        m_target.drawText(x, y, text);
+    }
+    void drawCharacters(double x, double y, const QStringList& characters,
+                        std::span<const double> offsets) override {
+        ready();
+        m_target.drawCharacters(x, y, characters, offsets);
+    }
+    void drawColumn(double x, double y, const QStringList& cells,
+                    std::span<const double> offsets) override {
+        ready();
+        m_target.drawColumn(x, y, cells, offsets);
+    }
+    void drawLine(double x1, double y1, double x2, double y2, std::uint32_t bgr) override {
+        ready();
+        m_target.drawLine(x1, y1, x2, y2, bgr);
+    }
+    void drawRect(double x1, double y1, double x2, double y2, std::uint32_t bgr) override {
+        ready();
+        m_target.drawRect(x1, y1, x2, y2, bgr);
+    }
+    void drawPicture(const Picture& picture, double x, double y) override {
+        ready();
+        m_target.drawPicture(picture, x, y);
+    }
+    void drawPicture(const Picture& picture, double x, double y, double width,
+                     double height) override {
+        ready();
+        m_target.drawPicture(picture, x, y, width, height);
+    }
+    void fillShape(const QPainterPath& shape, std::uint32_t bgr) override {
+        ready();
+        m_target.fillShape(shape, bgr);
+    }
+    void fillRects(std::span<const QRectF> rects, std::uint32_t bgr) override {
+        ready();
+        m_target.fillRects(rects, bgr);
+    }
+    // The grid becomes an image mask of one bit a module, where the scale correction puts the
+    // square; a grid clipped by the drawing's clip (a code across the card's edge) is kept
+    // within the drawing's own clip when it is placed.
+    void fillModules(std::span<const std::uint8_t> dark, int modules, const QRectF& square,
+                     std::span<const QRectF> rects, std::uint32_t bgr) override {
+        (void)rects;
+        Mask mask;
+        mask.dark.assign(dark.begin(), dark.end());
+        mask.modules = modules;
+        mask.x = x(square.x());
+        mask.y = y(square.y());
+        mask.side = m_composer.m_scaleX * square.width();
+        mask.sideY = m_composer.m_scaleY * square.height();
+        mask.color = bgr;
+        if (m_clipped) {
+            mask.clipped = true;
+            mask.clip =
+                QRectF(QPointF(x(m_clip[0]), y(m_clip[1])), QPointF(x(m_clip[2]), y(m_clip[3])))
+                    .normalized();
+        }
+        m_composer.addMask(m_drawing, std::move(mask));
+    }
+    void clipTo(double x1, double y1, double x2, double y2) override {
+        m_clip = {x1, y1, x2, y2};
+        m_clipped = true;
+        if (m_composer.drawsOnQt(m_drawing)) m_target.clipTo(x1, y1, x2, y2);
+    }
+    void unclip() override {
+        m_clipped = false;
+        if (m_composer.drawsOnQt(m_drawing)) m_target.unclip();
+    }
+
+private:
+    double x(double v) const { return m_originX + m_composer.m_scaleX * (v - m_originX); }
+    double y(double v) const { return m_originY + m_composer.m_scaleY * (v - m_originY); }
+    // Qt's page of the drawing, begun now when it is not yet, with the drawing's clip.
+    void ready() {
+        if (!m_composer.ensureQtPart(m_drawing)) return;
+        m_target.unclip();
+        if (m_clipped) m_target.clipTo(m_clip[0], m_clip[1], m_clip[2], m_clip[3]);
+    }
+
+    PdfPageComposer& m_composer;
+    DrawingSurface& m_target;
+    double m_originX, m_originY;
+    int m_drawing = -1;
+    bool m_clipped = false;
+    std::array<double, 4> m_clip{};
+};
+
 PdfPageComposer::PdfPageComposer(double scaleX, double scaleY, double originX, double originY)
     : m_scaleX(scaleX),
       m_scaleY(scaleY),
@@ -139,22 +276,22 @@ PdfPageComposer::PdfPageComposer(double scaleX, double scaleY, double originX, d
       m_originY(originY),
       m_buffer(std::make_unique<QBuffer>(&m_qtBytes)),
       m_surface(std::make_unique<QtSurface>()) {
+    DrawingSurface* card = m_surface.get();
+    DrawingSurface* page = m_surface.get();
     if (m_scaleX != 1 || m_scaleY != 1) {
         m_cardScaled = std::make_unique<ScaledSurface>(*m_surface, 0, 0, m_scaleX, m_scaleY);
         m_pageScaled =
             std::make_unique<ScaledSurface>(*m_surface, m_originX, m_originY, m_scaleX, m_scaleY);
+        card = m_cardScaled.get();
+        page = m_pageScaled.get();
     }
+    m_cardSurface = std::make_unique<Surface>(*this, *card, 0, 0);
+    m_pageSurface = std::make_unique<Surface>(*this, *page, m_originX, m_originY);
 }
 
 PdfPageComposer::~PdfPageComposer() {
     m_surface->detachPainter();
     if (m_painter.isActive()) m_painter.end();
-}
-
-int PdfPageComposer::placementCount() const {
-    return std::accumulate(m_pages.begin(), m_pages.end(), 0, [](int n, const Page& p) {
-        return n + static_cast<int>(p.placements.size());
-    });
 }
 
 int PdfPageComposer::newQtPage(double widthMm, double heightMm) {
@@ -178,37 +315,63 @@ int PdfPageComposer::newQtPage(double widthMm, double heightMm) {
         m_writer->setPageLayout(layout);
         m_writer->newPage();
     }
-    m_qtPages.push_back({widthMm, heightMm});
+    m_qtPages.push_back(heightMm);
     return static_cast<int>(m_qtPages.size()) - 1;
+}
+
+bool PdfPageComposer::drawsOnQt(int drawing) const {
+    const std::vector<Part>& parts = m_drawings[static_cast<std::size_t>(drawing)].parts;
+    return !parts.empty() && parts.back().qtPage >= 0 &&
+           parts.back().qtPage == static_cast<int>(m_qtPages.size()) - 1;
+}
+
+bool PdfPageComposer::ensureQtPart(int drawing) {
+    if (drawsOnQt(drawing)) return false;
+    Drawing& d = m_drawings[static_cast<std::size_t>(drawing)];
+    d.parts.push_back({newQtPage(d.widthMm, d.heightMm), -1});
+    return true;
+}
+
+void PdfPageComposer::addMask(int drawing, Mask mask) {
+    m_masks.push_back(std::move(mask));
+    m_drawings[static_cast<std::size_t>(drawing)].parts.push_back(
+        {-1, static_cast<int>(m_masks.size()) - 1});
 }
 
 void PdfPageComposer::beginPage(double widthMm, double heightMm) {
     m_pages.push_back({widthMm, heightMm, {}});
+    m_openPageDrawing = -1;
 }
 
 void PdfPageComposer::drawOnPage(const PageComposer::Draw& draw) {
     if (m_pages.empty()) beginPage(210, 297);
-    const Page& page = m_pages.back();
-    const int qtPage = newQtPage(page.widthMm, page.heightMm);
-    draw(m_pageScaled ? static_cast<DrawingSurface&>(*m_pageScaled) : *m_surface, 0, 0);
-    m_pages.back().placements.push_back({qtPage, 0, 0, false});
+    Page& page = m_pages.back();
+    if (m_openPageDrawing < 0) {
+        m_drawings.push_back({page.widthMm, page.heightMm, {}});
+        m_openPageDrawing = static_cast<int>(m_drawings.size()) - 1;
+        page.placements.push_back({m_openPageDrawing, 0, 0, false});
+    }
+    m_pageSurface->beginDrawing(m_openPageDrawing);
+    draw(*m_pageSurface, 0, 0);
 }
 
 int PdfPageComposer::addDrawing(double widthMm, double heightMm, const PageComposer::Draw& draw) {
-    const int qtPage = newQtPage(widthMm * m_scaleX, heightMm * m_scaleY);
-    draw(cardSurface(), 0, 0);
-    return qtPage;
+    m_drawings.push_back({widthMm * m_scaleX, heightMm * m_scaleY, {}});
+    const int drawing = static_cast<int>(m_drawings.size()) - 1;
+    m_cardSurface->beginDrawing(drawing);
+    draw(*m_cardSurface, 0, 0);
+    return drawing;
 }
 
 void PdfPageComposer::place(int drawing, double x, double y) {
     if (m_pages.empty()) beginPage(210, 297);
     m_pages.back().placements.push_back({drawing, m_originX + m_scaleX * (x - m_originX),
                                          m_originY + m_scaleY * (y - m_originY), true});
+    m_openPageDrawing = -1;
 }
 
-DrawingSurface& PdfPageComposer::cardSurface() {
-    return m_cardScaled ? static_cast<DrawingSurface&>(*m_cardScaled) : *m_surface;
-}
+DrawingSurface& PdfPageComposer::cardSurface() { return *m_cardSurface; }
+DrawingSurface& PdfPageComposer::pageSurface() { return *m_pageSurface; }
 
 bool PdfPageComposer::finish(QByteArray& pdf) {
     m_surface->detachPainter();
@@ -226,6 +389,40 @@ bool PdfPageComposer::finish(QByteArray& pdf) {
         return false;
     }
 }
+
+namespace {
+
+// A grid of modules as a 1-bit image mask: a set bit is a dark module, painted in the colour
+// in force.
+QPDFObjectHandle maskImage(QPDF& doc, const std::vector<std::uint8_t>& dark, int modules) {
+    const std::size_t rowBytes = (static_cast<std::size_t>(modules) + 7) / 8;
+    std::string bits(rowBytes * static_cast<std::size_t>(modules), '\0');
+    for (int row = 0; row < modules; ++row)
+        for (int col = 0; col < modules; ++col)
+            if (dark[static_cast<std::size_t>(row) * modules + col])
+                bits[static_cast<std::size_t>(row) * rowBytes + col / 8] |=
+                    static_cast<char>(0x80 >> (col % 8));
+    QPDFObjectHandle image = QPDFObjectHandle::newStream(&doc, bits);
+    QPDFObjectHandle dict = image.getDict();
+    dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
+    dict.replaceKey("/Width", QPDFObjectHandle::newInteger(modules));
+    dict.replaceKey("/Height", QPDFObjectHandle::newInteger(modules));
+    dict.replaceKey("/ImageMask", QPDFObjectHandle::newBool(true));
+    dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(1));
+    QPDFObjectHandle decode = QPDFObjectHandle::newArray();
+    decode.appendItem(QPDFObjectHandle::newInteger(1));
+    decode.appendItem(QPDFObjectHandle::newInteger(0));
+    dict.replaceKey("/Decode", decode);
+    return image;
+}
+
+std::string colorOperator(std::uint32_t bgr) {
+    return number((bgr & 0xff) / 255.0) + " " + number(((bgr >> 8) & 0xff) / 255.0) + " " +
+           number(((bgr >> 16) & 0xff) / 255.0) + " rg ";
+}
+
+}  // namespace
 
 bool PdfPageComposer::assemble(QByteArray& pdf) {
     QPDF doc;
@@ -251,25 +448,50 @@ bool PdfPageComposer::assemble(QByteArray& pdf) {
     } else {
         doc.emptyPDF();
     }
+    std::vector<QPDFObjectHandle> masks;
+    masks.reserve(m_masks.size());
+    for (const Mask& mask : m_masks) masks.push_back(maskImage(doc, mask.dark, mask.modules));
 
     for (const Page& page : m_pages) {
         const double pageHeight = page.heightMm * kPointsPerMm;
         std::string content;
         QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
         for (const Placement& p : page.placements) {
-            const std::string name = "/D" + std::to_string(p.qtPage);
-            xobjects.replaceKey(name, forms[static_cast<std::size_t>(p.qtPage)]);
-            const QtPage& drawn = m_qtPages[static_cast<std::size_t>(p.qtPage)];
+            const Drawing& drawing = m_drawings[static_cast<std::size_t>(p.drawing)];
+            if (drawing.parts.empty()) continue;
             const double x = p.x * kPointsPerMm;
             const double top = pageHeight - p.y * kPointsPerMm;  // the drawing's top edge
             content += "q\n";
             if (p.clipped)
-                content += number(x) + " " + number(top - drawn.heightMm * kPointsPerMm) + " " +
-                           number(drawn.widthMm * kPointsPerMm) + " " +
-                           number(drawn.heightMm * kPointsPerMm) + " re W n\n";
-            content += "1 0 0 1 " + number(x) + " " +
-                       number(top - formHeights[static_cast<std::size_t>(p.qtPage)]) + " cm " +
-                       name + " Do\nQ\n";
+                content += number(x) + " " + number(top - drawing.heightMm * kPointsPerMm) + " " +
+                           number(drawing.widthMm * kPointsPerMm) + " " +
+                           number(drawing.heightMm * kPointsPerMm) + " re W n\n";
+            for (const Part& part : drawing.parts) {
+                if (part.qtPage >= 0) {
+                    const auto k = static_cast<std::size_t>(part.qtPage);
+                    const std::string name = "/D" + std::to_string(part.qtPage);
+                    xobjects.replaceKey(name, forms[k]);
+                    content += "q 1 0 0 1 " + number(x) + " " + number(top - formHeights[k]) +
+                               " cm " + name + " Do Q\n";
+                } else {
+                    const Mask& mask = m_masks[static_cast<std::size_t>(part.mask)];
+                    const std::string name = "/M" + std::to_string(part.mask);
+                    xobjects.replaceKey(name, masks[static_cast<std::size_t>(part.mask)]);
+                    const double side = mask.side * kPointsPerMm;
+                    const double sideY = mask.sideY * kPointsPerMm;
+                    content += "q ";
+                    if (mask.clipped)
+                        content += number(x + mask.clip.x() * kPointsPerMm) + " " +
+                                   number(top - mask.clip.bottom() * kPointsPerMm) + " " +
+                                   number(mask.clip.width() * kPointsPerMm) + " " +
+                                   number(mask.clip.height() * kPointsPerMm) + " re W n ";
+                    content += colorOperator(mask.color) + number(side) + " 0 0 " + number(sideY) +
+                               " " + number(x + mask.x * kPointsPerMm) + " " +
+                               number(top - mask.y * kPointsPerMm - sideY) + " cm " + name +
+                               " Do Q\n";
+                }
+            }
+            content += "Q\n";
         }
         QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
         resources.replaceKey("/XObject", xobjects);

@@ -4,8 +4,10 @@
 
 #include <QByteArray>
 #include <QPainter>
+#include <QRectF>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -38,23 +40,42 @@ public:
     int addDrawing(double widthMm, double heightMm, const PageComposer::Draw& draw);
     void place(int drawing, double x, double y);
     DrawingSurface& cardSurface();
+    DrawingSurface& pageSurface();
 
     // The finished document in `pdf`. False, with errorText(), when it could not be made.
     bool finish(QByteArray& pdf);
     QString errorText() const { return m_error; }
 
-    // How many drawings Qt drew and how many placements the pages hold, so far.
-    int drawingCount() const { return static_cast<int>(m_qtPages.size()); }
-    int placementCount() const;
+    // How many pages Qt drew so far (each a part of a drawing).
+    int qtPageCount() const { return static_cast<int>(m_qtPages.size()); }
+
+    class Surface;
 
 private:
-    // A page of Qt's document: one drawing, `widthMm` x `heightMm` as drawn (scaled).
-    struct QtPage {
-        double widthMm = 0;
+    friend class Surface;
+    // A part of a drawing, in the order drawn: a page of Qt's document, or a grid of modules
+    // held as an image mask.
+    struct Part {
+        int qtPage = -1;
+        int mask = -1;
+    };
+    struct Mask {
+        std::vector<std::uint8_t> dark;
+        int modules = 0;
+        double x = 0, y = 0, side = 0;  // mm from the drawing's corner, scaled
+        double sideY = 0;
+        std::uint32_t color = 0;
+        // The clip in force where it was drawn, mm from the drawing's corner, scaled.
+        bool clipped = false;
+        QRectF clip;
+    };
+    struct Drawing {
+        double widthMm = 0;  // as drawn (scaled)
         double heightMm = 0;
+        std::vector<Part> parts;
     };
     struct Placement {
-        int qtPage = 0;
+        int drawing = 0;
         double x = 0;  // the drawing's top-left corner on the page, mm, scaled
         double y = 0;
         bool clipped = true;
@@ -65,7 +86,12 @@ private:
         std::vector<Placement> placements;
     };
 
-    // Starts a page of Qt's document of at least `widthMm` x `heightMm` and returns its number.
+    // Starts a page of Qt's document for drawing `drawing` unless its last part is the page Qt
+    // draws on now; true when a page was started.
+    bool ensureQtPart(int drawing);
+    // Whether drawing `drawing` draws on the page Qt draws on now.
+    bool drawsOnQt(int drawing) const;
+    void addMask(int drawing, Mask mask);
     int newQtPage(double widthMm, double heightMm);
     bool assemble(QByteArray& pdf);
 
@@ -77,7 +103,12 @@ private:
     std::unique_ptr<QtSurface> m_surface;
     std::unique_ptr<ScaledSurface> m_cardScaled;
     std::unique_ptr<ScaledSurface> m_pageScaled;
-    std::vector<QtPage> m_qtPages;
+    std::unique_ptr<Surface> m_cardSurface;
+    std::unique_ptr<Surface> m_pageSurface;
+    std::vector<double> m_qtPages;  // by page of Qt's document: its height in mm as asked
+    std::vector<Drawing> m_drawings;
+    std::vector<Mask> m_masks;
     std::vector<Page> m_pages;
+    int m_openPageDrawing = -1;  // the drawing drawOnPage adds to, on the last page
     QString m_error;
 };
