@@ -122,7 +122,13 @@ void BM_MergeThousandRowsIntoPdf(benchmark::State& state) {
     // What a page adds: the PDF of 100 pages against the PDF of 10.
     const qint64 tenPages =
         printMerge(card, data, 100, dir.filePath(QStringLiteral("ten.pdf")), sheet, pageByPage);
-    QFile file(pdf);
+    // Read with its objects out of their object streams, so that fonts and images can be
+    // counted.
+    const QString plain = dir.filePath(QStringLiteral("plain.pdf"));
+    QProcess::execute(QStringLiteral("qpdf"),
+                      {QStringLiteral("--object-streams=disable"),
+                       QStringLiteral("--stream-data=preserve"), pdf, plain});
+    QFile file(plain);
     file.open(QIODevice::ReadOnly);
     const QByteArray bytes = file.readAll();
     state.counters["pages"] =

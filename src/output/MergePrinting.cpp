@@ -162,16 +162,22 @@ bool PrintMergedSheets(const CardDocument& doc, const CharLayout& layout, const 
     const int columns = std::max<int>(1, sheet.Columns);
     const bool perSheet = run.perPerson == MergeRun::PerPerson::Sheet;
     int filledRow = -1;
+    int decorations = -1;
     for (int p = 0; p < pages; ++p) {
         if (!composer->beginPage(sheet.PageWidth, sheet.PageHeight)) {
             prompter.notify(QStringLiteral("印刷できませんでした。\r") + composer->errorText());
             composer->finish();
             return false;
         }
-        if (HasCellDecorations(sheet))
-            composer->drawOnPage([&](DrawingSurface& page, double, double) {
-                DrawCellDecorations(sheet, offset, page);
-            });
+        // The marks and frames are the same on every page: one drawing of the whole page.
+        if (HasCellDecorations(sheet)) {
+            if (decorations < 0)
+                decorations = composer->addDrawing(sheet.PageWidth, sheet.PageHeight,
+                                                   [&](DrawingSurface& page, double, double) {
+                                                       DrawCellDecorations(sheet, offset, page);
+                                                   });
+            composer->place(decorations, 0, 0);
+        }
         const int first = perSheet ? run.firstRow + p : run.firstRow + p * cells;
         const int filled = perSheet ? cells : std::min(cells, run.lastRow - first + 1);
         // Layer by layer over every cell: the cells do not overlap (each is clipped to its
