@@ -186,17 +186,21 @@ bool PrintMergedSheets(const CardDocument& doc, const CharLayout& layout, const 
             CardPainter::Job part = job;
             if (!layers[k].drawn.empty()) part.drawnSlots = &layers[k].drawn;
             if (perSheet && filledRow != first) card.fill(filledRow = first);
+            int pageDrawing = -1;
             for (int cell = 0; cell < filled; ++cell) {
                 const double x = CellOriginX(sheet, cell % columns, offset);
                 const double y = CellOriginY(sheet, cell / columns, offset);
-                if (!layers[k].merged) {
-                    if (staticDrawings[k] < 0)
-                        staticDrawings[k] = composer->addDrawing(
+                // A static layer is one drawing for the document; a whole sheet for one row
+                // shows one card, whose merged layers are one drawing for the page.
+                if (!layers[k].merged || perSheet) {
+                    int& drawing = layers[k].merged ? pageDrawing : staticDrawings[k];
+                    if (drawing < 0)
+                        drawing = composer->addDrawing(
                             sheet.CellWidth, sheet.CellHeight,
                             [&cardPainter, part](DrawingSurface&, double cx, double cy) {
                                 DrawPrintedCell(cardPainter, part, cx, cy);
                             });
-                    composer->place(staticDrawings[k], x, y);
+                    composer->place(drawing, x, y);
                     continue;
                 }
                 if (!perSheet && filledRow != first + cell) card.fill(filledRow = first + cell);

@@ -109,6 +109,37 @@ Ink inkIn(const QString& pdf, const QRectF& window, const QString& png) {
                     std::lround(window.top() / mmPerPx) * mmPerPx + sy / sum * mmPerPx)};
 }
 
+// Page by page, the form objects of `pdf` (as "N 0 R") that its content places ten times.
+std::vector<QStringList> FormsPlacedTenTimes(const QString& pdf) {
+    const QString script = QStringLiteral(R"(
+import base64, json, re, subprocess, sys
+objects = json.loads(subprocess.run(['qpdf', '--json=2', '--json-stream-data=inline',
+    '--decode-level=generalized', sys.argv[1]], capture_output=True).stdout)['qpdf'][1]
+def value(ref):
+    o = objects['obj:' + ref]
+    return o.get('value', o.get('stream', {}).get('dict'))
+for key, o in objects.items():
+    v = o.get('value')
+    if not isinstance(v, dict) or v.get('/Type') != '/Page':
+        continue
+    content = base64.b64decode(objects['obj:' + v['/Contents']]['stream']['data']).decode()
+    for name, ref in v['/Resources']['/XObject'].items():
+        if value(ref).get('/Subtype') == '/Form':
+            print(ref, len(re.findall(re.escape(name) + r'\s+Do', content)))
+    print('-')
+)");
+    std::vector<QStringList> pages;
+    for (const QString& page :
+         run(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, pdf})
+             .split(QLatin1Char('-'), Qt::SkipEmptyParts)) {
+        QStringList refs;
+        for (const QString& line : page.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            if (line.endsWith(QStringLiteral(" 10"))) refs << line.section(QLatin1Char(' '), 0, 2);
+        if (!page.trimmed().isEmpty()) pages.push_back(refs);
+    }
+    return pages;
+}
+
 class ComposedPdf : public ::testing::Test {
 protected:
     QTemporaryDir dir;
@@ -276,38 +307,11 @@ TEST_F(ComposedPdf, AMergesStaticPartIsDrawnOnceForEveryPage) {
     ASSERT_TRUE(PrintMergedSheets(doc, *layout, *read.data, rows, sheet, {}, old, prompter,
                                   PictureFinder(QString(), AppDir()), measuring));
 
-    // Per page: the form objects it names and how often its content calls each.
-    const QString script = QStringLiteral(R"(
-import json, re, subprocess, sys
-objects = json.loads(subprocess.run(['qpdf', '--json=2', '--json-stream-data=inline',
-    '--decode-level=generalized', sys.argv[1]], capture_output=True).stdout)['qpdf'][1]
-import base64
-def value(ref):
-    o = objects['obj:' + ref]
-    return o.get('value', o.get('stream', {}).get('dict'))
-for key, o in objects.items():
-    v = o.get('value')
-    if not isinstance(v, dict) or v.get('/Type') != '/Page':
-        continue
-    content = base64.b64decode(objects['obj:' + v['/Contents']]['stream']['data']).decode()
-    for name, ref in v['/Resources']['/XObject'].items():
-        if value(ref).get('/Subtype') == '/Form':
-            print(ref, len(re.findall(re.escape(name) + r'\s+Do', content)))
-    print('-')
-)");
-    const QStringList out =
-        run(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, composed})
-            .split(QLatin1Char('-'), Qt::SkipEmptyParts);
-    ASSERT_GE(out.size(), 2);
-    const auto placedTenTimes = [](const QString& page) {
-        QStringList refs;
-        for (const QString& line : page.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            if (line.endsWith(QStringLiteral(" 10"))) refs << line.section(QLatin1Char(' '), 0, 2);
-        return refs;
-    };
-    const QStringList first = placedTenTimes(out[0]);
-    const QStringList second = placedTenTimes(out[1]);
-    ASSERT_FALSE(first.isEmpty()) << out[0].toStdString();
+    const std::vector<QStringList> forms = FormsPlacedTenTimes(composed);
+    ASSERT_EQ(forms.size(), 2u);
+    const QStringList& first = forms[0];
+    const QStringList& second = forms[1];
+    ASSERT_FALSE(first.isEmpty());
     EXPECT_EQ(first, second);
 
     for (int page = 1; page <= 2; ++page) {
@@ -322,6 +326,29 @@ for key, o in objects.items():
         EXPECT_GE(ink, 0);
         EXPECT_LE(ink, 64) << page;
     }
+}
+
+// A sheet for each row: the card filled for the row is drawn once for its page and placed in
+// all ten cells, beside the static part that every page shares.
+TEST_F(ComposedPdf, ASheetPerPersonDrawsItsRowOnceForItsPage) {
+    const auto read =
+        MergeTableReader::readBytes("氏名\r\n山田一\r\n鈴木二\r\n", QStringLiteral("t.csv"));
+    ASSERT_TRUE(read.data);
+    doc.ItemTable[1].Text = QStringLiteral("{氏名}");
+    LayoutItems(doc, *layout, measuring, prompter);
+    const QString composed = dir.filePath(QStringLiteral("sheets.pdf"));
+    QtPrinter printer(QtPrinter::Destination::PdfFile, composed);
+    ASSERT_TRUE(PrintMergedSheets(doc, *layout, *read.data, {MergeRun::PerPerson::Sheet, 0, 1},
+                                  SheetLayoutOf(3), {}, printer, prompter,
+                                  PictureFinder(QString(), AppDir()), measuring));
+    const std::vector<QStringList> forms = FormsPlacedTenTimes(composed);
+    ASSERT_EQ(forms.size(), 2u);
+    QStringList shared, own;
+    for (const QString& ref : forms[1]) (forms[0].contains(ref) ? shared : own) << ref;
+    EXPECT_FALSE(shared.isEmpty());
+    EXPECT_EQ(own.size(), 1) << forms[1].join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(forms[0].size(), forms[1].size());
+    EXPECT_EQ(PdfTextIn(composed, 2, QRectF(0, 0, 210, 297)).count(QStringLiteral("鈴木二")), 10);
 }
 
 }  // namespace
