@@ -1,6 +1,7 @@
 // Merging a table of 1,000 people into a PDF of 100 pages (10 cards a sheet), on one core: a
 // card of the sample picture and six merged lines in two fonts, without or with a merged QR code,
 // on a sheet without frames and on one with dashed frames; beside the empty-PDF floor.
+#include "PageByPagePrinter.h"
 #include "StressCard.h"
 #include "document/CardDocument.h"
 #include "document/CharLayout.h"
@@ -86,9 +87,13 @@ MergeData people(int rows) {
 }
 
 // The PDF of `rows` rows; its size in bytes, 0 when it was not written.
-qint64 printMerge(MergeCard& card, const MergeData& data, int rows, const QString& pdf, int sheet) {
+// `pageByPage`: drawn on Qt's PDF writer cell by cell, not composed.
+qint64 printMerge(MergeCard& card, const MergeData& data, int rows, const QString& pdf, int sheet,
+                  bool pageByPage) {
     SilentPrompter prompter;
-    QtPrinter printer(QtPrinter::Destination::PdfFile, pdf);
+    QtPrinter composed(QtPrinter::Destination::PdfFile, pdf);
+    PageByPagePrinter drawn(pdf);
+    Printer& printer = pageByPage ? static_cast<Printer&>(drawn) : composed;
     const MergeRun run{MergeRun::PerPerson::Cell, 0, rows - 1};
     if (!PrintMergedSheets(card.doc, *card.layout, data, run, SheetLayoutOf(sheet), {}, printer,
                            prompter, PictureFinder(QString(), AppDir()), card.measuring))
@@ -105,18 +110,25 @@ void BM_MergeThousandRowsIntoPdf(benchmark::State& state) {
 
     MergeCard card(static_cast<int>(state.range(0)));
     const int sheet = static_cast<int>(state.range(1));
+    const bool pageByPage = state.range(2) != 0;
     const MergeData data = people(1000);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("merged.pdf"));
     qint64 size = 0;
     for (auto _ : state) {
-        size = printMerge(card, data, 1000, pdf, sheet);
+        size = printMerge(card, data, 1000, pdf, sheet, pageByPage);
         if (size == 0) state.SkipWithError("the PDF was not written");
     }
     // What a page adds: the PDF of 100 pages against the PDF of 10.
     const qint64 tenPages =
-        printMerge(card, data, 100, dir.filePath(QStringLiteral("ten.pdf")), sheet);
-    QFile file(pdf);
+        printMerge(card, data, 100, dir.filePath(QStringLiteral("ten.pdf")), sheet, pageByPage);
+    // Read with its objects out of their object streams, so that fonts and images can be
+    // counted.
+    const QString plain = dir.filePath(QStringLiteral("plain.pdf"));
+    QProcess::execute(QStringLiteral("qpdf"),
+                      {QStringLiteral("--object-streams=disable"),
+                       QStringLiteral("--stream-data=preserve"), pdf, plain});
+    QFile file(plain);
     file.open(QIODevice::ReadOnly);
     const QByteArray bytes = file.readAll();
     state.counters["pages"] =
@@ -129,9 +141,10 @@ void BM_MergeThousandRowsIntoPdf(benchmark::State& state) {
 // First argument 0: the card without a QR code; 1: with a 15 mm code of a web address
 // (version 3); 2: with a 22 mm code of the person's vCard (about 230 bytes, version 10, 57 x 57
 // modules). Second argument: the sheet type, 2 (no frames) or 3 (a dashed frame round every
-// cell).
+// cell). Third: 0 composed, each static part of the card drawn once; 1 drawn cell by cell on
+// Qt's PDF writer, the peer.
 BENCHMARK(BM_MergeThousandRowsIntoPdf)
-    ->ArgsProduct({{0, 1, 2}, {2, 3}})
+    ->ArgsProduct({{0, 1, 2}, {2, 3}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 

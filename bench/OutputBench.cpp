@@ -1,6 +1,7 @@
 // Drawing and printing a full card: the preview on an offscreen image, the card sheet into a
 // PDF file, and the whole tavrin-print run for the sample card and for the full card read from
 // its card data file.
+#include "PageByPagePrinter.h"
 #include "StressCard.h"
 #include "document/CardDocument.h"
 #include "document/CharLayout.h"
@@ -51,13 +52,18 @@ void BM_PrintCardSheetStressCardPdf(benchmark::State& state) {
     const QString pdf = dir.filePath(QStringLiteral("stress.pdf"));
     const SheetLayout sheet = SheetLayoutOf(3);  // 10 cells
     for (auto _ : state) {
-        QtPrinter printer(QtPrinter::Destination::PdfFile, pdf);
+        QtPrinter composed(QtPrinter::Destination::PdfFile, pdf);
+        PageByPagePrinter drawn(pdf);
+        Printer& printer = state.range(0) ? static_cast<Printer&>(drawn) : composed;
         if (!PrintCardSheet(card.doc, *card.layout, sheet, {}, printer, prompter,
                             PictureFinder(card.doc.DataDir, AppDir())))
             state.SkipWithError("the PDF was not written");
     }
+    state.counters["pdf_KB"] = static_cast<double>(QFileInfo(pdf).size()) / 1024;
 }
-BENCHMARK(BM_PrintCardSheetStressCardPdf)->Unit(benchmark::kMillisecond);
+// 0: composed, the card drawn once and placed in every cell; 1: drawn cell by cell on Qt's PDF
+// writer, the peer.
+BENCHMARK(BM_PrintCardSheetStressCardPdf)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A card whose one text is ten million characters long (too long to lay out, so only the
 // check and the drawing of what a row holds are left) on a 10-up PDF.

@@ -210,6 +210,18 @@ public:
     // only measures ignores it.
     virtual void setPlacement(const QTransform& placement) { (void)placement; }
     virtual QTransform placement() const { return QTransform(); }
+
+    // Fills the dark modules of a square grid in colour `bgr`: `dark` holds `modules` x
+    // `modules` values, row by row from the top, non-zero for a dark module, and the grid
+    // covers `square` (mm). `rects` are the same dark modules as rectangles, which a surface
+    // fills by default with fillRects; a PDF page may hold the grid as a 1-bit image mask.
+    virtual void fillModules(std::span<const std::uint8_t> dark, int modules, const QRectF& square,
+                             std::span<const QRectF> rects, std::uint32_t bgr) {
+        (void)dark;
+        (void)modules;
+        (void)square;
+        fillRects(rects, bgr);
+    }
 };
 
 // A surface condensed to `ratio` for as long as this lives; then the stretch it had is back.

@@ -64,6 +64,9 @@ void CardPainter::paint(const Job& job) {
                          job.originY + job.cardHeight);
     for (const Pass* pass = begin; pass != end; ++pass) {
         for (int slot = 1; slot <= count; ++slot) {
+            if (job.drawnSlots && (static_cast<std::size_t>(slot) >= job.drawnSlots->size() ||
+                                   !(*job.drawnSlots)[static_cast<std::size_t>(slot)]))
+                continue;
             if (printing) pendingEvents(job);
             const CardItem& item = itemAt(job, slot);
             if (pass->backgrounds && item.isBackground()) DrawBackgroundItem(job, slot, item);

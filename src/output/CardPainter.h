@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class DrawingSurface;
 class Prompter;
@@ -70,6 +71,10 @@ public:
         // The files already reported as unloadable: the run's, for the preview and the editor;
         // none, the painter's own, which lasts as long as the painter (one print).
         PictureReports* pictureReports = nullptr;
+        // PrintedCell: only the slots marked here (by slot number) are drawn, in their places
+        // in the order; every slot when none (a layer of a merged card: its static or its
+        // merged items).
+        const std::vector<bool>* drawnSlots = nullptr;
     };
 
     CardPainter(const CardDocument& doc, const CharLayout& layout, DrawingSurface& surface,

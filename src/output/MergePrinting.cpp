@@ -1,13 +1,14 @@
 #include "output/MergePrinting.h"
 
+#include "document/CardDocument.h"
 #include "document/MergeData.h"
 #include "document/MessageValue.h"
 #include "drawing/DrawingSurface.h"
 #include "output/CardPainter.h"
 #include "output/CardSize.h"
-#include "output/CorrectedPage.h"
 #include "output/MergeCells.h"
 #include "output/MergedCard.h"
+#include "output/PageComposer.h"
 #include "output/SheetLayout.h"
 #include "output/SheetPrinting.h"
 #include "ports/Printer.h"
@@ -85,48 +86,130 @@ QString StickingOutDescription(const StickingOutLine& line, const MergeData& dat
     return text + QLatin1Char(' ') + pairs.join(QStringLiteral("、"));
 }
 
+namespace {
+
+// The card's slots in the order a printed cell draws them (backgrounds, placed pictures, QR
+// codes and barcodes, text), cut into runs of static items (drawn once for the whole document) and
+// of merged items (drawn for each cell), and QR codes apart from the rest: the runs follow each
+// other as the items do, so every cell shows its items stacked as one painting of it would.
+struct MergeLayer {
+    bool merged = false;
+    bool codes = false;       // QR codes only, which a PDF holds as images beside Qt's drawing
+    std::vector<bool> drawn;  // by slot number
+};
+
+std::vector<MergeLayer> MergeLayers(const MergedCard& card) {
+    const CardDocument& doc = card.document();
+    const int count = std::clamp<int>(doc.ItemCount, 0, CardDocument::kLastSlot);
+    std::vector<MergeLayer> layers;
+    const auto add = [&](int slot) {
+        const bool merged = card.isMerged(slot);
+        const bool code = doc.ItemTable[static_cast<std::size_t>(slot)].isQRCode();
+        if (layers.empty() || layers.back().merged != merged || layers.back().codes != code)
+            layers.push_back(
+                {merged, code, std::vector<bool>(static_cast<std::size_t>(count) + 1)});
+        layers.back().drawn[static_cast<std::size_t>(slot)] = true;
+    };
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int slot = 1; slot <= count; ++slot) {
+            const CardItem& item = doc.ItemTable[static_cast<std::size_t>(slot)];
+            const bool drawn = pass == 0   ? item.isBackground()
+                               : pass == 1 ? item.isPicture() || item.isQRCode() || item.isBarcode()
+                                           : item.isLineOfText();
+            if (drawn) add(slot);
+        }
+    }
+    return layers;
+}
+
+}  // namespace
+
 bool PrintMergedSheets(const CardDocument& doc, const CharLayout& layout, const MergeData& data,
                        const MergeRun& run, const SheetLayout& sheet, const PrinterOffset& offset,
                        Printer& printer, Prompter& prompter, const PictureFinder& pictures,
                        DrawingSurface& measuring, const std::function<void()>& processEvents,
                        PictureReports* reports) {
     printer.setPaperSize(sheet.PageWidth, sheet.PageHeight);
-    if (!printer.beginDocument()) {
-        prompter.notify(QStringLiteral("印刷できません。\r") + printer.errorText());
-        return false;
-    }
+    // As card printing makes its page: scaled about the paper's corner by the printer's scale
+    // correction, only when there is one to make.
+    std::unique_ptr<PageComposer> composer =
+        BeginComposedJob(printer, prompter, offset, offset.Px, offset.Py);
+    if (!composer) return false;
     MergedCard card(doc, layout, data, measuring);
     card.condenseToFit(CardSizeOf(doc, sheet).Width, run.condenseMinimum);
-    // As card printing draws its page: scaled about the paper's corner by the printer's scale
-    // correction, only when there is one to make.
-    CorrectedPage corrected(printer, offset, offset.Px, offset.Py);
-    DrawingSurface& page = corrected.surface();
-    // One painter for the whole document: every picture file is decoded once and drawn on
-    // every page, so the PDF holds it once.
-    CardPainter painter(card.document(), card.layout(), page, prompter, pictures.loadingOnce());
+    // Two painters over one picture cache: each picture file is decoded once for the whole
+    // document. The card painter draws the static layers once, as drawings placed in every cell;
+    // the page painter draws the merged layers of every cell straight on their page.
+    const PictureFinder once = pictures.loadingOnce();
+    CardPainter cardPainter(card.document(), card.layout(), composer->cardSurface(), prompter,
+                            once);
+    CardPainter pagePainter(card.document(), card.layout(), composer->pageSurface(), prompter,
+                            once);
     CardPainter::Job job = PrintedCellJob(doc, sheet, processEvents);
     job.pictureReports = reports;
 
+    // On a printer's pages every cell is the whole card drawn at once, as card printing draws
+    // it; a PDF document shares the static layers.
+    std::vector<MergeLayer> layers;
+    if (composer->sharesDrawings())
+        layers = MergeLayers(card);
+    else
+        layers.push_back({true, false, {}});
+    std::vector<int> staticDrawings(layers.size(), -1);
     const MergeCells where(run, sheet);
     const int pages = where.pageCount();
     const int cells = cellsOf(sheet);
+    const int columns = std::max<int>(1, sheet.Columns);
+    // A whole sheet for one row shows one card in every cell, unless serial numbers make each
+    // cell a card of its own.
+    const bool onePerPage = run.perPerson == MergeRun::PerPerson::Sheet && !card.numbered();
+    int decorations = -1;
     for (int p = 0; p < pages; ++p) {
-        if (p > 0 && !printer.newPage()) {
-            prompter.notify(QStringLiteral("印刷できませんでした。\r") + printer.errorText());
-            printer.endDocument();
+        if (!composer->beginPage(sheet.PageWidth, sheet.PageHeight)) {
+            prompter.notify(QStringLiteral("印刷できませんでした。\r") + composer->errorText());
+            composer->finish();
             return false;
         }
-        DrawCellDecorations(sheet, offset, page);
-        for (int cell = 0; cell < cells; ++cell) {
-            const MergeCells::Cell at = where.at(p, cell);
-            if (at.row < 0) break;
-            card.fill(at.row, at.card);
-            job.originX = CellOriginX(sheet, cell % std::max<int>(1, sheet.Columns), offset);
-            job.originY = CellOriginY(sheet, cell / std::max<int>(1, sheet.Columns), offset);
-            painter.paint(job);
+        // The marks and frames are the same on every page: one drawing of the whole page.
+        if (HasCellDecorations(sheet)) {
+            if (decorations < 0)
+                decorations = composer->addDrawing(sheet.PageWidth, sheet.PageHeight,
+                                                   [&](DrawingSurface& page, double, double) {
+                                                       DrawCellDecorations(sheet, offset, page);
+                                                   });
+            composer->place(decorations, 0, 0);
+        }
+        // Layer by layer over every cell: the cells do not overlap (each is clipped to its
+        // card), so each shows its items stacked as they are in one painting of the card.
+        for (std::size_t k = 0; k < layers.size(); ++k) {
+            CardPainter::Job part = job;
+            if (!layers[k].drawn.empty()) part.drawnSlots = &layers[k].drawn;
+            int pageDrawing = -1;
+            for (int cell = 0; cell < cells; ++cell) {
+                const MergeCells::Cell at = where.at(p, cell);
+                if (at.row < 0) break;
+                const double x = CellOriginX(sheet, cell % columns, offset);
+                const double y = CellOriginY(sheet, cell / columns, offset);
+                // The card filled for the cell: a back-end may draw a drawing at each placement.
+                if (layers[k].merged) card.fill(at.row, at.card);
+                // A static layer is one drawing for the document; a whole sheet for one row
+                // shows one card, whose merged layers are one drawing for the page.
+                if (!layers[k].merged || onePerPage) {
+                    int& drawing = layers[k].merged ? pageDrawing : staticDrawings[k];
+                    if (drawing < 0)
+                        drawing = composer->addDrawing(
+                            sheet.CellWidth, sheet.CellHeight,
+                            [&cardPainter, part](DrawingSurface&, double cx, double cy) {
+                                DrawPrintedCell(cardPainter, part, cx, cy);
+                            });
+                    composer->place(drawing, x, y);
+                    continue;
+                }
+                composer->drawOnPage([&](DrawingSurface&, double, double) {
+                    DrawPrintedCell(pagePainter, part, x, y);
+                });
+            }
         }
     }
-    if (printer.endDocument()) return true;
-    prompter.notify(QStringLiteral("印刷できませんでした。\r") + printer.errorText());
-    return false;
+    return FinishComposedJob(*composer, prompter);
 }

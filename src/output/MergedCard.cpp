@@ -131,3 +131,7 @@ std::vector<MergedCard::Line> MergedCard::mergedLines() const {
     }
     return lines;
 }
+
+bool MergedCard::isMerged(int slot) const {
+    return std::find(m_slots.begin(), m_slots.end(), slot) != m_slots.end();
+}

@@ -61,6 +61,8 @@ public:
     // The merged text lines of the row filled last, in slot order, with their right edges, and
     // the merged QR codes whose content no code holds and barcodes whose text cannot be carried.
     std::vector<Line> mergedLines() const;
+    // Whether slot `slot` holds merge fields: what it draws changes from row to row.
+    bool isMerged(int slot) const;
 
 private:
     const CardDocument& m_base;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -51,16 +52,14 @@ int QRCodeModules(const QString& content) {
     return code ? code->width + 2 * kQuietModules : 0;
 }
 
-std::vector<QRectF> QRCodeRects(const QString& content, double side) {
-    std::vector<QRectF> rects;
-    if (side <= 0) return rects;
-    const Code code = encode(content);
-    if (!code) return rects;
+namespace {
 
-    const int n = code->width;
+std::vector<QRectF> rectsOf(const QRcode& code, double side) {
+    std::vector<QRectF> rects;
+    const int n = code.width;
     const double module = side / (n + 2 * kQuietModules);
     const auto dark = [&](int row, int col) {
-        return (code->data[static_cast<std::ptrdiff_t>(row) * n + col] & 1) != 0;
+        return (code.data[static_cast<std::ptrdiff_t>(row) * n + col] & 1) != 0;
     };
     // Each run of dark modules along a row is one rectangle: a few hundred rectangles a code,
     // each written as four numbers, where a square per module would be thousands.
@@ -80,6 +79,15 @@ std::vector<QRectF> QRCodeRects(const QString& content, double side) {
     return rects;
 }
 
+}  // namespace
+
+std::vector<QRectF> QRCodeRects(const QString& content, double side) {
+    if (side <= 0) return {};
+    const Code code = encode(content);
+    if (!code) return {};
+    return rectsOf(*code, side);
+}
+
 QPainterPath QRCodeShape(const QString& content, double side) {
     QPainterPath shape;
     for (const QRectF& r : QRCodeRects(content, side)) shape.addRect(r);
@@ -87,8 +95,20 @@ QPainterPath QRCodeShape(const QString& content, double side) {
 }
 
 void DrawQRCodeItem(DrawingSurface& surface, double x, double y, const CardItem& item) {
-    std::vector<QRectF> rects = QRCodeRects(item.Text, QRCodeSide(item));
+    const double side = QRCodeSide(item);
+    if (side <= 0) return;
+    const Code code = encode(item.Text);
+    if (!code) return;
+    std::vector<QRectF> rects = rectsOf(*code, side);
     if (rects.empty()) return;
     for (QRectF& r : rects) r.translate(x, y);
-    surface.fillRects(rects, item.Color.colorValue());
+    // The whole grid, the quiet zone included, as the square the item covers.
+    const int n = code->width;
+    const int modules = n + 2 * kQuietModules;
+    std::vector<std::uint8_t> dark(static_cast<std::size_t>(modules) * modules);
+    for (int row = 0; row < n; ++row)
+        for (int col = 0; col < n; ++col)
+            dark[static_cast<std::size_t>(row + kQuietModules) * modules + col + kQuietModules] =
+                code->data[static_cast<std::ptrdiff_t>(row) * n + col] & 1;
+    surface.fillModules(dark, modules, QRectF(x, y, side, side), rects, item.Color.colorValue());
 }

@@ -5,25 +5,10 @@
 #include "output/CardPainter.h"
 #include "output/CardSize.h"
 #include "output/CorrectedPage.h"
+#include "output/PageComposer.h"
 #include "output/SheetLayout.h"
 #include "ports/Printer.h"
 #include "ports/Prompter.h"
-
-namespace {
-
-bool begin(Printer& printer, Prompter& prompter) {
-    if (printer.beginDocument()) return true;
-    prompter.notify(QStringLiteral("印刷できません。\r") + printer.errorText());
-    return false;
-}
-
-bool end(Printer& printer, Prompter& prompter) {
-    if (printer.endDocument()) return true;
-    prompter.notify(QStringLiteral("印刷できませんでした。\r") + printer.errorText());
-    return false;
-}
-
-}  // namespace
 
 CardPainter::Job PrintedCellJob(const CardDocument& doc, const SheetLayout& sheet,
                                 const std::function<void()>& processEvents) {
@@ -82,37 +67,62 @@ void DrawCellDecorations(const SheetLayout& sheet, const PrinterOffset& offset,
     }
 }
 
+void DrawPrintedCell(CardPainter& painter, const CardPainter::Job& job, double x, double y) {
+    CardPainter::Job cell = job;
+    cell.originX = x;
+    cell.originY = y;
+    painter.paint(cell);
+}
+
+bool HasCellDecorations(const SheetLayout& sheet) {
+    return sheet.SheetFlags & (SheetFlagBits::CutMarks | SheetFlagBits::FrameLines);
+}
+
 bool PrintCardSheet(const CardDocument& doc, const CharLayout& layout, const SheetLayout& sheet,
                     const PrinterOffset& offset, Printer& printer, Prompter& prompter,
                     const PictureFinder& pictures, const std::function<void()>& processEvents,
                     PictureReports* reports) {
     printer.setPaperSize(sheet.PageWidth, sheet.PageHeight);
-    if (!begin(printer, prompter)) return false;
     // Scaled about the paper's corner, which lies at the offset on the printer's page.
-    CorrectedPage corrected(printer, offset, offset.Px, offset.Py);
-    DrawingSurface& page = corrected.surface();
-    DrawCellDecorations(sheet, offset, page);
+    std::unique_ptr<PageComposer> composer =
+        BeginComposedJob(printer, prompter, offset, offset.Px, offset.Py);
+    if (!composer) return false;
+    composer->beginPage(sheet.PageWidth, sheet.PageHeight);
+    if (HasCellDecorations(sheet))
+        composer->drawOnPage([&](DrawingSurface& page, double, double) {
+            DrawCellDecorations(sheet, offset, page);
+        });
     // Each picture file is decoded once for the whole sheet and the same image drawn in every
     // cell: a large picture costs its decoding once, and the PDF holds it once.
-    CardPainter painter(doc, layout, page, prompter, pictures.loadingOnce());
+    CardPainter painter(doc, layout, composer->cardSurface(), prompter, pictures.loadingOnce());
     CardPainter::Job job = PrintedCellJob(doc, sheet, processEvents);
     job.pictureReports = reports;
-    for (int row = 0; row < sheet.Rows; ++row) {
-        for (int col = 0; col < sheet.Columns; ++col) {
-            job.originX = CellOriginX(sheet, col, offset);
-            job.originY = CellOriginY(sheet, row, offset);
-            painter.paint(job);
-        }
+    if (sheet.Rows > 0 && sheet.Columns > 0) {
+        // The card is one drawing, standing in every cell.
+        const int card = composer->addDrawing(
+            sheet.CellWidth, sheet.CellHeight,
+            [&](DrawingSurface&, double x, double y) { DrawPrintedCell(painter, job, x, y); });
+        for (int row = 0; row < sheet.Rows; ++row)
+            for (int col = 0; col < sheet.Columns; ++col)
+                composer->place(card, CellOriginX(sheet, col, offset),
+                                CellOriginY(sheet, row, offset));
     }
-    return end(printer, prompter);
+    return FinishComposedJob(*composer, prompter);
 }
 
 bool PrintTemplateSheet(const SheetLayout& sheet, const PrinterOffset& offset, Printer& printer,
                         Prompter& prompter) {
     printer.setPaperSize(sheet.PageWidth, sheet.PageHeight);
-    if (!begin(printer, prompter)) return false;
-    CorrectedPage corrected(printer, offset, offset.Px, offset.Py);
-    DrawingSurface& page = corrected.surface();
+    std::unique_ptr<PageComposer> composer =
+        BeginComposedJob(printer, prompter, offset, offset.Px, offset.Py);
+    if (!composer) return false;
+    composer->beginPage(sheet.PageWidth, sheet.PageHeight);
+    composer->drawOnPage(
+        [&](DrawingSurface& page, double, double) { DrawTemplatePage(sheet, offset, page); });
+    return FinishComposedJob(*composer, prompter);
+}
+
+void DrawTemplatePage(const SheetLayout& sheet, const PrinterOffset& offset, DrawingSurface& page) {
     page.drawText(0.4 * sheet.PageWidth, 0.1 * sheet.MarginTop, QStringLiteral("▲▲▲挿入方向▲▲▲"));
     page.setLineStyle(DrawingSurface::LineStyle::Solid);
     const bool corners = sheet.SheetFlags & SheetFlagBits::TemplateCorners;
@@ -130,7 +140,6 @@ bool PrintTemplateSheet(const SheetLayout& sheet, const PrinterOffset& offset, P
             page.drawLine(x + w, y + h - 10, x + w - 10, y + h, 0);
         }
     }
-    return end(printer, prompter);
 }
 
 bool PrintCalibrationSheet(Printer& printer, Prompter& prompter) {
@@ -139,10 +148,17 @@ bool PrintCalibrationSheet(Printer& printer, Prompter& prompter) {
 
 bool PrintCalibrationSheet(Printer& printer, Prompter& prompter, const PrinterOffset& scale) {
     prompter.notify(QStringLiteral("位置設定用紙を印字します。"));
-    if (!begin(printer, prompter)) return false;
     // The sheet is measured from the printer's own origin: scaled about it, not shifted.
-    CorrectedPage corrected(printer, scale, 0, 0);
-    DrawingSurface& page = corrected.surface();
+    std::unique_ptr<PageComposer> composer = BeginComposedJob(printer, prompter, scale, 0, 0);
+    if (!composer) return false;
+    composer->beginPage(210, 297);
+    composer->drawOnPage([](DrawingSurface& page, double, double) { DrawCalibrationPage(page); });
+    if (!FinishComposedJob(*composer, prompter)) return false;
+    prompter.notify(QStringLiteral("Ｐｘ，Ｐｙを測定し入力してください"));
+    return true;
+}
+
+void DrawCalibrationPage(DrawingSurface& page) {
     // The printer's current colour and font: none are chosen for this sheet.
     const std::uint32_t color = page.textColor();
     page.drawLine(0, 100, 100, 100, color);
@@ -166,7 +182,4 @@ bool PrintCalibrationSheet(Printer& printer, Prompter& prompter, const PrinterOf
     page.drawText(0, 150 + 3 * line,
                   QStringLiteral("　倍率を いまの倍率×180÷Ｓｘ と いまの倍率×250÷Ｓｙ に"
                                  "設定してください。"));
-    if (!end(printer, prompter)) return false;
-    prompter.notify(QStringLiteral("Ｐｘ，Ｐｙを測定し入力してください"));
-    return true;
 }

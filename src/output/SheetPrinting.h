@@ -42,6 +42,13 @@ bool PrintCardSheet(const CardDocument& doc, const CharLayout& layout, const She
 void DrawCellDecorations(const SheetLayout& sheet, const PrinterOffset& offset,
                          DrawingSurface& page);
 
+// Draws the card into one printed cell whose top-left corner is at (x, y) mm of `painter`'s
+// surface, as `job` says: every card of a sheet and of a merge goes into its cell here.
+void DrawPrintedCell(CardPainter& painter, const CardPainter::Job& job, double x, double y);
+
+// Whether the sheet has cut marks or frames around its cells.
+bool HasCellDecorations(const SheetLayout& sheet);
+
 // Eight solid 3 mm strokes in `color`, two at each corner of the cell (x, y, w, h) running
 // outwards along its edges: top left, top right, bottom right, bottom left.
 // How a card is drawn into a printed cell of `sheet` (the origin is the caller's, cell by cell):
@@ -58,6 +65,8 @@ void DrawCutMarks(DrawingSurface& page, double x, double y, double w, double h,
 // corner lines per cell on a sheet with TemplateCorners.
 bool PrintTemplateSheet(const SheetLayout& sheet, const PrinterOffset& offset, Printer& printer,
                         Prompter& prompter);
+// What the template sheet shows, on `page` (the printer's page, corrected).
+void DrawTemplatePage(const SheetLayout& sheet, const PrinterOffset& offset, DrawingSurface& page);
 
 // The calibration sheet: lines that meet at P = (100, 100) mm of the printer's own origin, the
 // scale marks (DrawScaleMarks) and the texts that tell how to measure them, between the two
@@ -65,6 +74,8 @@ bool PrintTemplateSheet(const SheetLayout& sheet, const PrinterOffset& offset, P
 // it), about the printer's origin.
 bool PrintCalibrationSheet(Printer& printer, Prompter& prompter);
 bool PrintCalibrationSheet(Printer& printer, Prompter& prompter, const PrinterOffset& scale);
+// What the calibration sheet shows, on `page` (the printer's page, corrected).
+void DrawCalibrationPage(DrawingSurface& page);
 
 // The calibration sheet's marks for the printer's scale, in mm of the printer's page: two
 // strokes 10 mm long across the row kScaleMarkRow, kScaleMarkAcross apart, and two across the

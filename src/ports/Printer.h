@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QPointF>
 #include <QString>
 
 class DrawingSurface;
@@ -31,4 +33,21 @@ public:
     // refused or could not be written.
     virtual bool endDocument() = 0;
     virtual QString errorText() const = 0;
+
+    // A printer that prints a finished PDF document as it is (a PDF file; a print queue that
+    // takes PDF): the page composer makes the whole document and hands it over instead of
+    // drawing on page(). beginPdfDocument makes the checks beginDocument makes, with the same
+    // errors; endPdfDocument writes or sends `pdf` whole. Both false, with errorText(), when
+    // they cannot; a printer that does not take PDF documents refuses both.
+    virtual bool takesPdfDocument() const { return false; }
+    virtual bool beginPdfDocument() { return false; }
+    virtual bool endPdfDocument(const QByteArray& pdf) {
+        (void)pdf;
+        return false;
+    }
+    // Where page()'s origin lies on the paper of a PDF document this printer takes, in mm from
+    // the paper's top-left corner, once beginPdfDocument has succeeded: the paper's corner for a
+    // PDF file, the printable area's corner for a printer, so that a composed page lands where
+    // the same page drawn on page() would.
+    virtual QPointF pdfPageOrigin() const { return {}; }
 };

@@ -1,6 +1,7 @@
 #include "printing/CupsPrinter.h"
 
 #include "printing/QtPrinter.h"
+#include "system/OutputFile.h"
 
 #include <QDir>
 #include <QPageLayout>
@@ -30,7 +31,7 @@ std::unique_ptr<QtPrinter> CupsPrinter::pdfDocument(const QString& path,
     return pdf;
 }
 
-bool CupsPrinter::beginDocument() {
+bool CupsPrinter::prepare() {
     m_error.clear();
     m_jobId = 0;
     dropDocument();
@@ -65,6 +66,11 @@ bool CupsPrinter::beginDocument() {
         return false;
     }
     m_pdfPath = m_folder->filePath(QStringLiteral("print.pdf"));
+    return true;
+}
+
+bool CupsPrinter::beginDocument() {
+    if (!prepare()) return false;
     m_pdf = pdfDocument(m_pdfPath, m_printableArea);
     if (!m_pdf->beginDocument()) {
         m_error = m_pdf->errorText();
@@ -72,6 +78,22 @@ bool CupsPrinter::beginDocument() {
         return false;
     }
     return true;
+}
+
+bool CupsPrinter::beginPdfDocument() { return prepare(); }
+
+bool CupsPrinter::endPdfDocument(const QByteArray& pdf) {
+    if (!m_folder) {
+        m_error = QStringLiteral("印刷が始まっていません。");
+        return false;
+    }
+    if (!WriteWholeFile(m_pdfPath, pdf)) {
+        m_error = QStringLiteral("印刷する文書を一時フォルダーに書き込めませんでした（") +
+                  m_folder->path() + QStringLiteral("）。");
+        dropDocument();
+        return false;
+    }
+    return send();
 }
 
 DrawingSurface& CupsPrinter::page() {
@@ -100,6 +122,10 @@ bool CupsPrinter::endDocument() {
         dropDocument();
         return false;
     }
+    return send();
+}
+
+bool CupsPrinter::send() {
     CupsJob job(m_printerName);
     const bool sent = job.send(m_pdfPath, m_options);
     m_jobId = job.jobId();

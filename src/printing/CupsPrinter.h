@@ -33,6 +33,13 @@ public:
     bool endDocument() override;
     QString errorText() const override { return m_error; }
 
+    // A composed PDF document goes to the queue as it is, its pages' origin at the printable
+    // area's corner.
+    bool takesPdfDocument() const override { return true; }
+    bool beginPdfDocument() override;
+    bool endPdfDocument(const QByteArray& pdf) override;
+    QPointF pdfPageOrigin() const override { return m_printableArea.topLeft(); }
+
     // Prints in shades of grey instead of colour.
     void setGrayscale(bool grayscale) { m_options.grayscale = grayscale; }
     // The title the print job carries in the printer's queue.
@@ -52,6 +59,11 @@ private:
     // one place where the document the queue gets is made.
     std::unique_ptr<QtPrinter> pdfDocument(const QString& path, const QRectF& printable) const;
     void dropDocument();
+    // The checks both kinds of document make first: the queue, its printable area for the
+    // paper, the private folder the document is written to. False, with m_error, when one fails.
+    bool prepare();
+    // Sends the file at m_pdfPath to the queue and removes it.
+    bool send();
 
     QString m_queue;
     CupsJob::Options m_options;

@@ -64,7 +64,7 @@ bool QtPrinter::beginDocument() {
 
 // The PDF goes through a file of our own rather than the printer's, so that a write that
 // fails (a full disk) is seen and the older file of that name is kept.
-bool QtPrinter::beginPdf() {
+bool QtPrinter::openPdfFile() {
     m_printerName.clear();
     if (m_target.isEmpty()) {
         m_error = QStringLiteral("PDFファイルの名前がありません。");
@@ -76,6 +76,11 @@ bool QtPrinter::beginPdf() {
         m_pdfFile.reset();
         return false;
     }
+    return true;
+}
+
+bool QtPrinter::beginPdf() {
+    if (!openPdfFile()) return false;
     m_pdfWriter = std::make_unique<QPdfWriter>(m_pdfFile.get());
     m_pdfWriter->setResolution(kPdfDotsPerInch);
     m_pdfWriter->setTitle(m_documentName);
@@ -125,4 +130,31 @@ bool QtPrinter::endDocument() {
         return false;
     }
     return true;
+}
+
+bool QtPrinter::beginPdfDocument() {
+    m_error.clear();
+    if (m_painter.isActive()) m_painter.end();
+    m_pdfWriter.reset();
+    m_pdfFile.reset();
+    m_printer.reset();
+    if (m_destination != Destination::PdfFile) {
+        m_error = QStringLiteral("このプリンターにはPDFの文書を送れません。");
+        return false;
+    }
+    return openPdfFile();
+}
+
+bool QtPrinter::endPdfDocument(const QByteArray& pdf) {
+    if (!m_pdfFile) {
+        m_error = QStringLiteral("印刷が始まっていません。");
+        return false;
+    }
+    m_pdfFile->write(pdf);
+    const bool written = m_pdfFile->commit();
+    m_pdfFile.reset();
+    if (written) return true;
+    m_error =
+        QStringLiteral("PDFファイルを書き込めませんでした（") + m_target + QStringLiteral("）。");
+    return false;
 }

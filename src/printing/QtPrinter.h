@@ -34,6 +34,12 @@ public:
     bool newPage() override;
     bool endDocument() override;
     QString errorText() const override { return m_error; }
+    // A PDF file takes the finished document and writes it as it is.
+    bool takesPdfDocument() const override { return m_destination == Destination::PdfFile; }
+    bool beginPdfDocument() override;
+    bool endPdfDocument(const QByteArray& pdf) override;
+    // A PDF file's page starts at its margins' corner (the paper's, unless setPdfMargins).
+    QPointF pdfPageOrigin() const override { return {m_pdfMarginsMm.left(), m_pdfMarginsMm.top()}; }
     void setPaperSize(int widthMm, int heightMm) override {
         m_paperWidthMm = widthMm;
         m_paperHeightMm = heightMm;
@@ -55,6 +61,7 @@ private:
     static constexpr int kPdfDotsPerInch = 1200;
 
     bool beginPdf();
+    bool openPdfFile();
     QPageSize pageSize() const;
 
     Destination m_destination;

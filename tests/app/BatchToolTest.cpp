@@ -966,6 +966,11 @@ TEST(BatchTool, NumbersTheCardsOfAMergeAndPrintsEachRowsCopies) {
     EXPECT_EQ(firstCell(1, 2), QStringLiteral("P2No.0011"));
     EXPECT_EQ(firstCell(1, 3), QStringLiteral("P2No.0021"));
     EXPECT_EQ(firstCell(2, 2), QStringLiteral("P2No.0011"));
+    // A sheet per person still numbers each card: the second cell of P1's sheet.
+    const SheetLayout sheet = SheetLayoutOf(3);
+    EXPECT_EQ(PdfTextIn(t.path(QStringLiteral("1.pdf")), 1,
+                        QRectF(CellOriginX(sheet, 1, {}), CellOriginY(sheet, 0, {}) + 8, 60, 8)),
+              QStringLiteral("P1No.0002"));
 }
 
 // The manual page is made from --help and the README lists the options: each names every option,

@@ -282,14 +282,12 @@ TEST_F(ColumnPrint, PunctuationIsPrintedInTheFontsVerticalForms) {
     }
 }
 
-// A column is one run of glyphs on the page: in every cell one text object holds the four
-// characters of the name and one the nine of the address.
+// A column is one run of glyphs: one text object holds the four characters of the name and
+// one the nine of the address, in the card's drawing, which the PDF holds once for every cell.
 TEST_F(ColumnPrint, EachColumnIsOneRunOfGlyphs) {
     const std::vector<int> counts = glyphsPerTextObject(print());
-    const SheetLayout sheet = SheetLayoutOf(kSheetType);
-    const auto cells = static_cast<std::ptrdiff_t>(sheet.Rows * sheet.Columns);
-    EXPECT_EQ(std::count(counts.begin(), counts.end(), 4), cells);
-    EXPECT_EQ(std::count(counts.begin(), counts.end(), 9), cells);
+    EXPECT_EQ(std::count(counts.begin(), counts.end(), 4), 1);
+    EXPECT_EQ(std::count(counts.begin(), counts.end(), 9), 1);
 }
 
 }  // namespace

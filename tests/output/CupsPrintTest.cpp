@@ -351,6 +351,36 @@ TEST(CupsPrinter, APrintComesOutAsThePdfFileOfTheSamePrintAndLeavesNoFileBehind)
     EXPECT_EQ(attributes["job-name"], title.toStdString());
     EXPECT_EQ(attributes["document-format-supplied"], "application/pdf");
 
+    // The queue got the composed document: the paper's exact size, the card drawn once and
+    // placed in every cell.
+    QFile spooled(
+        QStringLiteral("/var/spool/cups/d%1-001").arg(printer.jobId(), 5, 10, QChar(u'0')));
+    if (spooled.open(QIODevice::ReadOnly)) {
+        const QString copy = dir.filePath(QStringLiteral("spooled.pdf"));
+        QFile out(copy);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(spooled.readAll());
+        out.close();
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {QStringLiteral("-box"), copy});
+        ASSERT_TRUE(info.waitForFinished(30000));
+        const QString boxes = QString::fromUtf8(info.readAllStandardOutput());
+        EXPECT_TRUE(boxes.contains(QRegularExpression(
+            QStringLiteral("MediaBox:\\s+0\\.00\\s+0\\.00\\s+595\\.28\\s+841\\.89"))))
+            << boxes.toStdString();
+        QProcess qdf;
+        qdf.start(QStringLiteral("qpdf"),
+                  {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"), copy,
+                   QStringLiteral("-")});
+        ASSERT_TRUE(qdf.waitForFinished(30000));
+        const QByteArray plain = qdf.readAllStandardOutput();
+        // One placement a cell, and one of the marks when the sheet has them.
+        EXPECT_EQ(plain.count(" Do Q"),
+                  sheet.Columns * sheet.Rows + (HasCellDecorations(sheet) ? 1 : 0));
+    } else if (qEnvironmentVariable("CI") == QLatin1String("true")) {
+        ADD_FAILURE() << "the job's document is not kept: the test must run as root to read it";
+    }
+
     // The same print into a PDF file, its page starting at the printer's printable area.
     const QRectF area = printer.printableArea();
     const QString reference = dir.filePath(QStringLiteral("reference.pdf"));

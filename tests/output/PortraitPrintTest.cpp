@@ -10,6 +10,7 @@
 #include "printing/QtPrinter.h"
 #include "support/Ink.h"
 #include "support/PdfPages.h"
+#include "support/QRCodeReader.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestCards.h"
 
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -158,6 +160,28 @@ TEST_F(PortraitPrint, EveryCellHoldsTheCardTurnedWithItsTopAtTheCellsLeft) {
             }
         }
     }
+}
+
+// A QR code on a portrait card turns with the card into every cell and still reads back.
+TEST_F(PortraitPrint, AQRCodeTurnsWithTheCardAndReadsBackInEveryCell) {
+    if (!HaveQRCodeReader()) GTEST_SKIP() << "zbarimg is not installed";
+    const QString content = QStringLiteral("https://example.jp/portrait");
+    CardItem& code = AddTestItem(doc, KindQRCode, 30, 40, content);
+    code.Spacing = Cell::integer(20);
+    LayoutItems(doc, *layout, measuring, prompter);
+    const SheetLayout sheet = SheetLayoutOf(7);
+    const QString pdf = dir.filePath(QStringLiteral("qr.pdf"));
+    {
+        QtPrinter printer(QtPrinter::Destination::PdfFile, pdf);
+        ASSERT_TRUE(PrintCardSheet(doc, *layout, sheet, {}, printer, prompter, PictureFinder()));
+    }
+    const QImage page = RenderPdfPage(pdf, kDpi, dir.filePath(QStringLiteral("qr")));
+    ASSERT_FALSE(page.isNull());
+    const std::optional<QStringList> read =
+        ReadQRCodes(page, dir.filePath(QStringLiteral("qr-page.png")));
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->size(), sheet.Columns * sheet.Rows);
+    for (const QString& found : *read) EXPECT_EQ(found, content);
 }
 
 }  // namespace

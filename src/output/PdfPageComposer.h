@@ -1,0 +1,121 @@
+#pragma once
+
+#include "output/PageComposer.h"
+
+#include <QByteArray>
+#include <QPainter>
+#include <QRectF>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QBuffer;
+class QPdfWriter;
+class QtSurface;
+class ScaledSurface;
+
+// Composes a PDF document. Qt draws each drawing (a card, a page's marks) once, on a page of
+// its own sized to it, so Qt keeps its font subsets and the text stays extractable; finish()
+// then turns each of those pages into a form object and builds the document's real pages from
+// placements of them: a transform, a clip to the drawing's size and the object, as often as it
+// is placed. Pages are exactly their paper's size (A4 is 595.276 x 841.890 points), with that
+// paper as their TrimBox, and every embedded font subset is named with its six-letter tag.
+//
+// The printer's scale correction (scaleX, scaleY about originX, originY mm of the page) is
+// applied as ScaledSurface applies it: a drawing is drawn through ScaledSurface about its own
+// corner and placed at its corner's scaled place, so every place on the page lands where a
+// ScaledSurface over the whole page puts it, and characters keep their size.
+class PdfPageComposer {
+public:
+    PdfPageComposer(double scaleX = 1, double scaleY = 1, double originX = 0, double originY = 0);
+    ~PdfPageComposer();
+    PdfPageComposer(const PdfPageComposer&) = delete;
+    PdfPageComposer& operator=(const PdfPageComposer&) = delete;
+
+    void beginPage(double widthMm, double heightMm);
+    void drawOnPage(const PageComposer::Draw& draw);
+    int addDrawing(double widthMm, double heightMm, const PageComposer::Draw& draw);
+    void place(int drawing, double x, double y);
+    DrawingSurface& cardSurface();
+    DrawingSurface& pageSurface();
+
+    // Every page's drawing moved by (xMm, yMm) on its paper: the corner of a printer's printable
+    // area, where a printer's page has its origin. (0, 0) unless set.
+    void setPageOrigin(double xMm, double yMm) {
+        m_pageOriginX = xMm;
+        m_pageOriginY = yMm;
+    }
+    // The finished document in `pdf`. False, with errorText(), when it could not be made.
+    bool finish(QByteArray& pdf);
+    QString errorText() const { return m_error; }
+
+    // How many pages Qt drew so far (each a part of a drawing).
+    int qtPageCount() const { return static_cast<int>(m_qtPages.size()); }
+
+    class Surface;
+
+private:
+    friend class Surface;
+    // A part of a drawing, in the order drawn: a page of Qt's document, or a grid of modules
+    // held as an image mask.
+    struct Part {
+        int qtPage = -1;
+        int mask = -1;
+    };
+    struct Mask {
+        std::vector<std::uint8_t> dark;
+        int modules = 0;
+        double x = 0, y = 0, side = 0;  // mm from the drawing's corner, scaled
+        double sideY = 0;
+        std::uint32_t color = 0;
+        // The clip in force where it was drawn, mm from the drawing's corner, scaled.
+        bool clipped = false;
+        QRectF clip;
+    };
+    struct Drawing {
+        double widthMm = 0;  // as drawn (scaled)
+        double heightMm = 0;
+        std::vector<Part> parts;
+    };
+    struct Placement {
+        int drawing = 0;
+        double x = 0;  // the drawing's top-left corner on the page, mm, scaled
+        double y = 0;
+        bool clipped = true;
+    };
+    struct Page {
+        double widthMm = 0;
+        double heightMm = 0;
+        std::vector<Placement> placements;
+    };
+
+    // Starts a page of Qt's document for drawing `drawing` unless its last part is the page Qt
+    // draws on now; true when a page was started.
+    bool ensureQtPart(int drawing);
+    // Whether drawing `drawing` draws on the page Qt draws on now.
+    bool drawsOnQt(int drawing) const;
+    void addMask(int drawing, Mask mask);
+    int newQtPage(double widthMm, double heightMm);
+    bool assemble(QByteArray& pdf);
+
+    double m_scaleX, m_scaleY, m_originX, m_originY;
+    double m_pageOriginX = 0, m_pageOriginY = 0;
+    QByteArray m_qtBytes;
+    std::unique_ptr<QBuffer> m_buffer;
+    std::unique_ptr<QPdfWriter> m_writer;
+    QPainter m_painter;
+    std::unique_ptr<QtSurface> m_surface;
+    std::unique_ptr<ScaledSurface> m_cardScaled;
+    std::unique_ptr<ScaledSurface> m_pageScaled;
+    std::unique_ptr<Surface> m_cardSurface;
+    std::unique_ptr<Surface> m_pageSurface;
+    std::vector<double> m_qtPages;  // by page of Qt's document: its height in mm as asked
+    std::vector<Drawing> m_drawings;
+    std::vector<Mask> m_masks;
+    std::vector<Page> m_pages;
+    int m_openPageDrawing = -1;  // the drawing drawOnPage adds to, on the last page
+    QString m_error;
+};
