@@ -58,6 +58,15 @@ CardDocument::Side CardDocument::Back() const {
     return Side{ItemTable, ItemCount, EditPointer};
 }
 
+void CardDocument::EachSide(const std::function<void(CardDocument&)>& edit) {
+    edit(*this);
+    if (HiddenSide.ItemCount <= 0) return;
+    const bool shown = ShowingBack;
+    ShowSide(!shown);
+    edit(*this);
+    ShowSide(shown);
+}
+
 void CardDocument::SetBack(const Side& back) {
     if (!ShowingBack) {
         HiddenSide = back;

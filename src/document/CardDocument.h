@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 // The card being edited: the item table, its count, the current item, the defaults for new
 // items and the facts about the file it came from.
@@ -56,6 +57,9 @@ struct CardDocument {
     Side Back() const;
     // Replaces the back, whichever side is shown.
     void SetBack(const Side& back);
+    // Runs `edit` on the side shown, then, when the other side holds an item, on that side,
+    // shown meanwhile; afterwards the side shown is the one shown before.
+    void EachSide(const std::function<void(CardDocument&)>& edit);
 
     // The defaults a fresh program starts with: 10 pt upright black "ＭＳ 明朝", 0.2 mm spacing.
     static CardItem InitialItemDefaults();
