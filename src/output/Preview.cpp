@@ -37,7 +37,7 @@ void ShowStatus(const CardDocument& doc, StatusText& status) {
     status.clear();
     // A card with a back says which side is shown and edited.
     if (doc.HasBack() || doc.ShowingBack)
-        status.print(doc.ShowingBack ? QStringLiteral("[裏面] ") : QStringLiteral("[表面] "));
+        status.print(doc.ShowingBack ? QStringLiteral("裏 ") : QStringLiteral("表 "));
     status.print(QStringLiteral("ep=") + Cell::integer(static_cast<std::int16_t>(e)).statusText() +
                  QStringLiteral(" x=") + item.X.statusText() + QStringLiteral("  y=") +
                  item.Y.statusText());

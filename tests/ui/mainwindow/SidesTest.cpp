@@ -60,7 +60,7 @@ TEST_F(SidesTest, TheSwitchShowsTheOtherSideFromMenuButtonAndPaletteWithoutAStep
     // The undo entry names the last step; showing a side adds none.
     QAction* undo = window->command(QStringLiteral("EditUndo"));
     const QString lastStep = undo->text();
-    EXPECT_TRUE(firstStatusLine().startsWith(QStringLiteral("[表面] ep=")))
+    EXPECT_TRUE(firstStatusLine().startsWith(QStringLiteral("表 ep=")))
         << firstStatusLine().toStdString();
 
     QAction* side = window->command(QStringLiteral("EditSide"));
@@ -92,8 +92,8 @@ TEST_F(SidesTest, TheSwitchShowsTheOtherSideFromMenuButtonAndPaletteWithoutAStep
         EXPECT_EQ(doc.ItemTable[1].Text,
                   back ? QStringLiteral("Taro Yamada, Sales") : QStringLiteral("山田太郎"))
             << w.name;
-        EXPECT_TRUE(firstStatusLine().startsWith(back ? QStringLiteral("[裏面] ")
-                                                      : QStringLiteral("[表面] ")))
+        EXPECT_TRUE(
+            firstStatusLine().startsWith(back ? QStringLiteral("裏 ") : QStringLiteral("表 ")))
             << w.name << firstStatusLine().toStdString();
         EXPECT_FALSE(doc.Modified) << w.name;
         EXPECT_EQ(undo->text(), lastStep) << w.name;
@@ -169,7 +169,8 @@ TEST_F(SidesTest, ANewCardHasNoBack) {
     EXPECT_FALSE(state.Document.ShowingBack);
     EXPECT_FALSE(state.Document.HasBack());
     EXPECT_FALSE(window->command(QStringLiteral("EditSide"))->isChecked());
-    EXPECT_FALSE(firstStatusLine().startsWith(QStringLiteral("[")));
+    EXPECT_TRUE(firstStatusLine().startsWith(QStringLiteral("ep=")))
+        << firstStatusLine().toStdString();
 }
 
 }  // namespace
