@@ -1,5 +1,7 @@
 #include "app/BatchOptions.h"
 
+#include "app/BatchOptions_TwoSided.h"
+
 #include <QFileInfo>
 
 #include <cmath>
@@ -209,6 +211,24 @@ const Option kOptions[] = {
          g.o.force = true;
          return true;
      }},
+    // Two-sided cards: no line in --help until the tool prints them.
+    {"back", "CARD", "",
+     [](const QString& value, Given& g, QString& error) {
+         if (value.isEmpty()) {
+             error = QStringLiteral("--back needs the card file whose front is the back");
+             return false;
+         }
+         g.o.backFile = value;
+         return true;
+     }},
+    {"side", "front|back|both", "",
+     [](const QString& value, Given& g, QString& error) { return TakeSide(value, g.o, error); }},
+    {"duplex", "long|short", "",
+     [](const QString& value, Given& g, QString& error) { return TakeDuplex(value, g.o, error); }},
+    {"back-offset", "DX,DY", "",
+     [](const QString& value, Given& g, QString& error) {
+         return TakeBackOffset(value, g.o, error);
+     }},
     {"help", "", "print this text and end",
      [](const QString&, Given& g, QString&) {
          g.o.help = true;
@@ -297,6 +317,7 @@ QString BatchOptions::usage() {
         "\n");
     addHelpEntry(text, QStringLiteral("CARD"), "a card data file; none: the sample card");
     for (const Option& option : kOptions) {
+        if (*option.help == '\0') continue;
         QString label = QStringLiteral("--") + QLatin1String(option.name);
         if (*option.valueName != '\0') label += QLatin1Char(' ') + QLatin1String(option.valueName);
         addHelpEntry(text, label, option.help);
@@ -429,6 +450,7 @@ std::optional<BatchOptions> BatchOptions::parse(const QStringList& arguments, QS
             return std::nullopt;
         }
     }
+    if (!CheckTwoSided(o, given.templ || given.calibration, exporting, error)) return std::nullopt;
     o.task = given.templ         ? Task::PrintTemplate
              : given.calibration ? Task::PrintCalibration
              : exporting         ? Task::Export

@@ -36,6 +36,19 @@ struct BatchOptions {
     QString tableSheet;           // the sheet of a workbook table; empty: the first
     bool force = false;  // print even what cannot be printed whole, or merged lines that stick out
 
+    // Two-sided cards: read and checked here; the tool refuses them until it prints backs.
+    //   --back CARD  --side front|back|both  --duplex long|short  --back-offset DX,DY
+    enum class Side { Front, Back, Both };
+    enum class Duplex { Long, Short };
+    QString backFile;          // that card's front is the back of every card
+    std::optional<Side> side;  // none: both when the card has a back, else the front
+    Duplex duplex = Duplex::Long;
+    std::optional<double> backOffsetX;  // mm, a multiple of 0.5: right and down as seen on the
+    std::optional<double> backOffsetY;  // back page
+    // Whether any of the four was given.
+    bool twoSided() const { return !backFile.isEmpty() || side || duplexGiven || backOffsetX; }
+    bool duplexGiven = false;
+
     bool help = false;
     bool version = false;
 

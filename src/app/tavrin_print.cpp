@@ -2,6 +2,7 @@
 // as a picture, with the program's own engine and without a window.
 #include "app/BatchMerge.h"
 #include "app/BatchOptions.h"
+#include "app/BatchOptions_TwoSided.h"
 #include "app/StderrPrompter.h"
 #include "document/CardDocument.h"
 #include "document/CharLayout.h"
@@ -146,6 +147,12 @@ int main(int argc, char** argv) {
     if (options.version) {
         say(stdout, BatchOptions::versionText());
         return kMade;
+    }
+    // Backs are not printed yet: a line that asks for them prints nothing rather than fronts
+    // alone.
+    if (options.twoSided()) {
+        say(stderr, QStringLiteral("tavrin-print: %1\n").arg(TwoSidedNotPrintedMessage()));
+        return kUsage;
     }
 
     StderrPrompter prompter;

@@ -1,5 +1,7 @@
 #include "document/CardDocument.h"
 
+#include <utility>
+
 CardItem CardDocument::InitialItemDefaults() {
     CardItem d;
     d.Kind = Cell::integer(KindText);
@@ -33,6 +35,46 @@ void CardDocument::ResetItem(int slot) {
 
 void CardDocument::ResetAllItems() {
     for (int slot = 0; slot <= kLastSlot; ++slot) ResetItem(slot);
+    for (CardItem& item : HiddenSide.ItemTable) item = NewItem();
+}
+
+void CardDocument::ShowSide(bool back) {
+    if (back == ShowingBack) return;
+    std::swap(ItemTable, HiddenSide.ItemTable);
+    std::swap(ItemCount, HiddenSide.ItemCount);
+    std::swap(EditPointer, HiddenSide.EditPointer);
+    ShowingBack = back;
+}
+
+bool CardDocument::HasBack() const { return (ShowingBack ? ItemCount : HiddenSide.ItemCount) > 0; }
+
+CardDocument::Side CardDocument::Front() const {
+    if (ShowingBack) return HiddenSide;
+    return Side{ItemTable, ItemCount, EditPointer};
+}
+
+CardDocument::Side CardDocument::Back() const {
+    if (!ShowingBack) return HiddenSide;
+    return Side{ItemTable, ItemCount, EditPointer};
+}
+
+void CardDocument::EachSide(const std::function<void(CardDocument&)>& edit) {
+    edit(*this);
+    if (HiddenSide.ItemCount <= 0) return;
+    const bool shown = ShowingBack;
+    ShowSide(!shown);
+    edit(*this);
+    ShowSide(shown);
+}
+
+void CardDocument::SetBack(const Side& back) {
+    if (!ShowingBack) {
+        HiddenSide = back;
+        return;
+    }
+    ItemTable = back.ItemTable;
+    ItemCount = back.ItemCount;
+    EditPointer = back.EditPointer;
 }
 
 bool CardDocument::AppendItem() {
@@ -53,6 +95,10 @@ bool CardDocument::RemoveItem(int slot) {
 }
 
 void CardDocument::ClearForNew() {
+    ShowSide(false);
+    for (CardItem& item : HiddenSide.ItemTable) item = NewItem();
+    HiddenSide.ItemCount = 0;
+    HiddenSide.EditPointer = 0;
     for (int s = 1; s <= ItemCount && s <= kLastSlot; ++s) ResetItem(s);
     ItemCount = 0;
     EditPointer = 0;

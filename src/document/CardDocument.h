@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 // The card being edited: the item table, its count, the current item, the defaults for new
 // items and the facts about the file it came from.
@@ -17,6 +18,14 @@
 struct CardDocument {
     static constexpr int kLastSlot = 100;
     static constexpr int kSlots = kLastSlot + 1;
+
+    // One side of the card (表 the front, 裏 the back): its slots, its count, its current item,
+    // under the same rules as the fields below.
+    struct Side {
+        std::array<CardItem, kSlots> ItemTable{};
+        std::int16_t ItemCount = 0;
+        std::int16_t EditPointer = 0;
+    };
 
     std::array<CardItem, kSlots> ItemTable{};
     std::int16_t ItemCount = 0;
@@ -34,6 +43,24 @@ struct CardDocument {
     // export show it so; printing turns it a quarter turn into each landscape cell.
     bool Portrait = false;
 
+    // A card has a front and may have a back. ItemTable, ItemCount and EditPointer hold the
+    // side shown, which everything that edits, lays out or draws the card works on; the other
+    // side waits in HiddenSide. A card has a back when its back holds an item.
+    bool ShowingBack = false;
+    Side HiddenSide;
+
+    // Shows the back (true) or the front: the side shown and HiddenSide change places.
+    void ShowSide(bool back);
+    bool HasBack() const;
+    // Copies of either side, whichever is shown.
+    Side Front() const;
+    Side Back() const;
+    // Replaces the back, whichever side is shown.
+    void SetBack(const Side& back);
+    // Runs `edit` on the side shown, then, when the other side holds an item, on that side,
+    // shown meanwhile; afterwards the side shown is the one shown before.
+    void EachSide(const std::function<void(CardDocument&)>& edit);
+
     // The defaults a fresh program starts with: 10 pt upright black "ＭＳ 明朝", 0.2 mm spacing.
     static CardItem InitialItemDefaults();
 
@@ -44,7 +71,7 @@ struct CardDocument {
     // Fills `slot` with NewItem().
     void ResetItem(int slot);
 
-    // ResetItem for every slot 0 ... 100, as at start-up.
+    // ResetItem for every slot 0 ... 100 of both sides, as at start-up.
     void ResetAllItems();
 
     // Appends a reset slot after the last item and makes it current. False, with nothing
@@ -57,10 +84,13 @@ struct CardDocument {
     bool RemoveItem(int slot);
 
     // The new command's clearing: slots 1 ... ItemCount reset, no items, nothing current,
-    // nothing unsaved, no card file, a landscape card. Slot 0 and the file name stay.
+    // nothing unsaved, no card file, a landscape card without a back, the front shown. Slot 0
+    // of the front and the file name stay.
     void ClearForNew();
 
     bool invariantHolds() const {
-        return 0 <= EditPointer && EditPointer <= ItemCount && ItemCount <= kLastSlot;
+        return 0 <= EditPointer && EditPointer <= ItemCount && ItemCount <= kLastSlot &&
+               0 <= HiddenSide.EditPointer && HiddenSide.EditPointer <= HiddenSide.ItemCount &&
+               HiddenSide.ItemCount <= kLastSlot;
     }
 };

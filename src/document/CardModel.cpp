@@ -11,13 +11,30 @@
 #include <algorithm>
 #include <memory>
 
-bool SameItems(const CardDocument& a, const CardDocument& b) {
-    if (a.ItemCount != b.ItemCount || a.Portrait != b.Portrait) return false;
+namespace {
+
+bool sameSide(const CardDocument::Side& a, const CardDocument::Side& b) {
+    if (a.ItemCount != b.ItemCount) return false;
     const int count = std::clamp<int>(a.ItemCount, 0, CardDocument::kLastSlot);
     for (int s = 0; s <= count; ++s)
         if (!(a.ItemTable[static_cast<std::size_t>(s)] == b.ItemTable[static_cast<std::size_t>(s)]))
             return false;
     return true;
+}
+
+}  // namespace
+
+bool SameItems(const CardDocument& a, const CardDocument& b) {
+    if (a.Portrait != b.Portrait) return false;
+    // Showing the other side is no change of the card.
+    if (a.ShowingBack != b.ShowingBack)
+        return sameSide(a.Front(), b.Front()) && sameSide(a.Back(), b.Back());
+    if (a.ItemCount != b.ItemCount) return false;
+    const int count = std::clamp<int>(a.ItemCount, 0, CardDocument::kLastSlot);
+    for (int s = 0; s <= count; ++s)
+        if (!(a.ItemTable[static_cast<std::size_t>(s)] == b.ItemTable[static_cast<std::size_t>(s)]))
+            return false;
+    return sameSide(a.HiddenSide, b.HiddenSide);
 }
 
 namespace {

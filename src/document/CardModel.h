@@ -94,6 +94,7 @@ private:
 // gets what its row holds. For putting back a card whose names were checked when it was made.
 void LayoutItemsQuietly(const CardDocument& doc, CharLayout& layout, DrawingSurface& surface);
 
-// Whether the items of `a` and `b` are the same: count, slots 1 ... ItemCount and slot 0, and
-// whether the card is portrait (turning the card is a change of the card like moving an item).
+// Whether the items of `a` and `b` are the same: count, slots 1 ... ItemCount and slot 0 of
+// either side, and whether the card is portrait (turning the card is a change of the card like
+// moving an item). Which side is shown does not count.
 bool SameItems(const CardDocument& a, const CardDocument& b);

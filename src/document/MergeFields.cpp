@@ -62,44 +62,67 @@ QString FillMergeFields(const QString& text, const std::function<QString(const Q
     return out;
 }
 
+namespace {
+
+// The items of both sides, the side shown first, each with the name a message gives it: its
+// slot, and on the back "裏" before it.
+void forEachItem(const CardDocument& doc,
+                 const std::function<bool(const CardItem&, const QString& name)>& visit) {
+    const CardDocument::Side sides[] = {{doc.ItemTable, doc.ItemCount, doc.EditPointer},
+                                        doc.HiddenSide};
+    for (int side = 0; side < 2; ++side) {
+        const bool back = doc.ShowingBack == (side == 0);
+        const int count = std::clamp<int>(sides[side].ItemCount, 0, CardDocument::kLastSlot);
+        for (int slot = 1; slot <= count; ++slot) {
+            const QString name = back ? QStringLiteral("裏%1").arg(slot) : QString::number(slot);
+            if (!visit(sides[side].ItemTable[static_cast<std::size_t>(slot)], name)) return;
+        }
+    }
+}
+
+}  // namespace
+
 std::optional<QString> MissingMergeFieldMessage(const CardDocument& doc, const MergeData& data) {
-    const int count = std::clamp<int>(doc.ItemCount, 0, CardDocument::kLastSlot);
-    for (int slot = 1; slot <= count; ++slot) {
-        const CardItem& item = doc.ItemTable[static_cast<std::size_t>(slot)];
-        if (!TakesMergeFields(item)) continue;
+    std::optional<QString> message;
+    forEachItem(doc, [&](const CardItem& item, const QString& slot) {
+        if (!TakesMergeFields(item)) return true;
         for (const QString& name : MergeFieldNames(item.Text)) {
             if (data.columnIndex(name) >= 0) continue;
             if (SerialNumber::isSerialName(name)) {
                 if (SerialNumber::parse(name)) continue;
-                return SerialNumber::badFieldMessage(name, slot);
+                message = SerialNumber::badFieldMessage(name, slot);
+                return false;
             }
             // A workbook's sheet is named with the row of its column names.
             const QString sheet =
                 data.Sheet.isEmpty()
                     ? QString()
                     : QStringLiteral("シート「%1」、").arg(MessageValue(data.Sheet));
-            return QStringLiteral("差し込みデータに列「%1」がありません。(%2)\r%3：%4%5行目")
-                .arg(MessageValue(name), QString::number(slot), data.FileName, sheet,
-                     QString::number(data.HeaderLine));
+            message = QStringLiteral("差し込みデータに列「%1」がありません。(%2)\r%3：%4%5行目")
+                          .arg(MessageValue(name), slot, data.FileName, sheet,
+                               QString::number(data.HeaderLine));
+            return false;
         }
-    }
-    return std::nullopt;
+        return true;
+    });
+    return message;
 }
 
 std::optional<QString> SerialNumberWithoutTableMessage(const CardDocument& doc) {
-    const int count = std::clamp<int>(doc.ItemCount, 0, CardDocument::kLastSlot);
-    for (int slot = 1; slot <= count; ++slot) {
-        const CardItem& item = doc.ItemTable[static_cast<std::size_t>(slot)];
-        if (!TakesMergeFields(item)) continue;
+    std::optional<QString> message;
+    forEachItem(doc, [&](const CardItem& item, const QString& slot) {
+        if (!TakesMergeFields(item)) return true;
         for (const QString& name : MergeFieldNames(item.Text)) {
             if (!SerialNumber::isSerialName(name)) continue;
-            return QStringLiteral(
-                       "名刺に連番「{%1}」があります。(%2)\r"
-                       "連番は差し込み印刷で印刷する名刺に1枚ずつ振る番号です。差し込み印刷で"
-                       "印刷してください（差し込みデータの枚数の列で、1行から何枚でも"
-                       "印刷できます）。")
-                .arg(MessageValue(name), QString::number(slot));
+            message = QStringLiteral(
+                          "名刺に連番「{%1}」があります。(%2)\r"
+                          "連番は差し込み印刷で印刷する名刺に1枚ずつ振る番号です。差し込み印刷で"
+                          "印刷してください（差し込みデータの枚数の列で、1行から何枚でも"
+                          "印刷できます）。")
+                          .arg(MessageValue(name), slot);
+            return false;
         }
-    }
-    return std::nullopt;
+        return true;
+    });
+    return message;
 }

@@ -63,10 +63,14 @@ std::optional<SerialNumber> SerialNumber::parse(const QString& name) {
 }
 
 QString SerialNumber::badFieldMessage(const QString& name, int slot) {
+    return badFieldMessage(name, QString::number(slot));
+}
+
+QString SerialNumber::badFieldMessage(const QString& name, const QString& item) {
     return QStringLiteral(
                "連番「{%1}」の書き方が正しくありません。(%2)\r"
                "{連番}または{連番:開始:増分:桁数}と書きます（開始は0～%3、増分は1～%4、"
                "桁数は1～%5）。")
-        .arg(MessageValue(name), QString::number(slot), QString::number(kMaxStart),
-             QString::number(kMaxStep), QString::number(kMaxWidth));
+        .arg(MessageValue(name), item, QString::number(kMaxStart), QString::number(kMaxStep),
+             QString::number(kMaxWidth));
 }

@@ -34,4 +34,6 @@ struct SerialNumber {
     static std::optional<SerialNumber> parse(const QString& name);
     // The message for a serial number's field name that parse() refuses, with the item's slot.
     static QString badFieldMessage(const QString& name, int slot);
+    // The same for an item named as the message names it ("3", or "裏3" on the back).
+    static QString badFieldMessage(const QString& name, const QString& item);
 };

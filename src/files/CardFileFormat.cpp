@@ -19,6 +19,11 @@ constexpr int kWrittenLastStringColumn = 1;
 // one (0, as every older file has it). The older program neither tests nor keeps the field: it
 // reads a portrait card's items as they are and shows the card landscape.
 constexpr int kPortraitCard = 1;
+// A card with a back stores it after the front's end line: the line "裏",ItemCount,EditPointer,
+// then its slots 0 ... ItemCount as the front's, then an end line of its own. The older
+// program stops reading after the front's last slot and never sees it; a card without a back
+// writes nothing there, so its file is as it always was.
+const QString kBackMark = QStringLiteral("裏");
 
 // A QR code's content, and a Code 128's text, which may hold a double quote, are stored escaped.
 bool storedEscaped(const CardItem& item) { return item.isQRCode() || item.isCode128(); }
@@ -151,29 +156,69 @@ void readSlot(FieldReader& fields, CellReader& cells, int lastNumberColumn, Card
         item.Text = storedEscaped(item) ? UnescapeQRContent(*t) : *t;
 }
 
-void reportUnreadable(const CellReader& cells, Prompter& prompter) {
+void reportUnreadable(const CellReader& cells, Prompter& prompter, const QString& side = {}) {
     if (cells.unreadableSlots().isEmpty()) return;
     QString list;
-    for (int s : cells.unreadableSlots()) list += QStringLiteral("[%1]").arg(s);
+    for (int s : cells.unreadableSlots()) list += side + QStringLiteral("[%1]").arg(s);
     prompter.notify(QStringLiteral("数値として読めない値を空の値として読み込みました。\r") + list);
+}
+
+// What follows the front's slots: nothing more (a card without a back, every older file), or
+// the back, read into `back` with `cells`. A back whose line is broken or whose counts are
+// out of range refuses the whole file, with its message.
+enum class BackSection { Absent, Read, Refused };
+
+BackSection readBack(FieldReader& fields, CellReader& cells, int lastNumberColumn,
+                     CardDocument::Side& back, Prompter& prompter) {
+    const std::optional<QString> end = fields.readLine();
+    if (!end || end->trimmed() != QLatin1String("-1,-1,-1,-1")) return BackSection::Absent;
+    const std::optional<QString> mark = fields.readText();
+    if (!mark || *mark != kBackMark) return BackSection::Absent;
+    std::optional<Cell> count;
+    std::optional<Cell> editPointer;
+    if (const std::optional<FieldReader::Value> v = fields.readValue(); v && v->number)
+        count = FieldReader::cellOf(*v);
+    if (const std::optional<FieldReader::Value> v = fields.readValue(); v && v->number)
+        editPointer = FieldReader::cellOf(*v);
+    if (!count || !editPointer || !isCount(*count) || !isCount(*editPointer)) {
+        refuseAsInvalid(prompter);
+        return BackSection::Refused;
+    }
+    if (count->value() > CardDocument::kLastSlot) {
+        prompter.notify(QStringLiteral("データが大きすぎます"));
+        return BackSection::Refused;
+    }
+    if (editPointer->value() > count->value()) {
+        prompter.notify(QStringLiteral("編集ポインタが異常です"));
+        return BackSection::Refused;
+    }
+    back.ItemCount = static_cast<std::int16_t>(count->value());
+    back.EditPointer = static_cast<std::int16_t>(editPointer->value());
+    for (int slot = 0; slot <= back.ItemCount; ++slot)
+        readSlot(fields, cells, lastNumberColumn, back.ItemTable[static_cast<std::size_t>(slot)],
+                 slot);
+    return BackSection::Read;
 }
 
 }  // namespace
 
-std::optional<UnstorableText> FindUnstorableText(const CardDocument& doc) {
-    const int last = std::min<int>(doc.ItemCount, CardDocument::kLastSlot);
+namespace {
+
+std::optional<UnstorableText> findUnstorableText(const CardDocument::Side& side, bool back) {
+    const int last = std::min<int>(side.ItemCount, CardDocument::kLastSlot);
     for (int slot = 0; slot <= last; ++slot) {
-        const CardItem& item = doc.ItemTable[static_cast<std::size_t>(slot)];
+        const CardItem& item = side.ItemTable[static_cast<std::size_t>(slot)];
         for (int column = 0; column < CardItem::kStringColumns; ++column) {
             // A QR code's content is stored escaped: it holds whatever it holds.
             if (column == 1 && storedEscaped(item)) continue;
             const QString& s = item.string(column);
             for (const QChar c : s) {
                 if (c == QLatin1Char('"'))
-                    return UnstorableText{slot, column, UnstorableText::Reason::Quote, QString()};
+                    return UnstorableText{slot, column, UnstorableText::Reason::Quote, QString(),
+                                          back};
                 if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
                     return UnstorableText{slot, column, UnstorableText::Reason::LineBreak,
-                                          QString()};
+                                          QString(), back};
             }
             const qsizetype bad = Cp932Codec::firstUnheld(s);
             if (bad >= 0) {
@@ -181,16 +226,25 @@ std::optional<UnstorableText> FindUnstorableText(const CardDocument& doc) {
                 if (s[bad].isHighSurrogate() && bad + 1 < s.size() && s[bad + 1].isLowSurrogate())
                     length = 2;
                 return UnstorableText{slot, column, UnstorableText::Reason::Character,
-                                      s.mid(bad, length)};
+                                      s.mid(bad, length), back};
             }
         }
     }
     return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<UnstorableText> FindUnstorableText(const CardDocument& doc) {
+    if (std::optional<UnstorableText> t = findUnstorableText(doc.Front(), false)) return t;
+    if (doc.HasBack()) return findUnstorableText(doc.Back(), true);
+    return std::nullopt;
+}
+
 QString UnstorableTextMessage(const UnstorableText& t) {
     const QString where =
-        QStringLiteral("[%1] の%2")
+        QStringLiteral("%1[%2] の%3")
+            .arg(t.Back ? QStringLiteral("裏面の") : QString())
             .arg(t.Slot)
             .arg(t.Column == 0 ? QStringLiteral("フォント名") : QStringLiteral("テキスト"));
     switch (t.Why) {
@@ -213,7 +267,8 @@ QString UnstorableTextMessage(const UnstorableText& t) {
 }
 
 QByteArray CardFileBytes(const CardDocument& doc) {
-    const int count = std::clamp<int>(doc.ItemCount, 0, CardDocument::kLastSlot);
+    const CardDocument::Side front = doc.Front();
+    const int count = std::clamp<int>(front.ItemCount, 0, CardDocument::kLastSlot);
     QString out;
     out.reserve(200 + (count + 1) * 360);
     out += quoted(kHeader) + QLatin1String("\r\n");
@@ -223,10 +278,20 @@ QByteArray CardFileBytes(const CardDocument& doc) {
                .arg(kWrittenLastStringColumn);
     out += quoted(informative(doc.DataDir)) + QLatin1Char(',') +
            quoted(informative(doc.DataFileName)) + QLatin1Char(',');
-    out += QStringLiteral("%1,%2\r\n").arg(count).arg(std::clamp<int>(doc.EditPointer, 0, count));
+    out += QStringLiteral("%1,%2\r\n").arg(count).arg(std::clamp<int>(front.EditPointer, 0, count));
     for (int slot = 0; slot <= count; ++slot)
-        appendSlot(out, doc.ItemTable[static_cast<std::size_t>(slot)]);
+        appendSlot(out, front.ItemTable[static_cast<std::size_t>(slot)]);
     out += QLatin1String("-1,-1,-1,-1\r\n");
+    if (doc.HasBack()) {
+        const CardDocument::Side back = doc.Back();
+        const int backCount = std::clamp<int>(back.ItemCount, 0, CardDocument::kLastSlot);
+        out += quoted(kBackMark) + QStringLiteral(",%1,%2\r\n")
+                                       .arg(backCount)
+                                       .arg(std::clamp<int>(back.EditPointer, 0, backCount));
+        for (int slot = 0; slot <= backCount; ++slot)
+            appendSlot(out, back.ItemTable[static_cast<std::size_t>(slot)]);
+        out += QLatin1String("-1,-1,-1,-1\r\n");
+    }
     return Cp932Codec::encode(out);
 }
 
@@ -247,16 +312,31 @@ bool ReadCardBytes(QByteArrayView bytes, CardDocument& doc, FileDialogState& dia
         return false;
     }
     const int lastNumberColumn = static_cast<int>(d.LastNumberColumn.value());
-    doc.ItemCount = static_cast<std::int16_t>(d.ItemCount.value());
-    doc.EditPointer = static_cast<std::int16_t>(d.EditPointer.value());
+    CardDocument::Side front = doc.Front();
+    front.ItemCount = static_cast<std::int16_t>(d.ItemCount.value());
+    front.EditPointer = static_cast<std::int16_t>(d.EditPointer.value());
+    CellReader cells(fields);
+    for (int slot = 0; slot <= front.ItemCount; ++slot)
+        readSlot(fields, cells, lastNumberColumn, front.ItemTable[static_cast<std::size_t>(slot)],
+                 slot);
+    CardDocument::Side back = doc.Back();
+    CellReader backCells(fields);
+    const BackSection section = readBack(fields, backCells, lastNumberColumn, back, prompter);
+    if (section == BackSection::Refused) return false;
+    if (section == BackSection::Absent) {
+        back.ItemCount = 0;
+        back.EditPointer = 0;
+    }
+    doc.ShowSide(false);
+    doc.ItemTable = front.ItemTable;
+    doc.ItemCount = front.ItemCount;
+    doc.EditPointer = front.EditPointer;
+    doc.HiddenSide = back;
     // Anything but the mark of a portrait card is a landscape card, as the older program wrote.
     doc.Portrait = d.Orientation.value() == kPortraitCard;
-    CellReader cells(fields);
-    for (int slot = 0; slot <= doc.ItemCount; ++slot)
-        readSlot(fields, cells, lastNumberColumn, doc.ItemTable[static_cast<std::size_t>(slot)],
-                 slot);
     doc.Modified = false;
     reportUnreadable(cells, prompter);
+    reportUnreadable(backCells, prompter, QStringLiteral("裏"));
     return true;
 }
 

@@ -35,6 +35,9 @@ void ShowStatus(const CardDocument& doc, StatusText& status) {
     const int e = std::clamp<int>(doc.EditPointer, 0, CardDocument::kLastSlot);
     const CardItem& item = doc.ItemTable[static_cast<std::size_t>(e)];
     status.clear();
+    // A card with a back says which side is shown and edited.
+    if (doc.HasBack() || doc.ShowingBack)
+        status.print(doc.ShowingBack ? QStringLiteral("裏 ") : QStringLiteral("表 "));
     status.print(QStringLiteral("ep=") + Cell::integer(static_cast<std::int16_t>(e)).statusText() +
                  QStringLiteral(" x=") + item.X.statusText() + QStringLiteral("  y=") +
                  item.Y.statusText());

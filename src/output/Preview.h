@@ -27,5 +27,6 @@ void RedrawPreview(const CardDocument& doc, const CharLayout& layout, const Shee
 // the font of a text item, then a second line with the text in the item's own font and colour,
 // or a picture's path in the area's own font. For an item of another kind the first line is
 // left open, so that the preview's "attribute error!" continues it. The area's font is as it
-// was afterwards.
+// was afterwards. A card with a back, or whose back is shown, begins the first line with the side
+// shown: "表 " or "裏 ".
 void ShowStatus(const CardDocument& doc, StatusText& status);

@@ -31,6 +31,7 @@ constexpr PaletteButton kButtons[] = {
     {CommandPaletteControls::Previous, "－", 1560, 3960, 372, 852, "EditMinas"},
     {CommandPaletteControls::Modify, "修正", 600, 4440, 852, 372, "EditEdit"},
     {CommandPaletteControls::Quit, "終了", 120, 4920, 1812, 372, "FileEnd"},
+    {CommandPaletteControls::Side, "表/裏", 120, 5400, 1812, 372, "EditSide"},
 };
 
 }  // namespace
@@ -66,7 +67,7 @@ CommandPalette::CommandPalette(MainWindow& main)
         }
     }
     // The client area holds the buttons with the same margin on every side.
-    setFixedSize(TwipsToPixels(120 + 1812 + 120), TwipsToPixels(4920 + 372 + 120));
+    setFixedSize(TwipsToPixels(120 + 1812 + 120), TwipsToPixels(5400 + 372 + 120));
     move(TwipsToPixels(6504), TwipsToPixels(1368));
 }
 

@@ -20,6 +20,7 @@ inline constexpr char Add[] = "Command9";              // EditAdd
 inline constexpr char Previous[] = "Command11";        // EditMinas
 inline constexpr char Modify[] = "Command10";          // EditEdit
 inline constexpr char Quit[] = "Command15";            // FileEnd
+inline constexpr char Side[] = "Command16";            // EditSide
 }  // namespace CommandPaletteControls
 
 // The floating window "palet" with large buttons for the most used commands. Each button

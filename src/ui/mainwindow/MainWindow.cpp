@@ -140,6 +140,7 @@ void MainWindow::buildMenus() {
     addCommand(edit, QStringLiteral("EditDel"), QStringLiteral("削除(&D)"), &MainWindow::EditDel,
                WhileBusy::Waits);
     buildPortraitCommand(edit);
+    buildSideCommand(edit);
     addSeparator(edit, QStringLiteral("MenuSepa"));
     addCommand(edit, QStringLiteral("EditDef"), QStringLiteral("デフォルト値の設定(&S)"),
                &MainWindow::EditDef, WhileBusy::Waits);

@@ -47,6 +47,7 @@ inline constexpr char DeleteButton[] = "Picture9";     // EditDel
 inline constexpr char PrintButton[] = "Picture10";     // prtTavrin
 inline constexpr char TemplateButton[] = "Picture11";  // prtKata
 inline constexpr char HelpButton[] = "Picture12";      // etcHelp
+inline constexpr char SideButton[] = "Picture13";      // EditSide
 }  // namespace MainWindowControls
 
 // The program's central window "tavrin": the card at real size, the status area under it,
@@ -150,6 +151,9 @@ public:
     // 縦型カード: turns the card portrait, or back to landscape, as one step; the status line
     // tells which the card is now and its size (MainWindow_Portrait.cpp).
     void EditPortrait();
+    // 表/裏: shows and edits the card's other side; no change of the card, so no step
+    // (MainWindow_Side.cpp).
+    void EditSide();
     // The card file dialog and the file picker, made when first asked for (again after a close
     // box discarded them), hidden, at the places the position file keeps.
     CardFileDialog& cardFileDialog();
@@ -175,6 +179,8 @@ private:
     void buildUndoCommands(QMenu* edit);
     // The portrait switch in the edit menu, checked while the card is portrait.
     void buildPortraitCommand(QMenu* edit);
+    // The side switch in the edit menu, checked while the back is shown.
+    void buildSideCommand(QMenu* edit);
     // Moves the status area clear of a card taller than the window was made for.
     void fitWindowToCard();
     void buildToolbar(QWidget* central);

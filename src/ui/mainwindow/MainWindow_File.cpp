@@ -3,8 +3,8 @@
 
 #include "document/TextFit.h"
 #include "files/CardFileOperations.h"
-#include "output/CardSize.h"
 #include "files/PreferencesFile.h"
+#include "output/CardSize.h"
 #include "ui/AppState.h"
 #include "ui/filedialogs/CardFileDialog.h"
 #include "ui/filedialogs/FilePicker.h"
@@ -126,9 +126,13 @@ void MainWindow::fitCardAfterFileCommand() {
         QStringLiteral("位置の修正"), CardModel::Marks::AsItLeftIt, [&](CardDocument& doc) {
             const CardDocument read = doc;
             const CardSize card = CardSizeOf(doc, m_state.Sheet);
-            FitItemsToCard(
-                doc, card.Width, card.Height, m_previewSurface, m_prompter,
-                [this] { ShowStatus(); }, [] { QApplication::processEvents(); }, condenseMinimum);
+            // Both sides: the status line names the side it walks.
+            doc.EachSide([&](CardDocument& side) {
+                FitItemsToCard(
+                    side, card.Width, card.Height, m_previewSurface, m_prompter,
+                    [this] { ShowStatus(); }, [] { QApplication::processEvents(); },
+                    condenseMinimum);
+            });
             return !SameItems(read, doc);
         });
     if (!corrected) ShowStatus();
