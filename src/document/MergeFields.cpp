@@ -62,6 +62,17 @@ QString FillMergeFields(const QString& text, const std::function<QString(const Q
     return out;
 }
 
+QString WithFirstSerialNumbers(const QString& text) {
+    const QStringList names = MergeFieldNames(text);
+    if (std::none_of(names.begin(), names.end(),
+                     [](const QString& name) { return SerialNumber::parse(name).has_value(); }))
+        return text;
+    return FillMergeFields(text, [](const QString& name) {
+        const std::optional<SerialNumber> serial = SerialNumber::parse(name);
+        return serial ? serial->text(0) : QLatin1Char('{') + name + QLatin1Char('}');
+    });
+}
+
 std::optional<QString> MissingMergeFieldMessage(const CardDocument& doc, const MergeData& data) {
     const int count = std::clamp<int>(doc.ItemCount, 0, CardDocument::kLastSlot);
     for (int slot = 1; slot <= count; ++slot) {

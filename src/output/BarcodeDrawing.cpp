@@ -3,7 +3,6 @@
 #include "document/BarcodeText.h"
 #include "document/CardItem.h"
 #include "document/MergeFields.h"
-#include "document/SerialNumber.h"
 #include "drawing/DrawingSurface.h"
 
 #include <zint.h>
@@ -96,10 +95,7 @@ int BarcodeModules(const CardItem& item) {
     // first printed card makes it, so that centring, aligning and the frame on the screen put
     // the printed code where they show it; other fields keep their names' width.
     CardItem first = item;
-    first.Text = FillMergeFields(item.Text, [](const QString& name) {
-        const std::optional<SerialNumber> serial = SerialNumber::parse(name);
-        return serial ? serial->text(0) : QLatin1Char('{') + name + QLatin1Char('}');
-    });
+    first.Text = WithFirstSerialNumbers(item.Text);
     const QString firstContent = BarcodeContent(first);
     if (!firstContent.isEmpty()) row = encodeRow(first, firstContent);
     const int symbol =
