@@ -201,8 +201,12 @@ double MeasureBottomEdge(const CardItem& item, DrawingSurface& surface) {
 
 void FitColumnItem(CardItem& item, int cardWidth, int cardHeight, DrawingSurface& surface,
                    Prompter& prompter, const std::function<void()>& pendingEvents) {
-    const double run = measureColumn(item, surface);
-    const double bottom = bottomEdge(item, run);
+    // A serial number is measured as it prints, as a line across is.
+    CardItem measured = item;
+    measured.Text = WithFirstSerialNumbers(item.Text);
+    const bool numbered = measured.Text != item.Text;
+    const double run = measureColumn(measured, surface);
+    const double bottom = bottomEdge(measured, run);
     if (bottom > cardHeight) {
         prompter.notify(QStringLiteral("Ｙ方向にはみだしたので位置を修正します。"));
         item.Y = pulledInside(item.Y, bottom, cardHeight, run - item.Spacing.value());
@@ -210,7 +214,22 @@ void FitColumnItem(CardItem& item, int cardWidth, int cardHeight, DrawingSurface
 
     if (item.Y.value() < 0) {
         prompter.notify(QStringLiteral("１行に収まりません\rはみ出した文字を削除します。"));
-        strdelColumn(item, cardHeight, surface, prompter, pendingEvents);
+        if (numbered) {
+            // Characters come off what is written while the printed column sticks out.
+            item.Y = Cell::integer(0);
+            auto printedBottom = [&] {
+                CardItem shown = item;
+                shown.Text = WithFirstSerialNumbers(item.Text);
+                return MeasureBottomEdge(shown, surface);
+            };
+            while (!item.Text.isEmpty() && printedBottom() > cardHeight) {
+                if (pendingEvents) pendingEvents();
+                item.Text.chop(TextCharacters(item.Text).constLast().size());
+            }
+            prompter.notify(item.Text);
+        } else {
+            strdelColumn(item, cardHeight, surface, prompter, pendingEvents);
+        }
     }
 
     selectPlainFont(item, surface);
