@@ -62,6 +62,17 @@ QString FillMergeFields(const QString& text, const std::function<QString(const Q
     return out;
 }
 
+QString WithFirstSerialNumbers(const QString& text) {
+    const QStringList names = MergeFieldNames(text);
+    if (std::none_of(names.begin(), names.end(),
+                     [](const QString& name) { return SerialNumber::parse(name).has_value(); }))
+        return text;
+    return FillMergeFields(text, [](const QString& name) {
+        const std::optional<SerialNumber> serial = SerialNumber::parse(name);
+        return serial ? serial->text(0) : QLatin1Char('{') + name + QLatin1Char('}');
+    });
+}
+
 namespace {
 
 // The items of both sides, the side shown first, each with the name a message gives it: its

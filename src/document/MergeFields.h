@@ -25,6 +25,12 @@ QStringList MergeFieldNames(const QString& text);
 // `text` with every field replaced by `value(name)` and every doubled brace made single.
 QString FillMergeFields(const QString& text, const std::function<QString(const QString&)>& value);
 
+// `text` as the first printed card of a merge shows its serial numbers (see SerialNumber): each
+// serial number's field written as the job's first number, other fields and braces as they
+// stand. A text without a serial number is returned as it is. What keeps such a line on the
+// card measures this, since "{連番:1001:1:6}" prints six digits, not fourteen characters.
+QString WithFirstSerialNumbers(const QString& text);
+
 // The message for the first field of items 1 ... ItemCount (in slot order) that names a
 // column `data` does not have, naming the table's file, its line 1, the column and the item, or
 // that is a serial number written wrong; nothing when the table has every column the card

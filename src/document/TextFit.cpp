@@ -3,6 +3,7 @@
 #include "document/CardDocument.h"
 #include "document/CharLayout.h"
 #include "document/ColumnLayout.h"
+#include "document/MergeFields.h"
 #include "drawing/DrawingSurface.h"
 #include "ports/Prompter.h"
 
@@ -200,8 +201,12 @@ double MeasureBottomEdge(const CardItem& item, DrawingSurface& surface) {
 
 void FitColumnItem(CardItem& item, int cardWidth, int cardHeight, DrawingSurface& surface,
                    Prompter& prompter, const std::function<void()>& pendingEvents) {
-    const double run = measureColumn(item, surface);
-    const double bottom = bottomEdge(item, run);
+    // A serial number is measured as it prints, as a line across is.
+    CardItem measured = item;
+    measured.Text = WithFirstSerialNumbers(item.Text);
+    const bool numbered = measured.Text != item.Text;
+    const double run = measureColumn(measured, surface);
+    const double bottom = bottomEdge(measured, run);
     if (bottom > cardHeight) {
         prompter.notify(QStringLiteral("Ｙ方向にはみだしたので位置を修正します。"));
         item.Y = pulledInside(item.Y, bottom, cardHeight, run - item.Spacing.value());
@@ -209,7 +214,22 @@ void FitColumnItem(CardItem& item, int cardWidth, int cardHeight, DrawingSurface
 
     if (item.Y.value() < 0) {
         prompter.notify(QStringLiteral("１行に収まりません\rはみ出した文字を削除します。"));
-        strdelColumn(item, cardHeight, surface, prompter, pendingEvents);
+        if (numbered) {
+            // Characters come off what is written while the printed column sticks out.
+            item.Y = Cell::integer(0);
+            auto printedBottom = [&] {
+                CardItem shown = item;
+                shown.Text = WithFirstSerialNumbers(item.Text);
+                return MeasureBottomEdge(shown, surface);
+            };
+            while (!item.Text.isEmpty() && printedBottom() > cardHeight) {
+                if (pendingEvents) pendingEvents();
+                item.Text.chop(TextCharacters(item.Text).constLast().size());
+            }
+            prompter.notify(item.Text);
+        } else {
+            strdelColumn(item, cardHeight, surface, prompter, pendingEvents);
+        }
     }
 
     selectPlainFont(item, surface);
@@ -275,6 +295,30 @@ void strdel(CardItem& item, int cardWidth, DrawingSurface& surface, Prompter& pr
     prompter.notify(item.Text);
 }
 
+namespace {
+
+// strdel for a line with a serial number: the characters are taken off the line as it is
+// written, and the line is measured as it prints after each, so that a field that fits as its
+// number is kept whole.
+void strdelNumbered(CardItem& item, int cardWidth, DrawingSurface& surface, Prompter& prompter,
+                    const std::function<void()>& pendingEvents) {
+    item.X = Cell::integer(0);
+    auto printedEdge = [&] {
+        CardItem measured = item;
+        measured.Text = WithFirstSerialNumbers(item.Text);
+        return MeasureRightEdge(measured, surface);
+    };
+    while (!item.Text.isEmpty() && printedEdge() > cardWidth) {
+        if (pendingEvents) pendingEvents();
+        const bool pair = item.Text.size() >= 2 && item.Text.back().isLowSurrogate() &&
+                          item.Text.at(item.Text.size() - 2).isHighSurrogate();
+        item.Text.chop(pair ? 2 : 1);
+    }
+    prompter.notify(item.Text);
+}
+
+}  // namespace
+
 void FitTextItem(CardItem& item, int cardWidth, int cardHeight, DrawingSurface& surface,
                  Prompter& prompter, const std::function<void()>& pendingEvents,
                  double condenseMinimum) {
@@ -282,18 +326,23 @@ void FitTextItem(CardItem& item, int cardWidth, int cardHeight, DrawingSurface& 
         FitColumnItem(item, cardWidth, cardHeight, surface, prompter, pendingEvents);
         return;
     }
-    double run = measureRun(item, surface);
-    double right = rightEdge(item, run);
+    // A serial number is measured as it prints: its field is far longer than its number.
+    CardItem measured = item;
+    measured.Text = WithFirstSerialNumbers(item.Text);
+    const bool numbered = measured.Text != item.Text;
+    double run = measureRun(measured, surface);
+    double right = rightEdge(measured, run);
     if (right > cardWidth && condenseMinimum > 0) {
-        const int percent = CondensedPercentToFit(item, cardWidth, condenseMinimum, surface);
+        const int percent = CondensedPercentToFit(measured, cardWidth, condenseMinimum, surface);
         if (percent > 0 &&
             prompter.ask(QStringLiteral("Ｘ方向にはみだしています。\r長体 %1% にすると収まります。"
                                         "長体にしますか？\r（いいえ：位置を修正します）")
                              .arg(percent),
                          QString(), Prompter::Answer::Yes) == Prompter::Answer::Yes) {
             item.Height = CardItem::widthPercentCell(percent);
-            run = measureRun(item, surface);
-            right = rightEdge(item, run);
+            measured.Height = item.Height;
+            run = measureRun(measured, surface);
+            right = rightEdge(measured, run);
         }
     }
     if (right > cardWidth) {
@@ -303,7 +352,10 @@ void FitTextItem(CardItem& item, int cardWidth, int cardHeight, DrawingSurface& 
 
     if (item.X.value() < 0) {
         prompter.notify(QStringLiteral("１行に収まりません\rはみ出した文字を削除します。"));
-        strdel(item, cardWidth, surface, prompter, pendingEvents);
+        if (numbered)
+            strdelNumbered(item, cardWidth, surface, prompter, pendingEvents);
+        else
+            strdel(item, cardWidth, surface, prompter, pendingEvents);
     }
 
     selectPlainFont(item, surface);

@@ -2,6 +2,7 @@
 
 #include "document/BarcodeText.h"
 #include "document/CardItem.h"
+#include "document/MergeFields.h"
 #include "drawing/DrawingSurface.h"
 
 #include <zint.h>
@@ -88,10 +89,17 @@ double BarcodeModuleMm(const CardItem& item) {
 int BarcodeModules(const CardItem& item) {
     if (item.isJANCode()) return kJANLeftMargin + kJANBarModules + kJANRightMargin;
     const QString content = BarcodeContent(item);
-    const std::vector<bool> row =
-        content.isEmpty() ? std::vector<bool>() : encodeRow(item, content);
+    std::vector<bool> row = content.isEmpty() ? std::vector<bool>() : encodeRow(item, content);
+    if (!row.empty()) return static_cast<int>(row.size()) + 2 * kCode128Margin;
+    // A text with a serial number (which the bars cannot carry as it stands) is as wide as the
+    // first printed card makes it, so that centring, aligning and the frame on the screen put
+    // the printed code where they show it; other fields keep their names' width.
+    CardItem first = item;
+    first.Text = WithFirstSerialNumbers(item.Text);
+    const QString firstContent = BarcodeContent(first);
+    if (!firstContent.isEmpty()) row = encodeRow(first, firstContent);
     const int symbol =
-        row.empty() ? code128SymbolModules(item.Text.size()) : static_cast<int>(row.size());
+        row.empty() ? code128SymbolModules(first.Text.size()) : static_cast<int>(row.size());
     return symbol + 2 * kCode128Margin;
 }
 

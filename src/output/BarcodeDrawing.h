@@ -35,8 +35,9 @@ double JANModuleForPercent(int percent);
 int JANPercent(double moduleMm);
 
 // How many modules wide `item`'s box is, its light margins included. A Code 128 whose text
-// cannot be carried is as wide as the same number of characters (at least 1, at most 60) would
-// make it, so that it keeps a place on the card.
+// holds a serial number is as wide as the first printed card's number makes it; one whose text
+// cannot be carried otherwise is as wide as the same number of characters (at least 1, at most
+// 60) would make it, so that it keeps a place on the card.
 int BarcodeModules(const CardItem& item);
 // The size of `item`'s box in mm.
 QSizeF BarcodeBoxSize(const CardItem& item);

@@ -2,7 +2,9 @@
 
 #include "document/CardDocument.h"
 #include "document/MergeData.h"
+#include "document/MergeFields.h"
 #include "document/MessageValue.h"
+#include "document/SerialNumber.h"
 #include "drawing/DrawingSurface.h"
 #include "output/CardPainter.h"
 #include "output/CardSize.h"
@@ -40,7 +42,22 @@ std::vector<StickingOutLine> FindStickingOutLines(const CardDocument& doc, const
     card.condenseToFit(cardWidth, run.condenseMinimum);
     // Without a sheet, as one card a sheet.
     const MergeCells cells(run, sheet ? *sheet : SheetLayout{});
+    // A barcode that carries a serial number may be wrong for some cards of a row and right for
+    // others (a JAN code's check digit): each card of such a row is tried.
+    const bool numberedBarcode =
+        card.numbered() &&
+        std::any_of(
+            doc.ItemTable.begin() + 1,
+            doc.ItemTable.begin() + 1 + std::clamp<int>(doc.ItemCount, 0, CardDocument::kLastSlot),
+            [](const CardItem& item) {
+                if (!item.isBarcode()) return false;
+                const QStringList names = MergeFieldNames(item.Text);
+                return std::any_of(names.begin(), names.end(), [](const QString& name) {
+                    return SerialNumber::parse(name).has_value();
+                });
+            });
     for (int row = run.firstRow; row <= run.lastRow; ++row) {
+        const std::size_t before = found.size();
         card.fill(row, cells.lastCardOf(row));
         for (const MergedCard::Line& line : card.mergedLines()) {
             const bool out =
@@ -51,6 +68,23 @@ std::vector<StickingOutLine> FindStickingOutLines(const CardDocument& doc, const
                              line.bottomEdge,
                              card.document().ItemTable[static_cast<std::size_t>(line.slot)].Text,
                              line.excessBytes, line.barcodeFault});
+        }
+        if (!numberedBarcode) continue;
+        // The row's other cards, each barcode listed once for the first card it fails on.
+        const auto listed = [&](int slot) {
+            return std::any_of(found.begin() + static_cast<std::ptrdiff_t>(before), found.end(),
+                               [&](const StickingOutLine& l) { return l.slot == slot; });
+        };
+        const qint64 last = cells.lastCardOf(row);
+        for (qint64 c = cells.firstCardOf(row); c < last; ++c) {
+            card.fill(row, c);
+            for (const MergedCard::Line& line : card.mergedLines()) {
+                if (line.barcodeFault.isEmpty() || listed(line.slot)) continue;
+                found.push_back(
+                    {row, line.slot, line.rightEdge, line.tooLong, line.vertical, line.bottomEdge,
+                     card.document().ItemTable[static_cast<std::size_t>(line.slot)].Text,
+                     line.excessBytes, line.barcodeFault});
+            }
         }
     }
     return found;

@@ -182,6 +182,33 @@ TEST(ColumnFit, PullsTheColumnBackOntoTheCard) {
          5,
          {kXMessage},
          {}},
+        // A serial number counts the squares of the number it prints: 番号001 is five squares
+        // (17.64 mm), where the field written out would take thirteen and leave the card.
+        {"a serial number as it prints",
+         QStringLiteral("番号{連番:1:1:3}"),
+         10,
+         0,
+         40,
+         30,
+         false,
+         40,
+         30,
+         {},
+         {}},
+        // Printed, 001 and fourteen kanji: 17 squares, 59.97 mm. The cut takes kanji off the
+        // end while the printed column is taller than the card and keeps the field whole: 15
+        // squares, 52.92 mm.
+        {"a serial number cut as it prints",
+         QStringLiteral("{連番:1:1:3}一二三四五六七八九十一二三四"),
+         10,
+         0,
+         40,
+         0,
+         false,
+         40,
+         0,
+         {kYMessage, kCutMessage, QStringLiteral("{連番:1:1:3}一二三四五六七八九十一二")},
+         QStringLiteral("{連番:1:1:3}一二三四五六七八九十一二")},
         {"both ways",
          QStringLiteral("あいうえおかきくけこ"),
          10,

@@ -247,6 +247,56 @@ TEST(FitTextItem, CutsALineLongerThanTheCardFromTheEndAndSaysWhatRemains) {
     EXPECT_EQ(item.Y, Cell::real(y - 3));
 }
 
+// A serial number's field is measured as the number it prints: a line that fits as printed is
+// left where it is and whole, one that does not is moved or cut as its printed form needs.
+TEST(FitTextItem, MeasuresASerialNumberAsTheNumberItPrints) {
+    QtSurface surface;
+    constexpr int kPortraitWidth = 55;
+    const QString field = QStringLiteral("番号{連番:1001:1:6}");
+    const QString printed = QStringLiteral("番号001001");
+    const double printedLength = lineLength(textItem(printed, 20, 0), surface);
+    ASSERT_LT(printedLength + 5, kPortraitWidth);
+    ASSERT_GT(lineLength(textItem(field, 20, 0), surface), kPortraitWidth);
+    struct Case {
+        const char* name;
+        double x;
+        double expectedX;
+        QStringList messages;
+    };
+    // Printed, the line ends 5 mm past the card's edge from the second place.
+    const double past = kPortraitWidth - printedLength + 5;
+    const Case cases[] = {
+        {"fits as printed", 5, 5, {}},
+        {"moved as printed", past, past - 5, {kXMessage}},
+    };
+    for (const Case& c : cases) {
+        CardItem item = textItem(field, 20, 0);
+        item.X = Cell::real(c.x);
+        ScriptedPrompter prompter;
+        FitTextItem(item, kPortraitWidth, kCardHeight, surface, prompter);
+        EXPECT_NEAR(item.X.value(), c.expectedX, 1e-9) << c.name;
+        EXPECT_EQ(item.Text, field) << c.name;
+        EXPECT_EQ(prompter.texts(), c.messages) << c.name;
+    }
+
+    // Too long even as printed: cut from the end of what is written while the printed line
+    // still sticks out, so the field stays whole and the printed line ends on the card.
+    const QString tail = QStringLiteral("ABCDEFGHIJKLMNOP");
+    CardItem item = textItem(field + tail, 20, 0);
+    item.X = Cell::real(5);
+    ScriptedPrompter prompter;
+    FitTextItem(item, kPortraitWidth, kCardHeight, surface, prompter);
+    EXPECT_EQ(item.X, Cell::integer(0));
+    ASSERT_TRUE(item.Text.startsWith(field)) << item.Text.toStdString();
+    const qsizetype kept = item.Text.size() - field.size();
+    ASSERT_LT(kept, tail.size());
+    CardItem shown = textItem(printed + tail.left(kept), 20, 0);
+    EXPECT_LE(MeasureRightEdge(shown, surface), kPortraitWidth);
+    shown.Text = printed + tail.left(kept + 1);
+    EXPECT_GT(MeasureRightEdge(shown, surface), kPortraitWidth);
+    EXPECT_EQ(prompter.texts(), (QStringList{kXMessage, kCutMessage, item.Text}));
+}
+
 TEST(FitTextItem, ALineTallerThanTheCardEndsAboveIt) {
     QtSurface surface;
     CardItem item = textItem(QStringLiteral("大"), pointsForHeight(70.4, surface));

@@ -566,6 +566,26 @@ TEST_F(MergeTest, TheListOfWhatSticksOutFollowsEachRowsCopiesAndNumbers) {
     EXPECT_TRUE(out[0].text.endsWith(QStringLiteral("10009")));
 }
 
+// A JAN code that carries a serial number is right for some cards of a row and wrong for
+// others (its check digit): every card of the row is tried, the first that fails listed.
+TEST_F(MergeTest, ABarcodeWithASerialNumberIsCheckedOnEveryCardOfItsRow) {
+    doc.ItemTable[2].Kind = Cell::integer(KindJANCode);
+    doc.ItemTable[2].Text = QStringLiteral("490123000000{連番}");  // only card 5 checks out
+    relayout();
+    const auto r = MergeTableReader::readBytes("氏名,会社,電話,枚数\n山田,東亜,03,5\n",
+                                               QStringLiteral("t.csv"));
+    ASSERT_TRUE(r.data);
+    const SheetLayout sheet = SheetLayoutOf(3);
+    MergeRun run(MergeRun::PerPerson::Cell, 0, 0);
+    ASSERT_EQ(ReadMergeCopies(run, *r.data, QStringLiteral("枚数"), sheet), std::nullopt);
+    const std::vector<StickingOutLine> out = FindStickingOutLines(
+        doc, *layout, *r.data, run, sheet.CellWidth, sheet.CellHeight, measuring, &sheet);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].slot, 2);
+    EXPECT_FALSE(out[0].barcodeFault.isEmpty());
+    EXPECT_EQ(out[0].text, QStringLiteral("4901230000001"));
+}
+
 // A printer that notes where each page's calls begin.
 struct PagedPrinter : RecordingPrinter {
     std::vector<std::size_t> pageStarts{0};

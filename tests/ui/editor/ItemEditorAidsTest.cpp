@@ -3,6 +3,7 @@
 #include "drawing/QtSurface.h"
 #include "files/CardFileFormat.h"
 #include "files/PreferencesFile.h"
+#include "output/BarcodeDrawing.h"
 #include "support/Controls.h"
 #include "support/GTestPrinters.h"
 #include "support/ScriptedCommonDialogs.h"
@@ -415,6 +416,21 @@ TEST_F(ItemEditorAidsTest, CentringAndAligningWithTheNearestItem) {
     menu("mnuAlignTop");
     EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("揃える相手の項目がありません。")});
     EXPECT_EQ(work().Y, Cell::real(35));
+}
+
+// A Code 128 numbering the cards is centred as its printed code stands: as wide as the first
+// card's number makes it, not as the field's own characters would.
+TEST_F(ItemEditorAidsTest, ACode128WithASerialNumberIsCentredAsItPrints) {
+    CardItem& code =
+        AddTestItem(state.Document, KindCode128, 5, 40, QStringLiteral("NO-{連番:100:1:4}"));
+    open(4);
+    menu("mnuCentreAcross");
+    CardItem printed = code;
+    printed.Text = QStringLiteral("NO-0100");
+    const double width = BarcodeBoxSize(printed).width();
+    EXPECT_NEAR(work().X.value(), (92 - width) / 2, 0.001);
+    EXPECT_DOUBLE_EQ(BarcodeBoxSize(work()).width(), width);
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
 }
 
 // The grid, the safe area and a guide are drawn on the screen over the canvas; the card's
