@@ -10,11 +10,11 @@
 //     --sheet N  --offset PX,PY  --pdf FILE  --printer NAME  --template  --calibration
 //     --export FILE  --format png|bmp  --dpi N  --help  --version
 //     --merge TABLE  --rows A-B  --per-person cell|sheet  --condense MIN  --copies-column NAME
-//     --force
+//     --force  --print-shop FILE  --trim WxH  --marks
 // An option's value follows it as the next argument or after "="; an option given twice keeps
 // its last value, each value checked as it comes.
 struct BatchOptions {
-    enum class Task { PrintCard, PrintTemplate, PrintCalibration, Export };
+    enum class Task { PrintCard, PrintTemplate, PrintCalibration, Export, PrintShop };
 
     Task task = Task::PrintCard;
     QString cardFile;               // empty: the sample card
@@ -34,6 +34,11 @@ struct BatchOptions {
     int condenseMinimum = 0;      // --condense MIN: percent, 50 ... 100; 0: lines not condensed
     QString copiesColumn;         // the column of TABLE that says how many cards each row wants
     bool force = false;  // print even what cannot be printed whole, or merged lines that stick out
+
+    QString printShopFile;            // Task::PrintShop: the print-shop PDF
+    std::optional<double> trimWidth;  // --trim WxH in mm; none: the card's own size
+    std::optional<double> trimHeight;
+    bool marks = false;  // --marks: trim marks around the bleed
 
     bool help = false;
     bool version = false;

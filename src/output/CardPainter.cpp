@@ -60,8 +60,9 @@ void CardPainter::paint(const Job& job) {
     // A line too long for the card (a merged name printed anyway) would run on across the
     // neighbouring card.
     if (printing)
-        m_surface.clipTo(job.originX, job.originY, job.originX + job.cardWidth,
-                         job.originY + job.cardHeight);
+        m_surface.clipTo(job.originX - job.bleed, job.originY - job.bleed,
+                         job.originX + job.cardWidth + job.bleed,
+                         job.originY + job.cardHeight + job.bleed);
     for (const Pass* pass = begin; pass != end; ++pass) {
         for (int slot = 1; slot <= count; ++slot) {
             if (printing) pendingEvents(job);
@@ -146,7 +147,8 @@ void CardPainter::DrawBackgroundItem(const Job& job, int slot, const CardItem& i
     if (picture.isNull())
         return unloadablePicture(job, slot, item.Text, job.originX, job.originY, job.cardWidth,
                                  job.cardHeight);
-    m_surface.drawPicture(picture, job.originX, job.originY, job.cardWidth, job.cardHeight);
+    m_surface.drawPicture(picture, job.originX - job.bleed, job.originY - job.bleed,
+                          job.cardWidth + 2 * job.bleed, job.cardHeight + 2 * job.bleed);
 }
 
 // At (X, Y), natural size when Width or Height is 0, else stretched (mirrored on an axis whose
