@@ -399,14 +399,22 @@ std::vector<ItemNearTrim> FindItemsNearTrim(const CardDocument& doc, const CharL
 }
 
 QString ItemNearTrimDescription(const CardDocument& doc, const ItemNearTrim& item) {
-    return QStringLiteral("item %1: \"%2\" comes within %3 mm of the trim (keep %4 mm inside)")
-        .arg(QString::number(item.slot), itemName(doc, item.slot), millimetres(item.distance),
+    const QString where =
+        item.distance >= 0
+            ? QStringLiteral("comes within %1 mm of the trim").arg(millimetres(item.distance))
+            : QStringLiteral("reaches %1 mm beyond the trim").arg(millimetres(-item.distance));
+    return QStringLiteral("item %1: \"%2\" %3 (keep %4 mm inside)")
+        .arg(QString::number(item.slot), itemName(doc, item.slot), where,
              millimetres(PrintShopPage::kSafeMargin));
 }
 
 QString ItemNearTrimCaption(const CardDocument& doc, const ItemNearTrim& item) {
-    return QStringLiteral("項目%1「%2」 仕上がり線まで %3 mm")
-        .arg(QString::number(item.slot), itemName(doc, item.slot), millimetres(item.distance));
+    const QString where =
+        item.distance >= 0
+            ? QStringLiteral("仕上がり線まで %1 mm").arg(millimetres(item.distance))
+            : QStringLiteral("仕上がり線から %1 mm はみ出し").arg(millimetres(-item.distance));
+    return QStringLiteral("項目%1「%2」 %3")
+        .arg(QString::number(item.slot), itemName(doc, item.slot), where);
 }
 
 bool WritePrintShopPdf(const QString& path, const PrintShopPage& page, int pages,

@@ -60,9 +60,10 @@ struct ItemNearTrim {
 std::vector<ItemNearTrim> FindItemsNearTrim(const CardDocument& doc, const CharLayout& layout,
                                             const PictureFinder& pictures, double trimWidth,
                                             double trimHeight);
-// "item N: "opening" comes within D mm of the trim", for standard error.
+// "item N: "opening" comes within D mm of the trim" (or "reaches D mm beyond the trim"), for
+// standard error.
 QString ItemNearTrimDescription(const CardDocument& doc, const ItemNearTrim& item);
-// The same for the window's list: "項目N「…」 仕上がり線まで D mm".
+// The same for the window's list: "項目N「…」 仕上がり線まで D mm" (or "… から D mm はみ出し").
 QString ItemNearTrimCaption(const CardDocument& doc, const ItemNearTrim& item);
 
 // Writes a print-shop PDF of `pages` pages to `path`. `drawCard(page, painterJob)` draws the

@@ -63,7 +63,9 @@ TEST_F(PrintShopCommand, ListsTheItemsNearTheTrimAndWritesTheChosenPage) {
     ASSERT_TRUE(answer.answered());
     EXPECT_EQ(listed, QStringList{QStringLiteral("項目1「端の行」 仕上がり線まで 2.0 mm")});
     ASSERT_EQ(listedNarrow.size(), 2);
-    EXPECT_TRUE(listedNarrow[1].startsWith(QStringLiteral("項目2「山田」")))
+    EXPECT_TRUE(listedNarrow[1].startsWith(QStringLiteral("項目2「山田」 仕上がり線から ")))
+        << listedNarrow[1].toStdString();
+    EXPECT_TRUE(listedNarrow[1].endsWith(QStringLiteral(" mm はみ出し")))
         << listedNarrow[1].toStdString();
     EXPECT_EQ(okText, QStringLiteral("このまま出力..."));
     ASSERT_EQ(dialogs.saveRequests().size(), 1u);
