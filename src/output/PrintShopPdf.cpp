@@ -2,6 +2,7 @@
 
 #include "document/CardDocument.h"
 #include "document/CharLayout.h"
+#include "drawing/ImageSurface.h"
 #include "drawing/QtSurface.h"
 #include "output/ItemBox.h"
 #include "output/MergedCard.h"
@@ -13,6 +14,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <ghostscript/iapi.h>
@@ -34,6 +36,7 @@ namespace {
 
 constexpr double kPointsPerMm = 72.0 / 25.4;
 constexpr int kDotsPerInch = 1200;
+constexpr int kFlattenDotsPerInch = 600;
 
 QString opening(const QString& text) {
     constexpr qsizetype kShown = 20;
@@ -49,11 +52,113 @@ QString itemName(const CardDocument& doc, int slot) {
 
 QString millimetres(double mm) { return QString::number(mm, 'f', 1); }
 
+// One layer of the card: only its pictures (Pictures), or everything else (Rest), on `page`;
+// everything that measures, sets fonts, clips and places goes to `page` in both.
+class LayerSurface : public DrawingSurface {
+public:
+    enum class Layer { Pictures, Rest };
+    LayerSurface(DrawingSurface& page, Layer layer)
+        : m_page(page), m_pictures(layer == Layer::Pictures) {}
+
+    bool setFontName(const QString& name) override { return m_page.setFontName(name); }
+    QString fontName() const override { return m_page.fontName(); }
+    void setFontSize(double points) override { m_page.setFontSize(points); }
+    double fontSize() const override { return m_page.fontSize(); }
+    void setFontBold(bool on) override { m_page.setFontBold(on); }
+    bool fontBold() const override { return m_page.fontBold(); }
+    void setFontItalic(bool on) override { m_page.setFontItalic(on); }
+    bool fontItalic() const override { return m_page.fontItalic(); }
+    void setFontUnderline(bool on) override { m_page.setFontUnderline(on); }
+    bool fontUnderline() const override { return m_page.fontUnderline(); }
+    void setFontStrikethru(bool on) override { m_page.setFontStrikethru(on); }
+    bool fontStrikethru() const override { return m_page.fontStrikethru(); }
+    void setFontStretch(double ratio) override { m_page.setFontStretch(ratio); }
+    double fontStretch() const override { return m_page.fontStretch(); }
+    void setTextColor(std::uint32_t bgr) override { m_page.setTextColor(bgr); }
+    std::uint32_t textColor() const override { return m_page.textColor(); }
+    double textWidth(const QString& text) override { return m_page.textWidth(text); }
+    double textHeight(const QString& text) override { return m_page.textHeight(text); }
+    double emMillimetres() const override { return m_page.emMillimetres(); }
+    void measureCharacters(std::span<const char32_t> characters, std::span<double> widths,
+                           std::span<double> heights) override {
+        m_page.measureCharacters(characters, widths, heights);
+    }
+    std::unique_ptr<PreparedCharacters> prepareCharacters(
+        std::span<const char32_t> characters) override {
+        return m_page.prepareCharacters(characters);
+    }
+    void drawPrepared(double x, double y, PreparedCharacters& line,
+                      std::span<const double> offsets) override {
+        if (!m_pictures) m_page.drawPrepared(x, y, line, offsets);
+    }
+    void drawText(double x, double y, const QString& text) override {
+        if (!m_pictures) m_page.drawText(x, y, text);
+    }
+    void drawCharacters(double x, double y, const QStringList& characters,
+                        std::span<const double> offsets) override {
+        if (!m_pictures) m_page.drawCharacters(x, y, characters, offsets);
+    }
+    void drawColumn(double x, double y, const QStringList& cells,
+                    std::span<const double> offsets) override {
+        if (!m_pictures) m_page.drawColumn(x, y, cells, offsets);
+    }
+    void drawLine(double x1, double y1, double x2, double y2, std::uint32_t bgr) override {
+        if (!m_pictures) m_page.drawLine(x1, y1, x2, y2, bgr);
+    }
+    void drawRect(double x1, double y1, double x2, double y2, std::uint32_t bgr) override {
+        if (!m_pictures) m_page.drawRect(x1, y1, x2, y2, bgr);
+    }
+    void setLineMode(LineMode mode) override { m_page.setLineMode(mode); }
+    LineMode lineMode() const override { return m_page.lineMode(); }
+    void setLineStyle(LineStyle style) override { m_page.setLineStyle(style); }
+    LineStyle lineStyle() const override { return m_page.lineStyle(); }
+    void drawPicture(const Picture& picture, double x, double y) override {
+        if (m_pictures) m_page.drawPicture(picture, x, y);
+    }
+    void drawPicture(const Picture& picture, double x, double y, double width,
+                     double height) override {
+        if (m_pictures) m_page.drawPicture(picture, x, y, width, height);
+    }
+    void fillShape(const QPainterPath& shape, std::uint32_t bgr) override {
+        if (!m_pictures) m_page.fillShape(shape, bgr);
+    }
+    void fillRects(std::span<const QRectF> rects, std::uint32_t bgr) override {
+        if (!m_pictures) m_page.fillRects(rects, bgr);
+    }
+    void clipTo(double x1, double y1, double x2, double y2) override {
+        m_page.clipTo(x1, y1, x2, y2);
+    }
+    void unclip() override { m_page.unclip(); }
+    void setPlacement(const QTransform& placement) override { m_page.setPlacement(placement); }
+    QTransform placement() const override { return m_page.placement(); }
+
+private:
+    DrawingSurface& m_page;
+    bool m_pictures;
+};
+
+// Whether Qt's file holds anything see-through: a picture with an alpha channel (a soft mask)
+// or a graphics state that paints at less than full opacity.
+bool holdsTransparency(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    // Qt's graphics states say "/SMask /None"; a mask is a stream or a dictionary.
+    static const QRegularExpression seeThrough(
+        QStringLiteral(R"(/SMask\s*(\d|<<)|/(ca|CA)\s+0?\.\d)"));
+    return seeThrough.match(QString::fromLatin1(file.readAll())).hasMatch();
+}
+
 // The card drawn with Qt on pages as large as the print-shop page or a little larger (Qt keeps
 // page sizes in whole points), the trim `inset` mm from the top-left corner.
+//
+// PDF/X-1a has no transparency, and Ghostscript would make a page with any of it one picture,
+// its text no longer text. With `flatten`, the pictures of each page (backgrounds and placed
+// pictures, which are all that can be see-through) are first painted together at
+// kFlattenDotsPerInch onto one opaque picture beneath everything, and the rest of the card (text,
+// lines, QR codes and barcodes) is drawn over it as before.
 bool drawWithQt(const QString& path, const PrintShopPage& page, int pages,
                 const std::function<bool(int, DrawingSurface&, const CardPainter::Job&)>& drawCard,
-                QString& error) {
+                bool flatten, QString& error) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         error = QStringLiteral("一時ファイルを作れません（") + path + QStringLiteral("）。");
@@ -86,7 +191,25 @@ bool drawWithQt(const QString& path, const PrintShopPage& page, int pages,
             error = QStringLiteral("次のページを始められません。");
             return false;
         }
-        if (!drawCard(i, surface, job)) {
+        bool drawn = false;
+        if (flatten) {
+            ImageSurface pictures(page.pageWidth(), page.pageHeight(), kFlattenDotsPerInch);
+            LayerSurface picturesOnly(pictures, LayerSurface::Layer::Pictures);
+            LayerSurface rest(surface, LayerSurface::Layer::Rest);
+            drawn = drawCard(i, picturesOnly, job);
+            if (drawn) {
+                painter.save();
+                painter.setRenderHint(QPainter::LosslessImageRendering, true);
+                const double dots = kDotsPerInch / 25.4;
+                painter.drawImage(QRectF(0, 0, page.pageWidth() * dots, page.pageHeight() * dots),
+                                  pictures.image().convertToFormat(QImage::Format_RGB32));
+                painter.restore();
+                drawn = drawCard(i, rest, job);
+            }
+        } else {
+            drawn = drawCard(i, surface, job);
+        }
+        if (!drawn) {
             surface.detachPainter();
             painter.end();
             return false;
@@ -435,7 +558,9 @@ bool WritePrintShopPdf(const QString& path, const PrintShopPage& page, int pages
     const QString prepared = work.filePath(QStringLiteral("prepared.pdf"));
     const QString definitions = work.filePath(QStringLiteral("pdfx.ps"));
     const QString converted = work.filePath(QStringLiteral("converted.pdf"));
-    if (!drawWithQt(drawn, page, pages, drawCard, error)) return false;
+    if (!drawWithQt(drawn, page, pages, drawCard, false, error)) return false;
+    if (holdsTransparency(drawn) && !drawWithQt(drawn, page, pages, drawCard, true, error))
+        return false;
     if (!prepareForConversion(drawn, prepared, page, error)) return false;
     QFile defs(definitions);
     if (!defs.open(QIODevice::WriteOnly) || defs.write(pdfxDefinitions()) < 0 || !defs.flush()) {
@@ -451,15 +576,15 @@ bool WritePrintShopPdf(const QString& path, const PrintShopPage& page, int pages
 bool WritePrintShopCard(const QString& path, const PrintShopPage& page, const CardDocument& doc,
                         const CharLayout& layout, Prompter& prompter, const PictureFinder& pictures,
                         QString& error) {
-    std::unique_ptr<CardPainter> painter;
+    const PictureFinder once = pictures.loadingOnce();
+    PictureReports reports;
     return WritePrintShopPdf(
         path, page, 1,
         [&](int, DrawingSurface& surface, const CardPainter::Job& base) {
             CardPainter::Job job = base;
             job.defaultFontName = doc.ItemDefaults.FontName;
-            if (!painter)
-                painter = std::make_unique<CardPainter>(doc, layout, surface, prompter, pictures);
-            painter->paint(job);
+            job.pictureReports = &reports;
+            CardPainter(doc, layout, surface, prompter, once).paint(job);
             return true;
         },
         error);
@@ -481,18 +606,16 @@ bool WritePrintShopMerge(
                                        page.trimHeight));
         }
     }
-    std::unique_ptr<CardPainter> painter;
+    PictureReports reports;
     return WritePrintShopPdf(
         path, page, lastRow - firstRow + 1,
         [&](int p, DrawingSurface& surface, const CardPainter::Job& base) {
             card.fill(firstRow + p, p);
             CardPainter::Job job = base;
             job.defaultFontName = doc.ItemDefaults.FontName;
-            // One painter for the whole file: each picture is decoded once and held once.
-            if (!painter)
-                painter = std::make_unique<CardPainter>(card.document(), card.layout(), surface,
-                                                        prompter, once);
-            painter->paint(job);
+            // Each picture file is decoded once for the file and reported once.
+            job.pictureReports = &reports;
+            CardPainter(card.document(), card.layout(), surface, prompter, once).paint(job);
             return true;
         },
         error);

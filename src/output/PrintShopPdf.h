@@ -66,9 +66,11 @@ QString ItemNearTrimDescription(const CardDocument& doc, const ItemNearTrim& ite
 // The same for the window's list: "項目N「…」 仕上がり線まで D mm" (or "… から D mm はみ出し").
 QString ItemNearTrimCaption(const CardDocument& doc, const ItemNearTrim& item);
 
-// Writes a print-shop PDF of `pages` pages to `path`. `drawCard(page, painterJob)` draws the
-// card of page `page` (from 0) with a CardPainter on `surface` using the job given, which places
-// the card on its page; it returns false to stop (then nothing is written). The target is
+// Writes a print-shop PDF of `pages` pages to `path`. `drawCard(page, surface, job)` draws the
+// card of page `page` (from 0) with a CardPainter made on `surface` using the job given, which
+// places the card on its page; it may be called more than once for a page, each time on another
+// surface (a card with see-through pictures is drawn in two layers); it returns false to stop
+// (then nothing is written). The target is
 // replaced only when the whole file was made. False with `error` set to a message for the user
 // when the file could not be made.
 bool WritePrintShopPdf(const QString& path, const PrintShopPage& page, int pages,

@@ -319,4 +319,38 @@ TEST_F(PrintShopPdfTest, AMergeMakesOnePagePerRow) {
                     .out.contains(QRegularExpression(QStringLiteral(R"(Pages:\s+3\n)"))));
 }
 
+// PDF/X-1a has no transparency: a half see-through picture over a background is flattened with
+// it into one opaque picture, the background showing through, while the text over them stays
+// text in its embedded font.
+TEST_F(PrintShopPdfTest, SeeThroughPicturesAreFlattenedAndTheTextStaysText) {
+    AddTestItem(doc, KindBackground, 0, 0,
+                pictures.png(QStringLiteral("green.png"), 91, 55, QColor(0, 200, 0)));
+    QImage halfRed(40, 40, QImage::Format_ARGB32);
+    halfRed.fill(QColor(255, 0, 0, 128));
+    const QString see = pictures.path(QStringLiteral("half.png"));
+    ASSERT_TRUE(halfRed.save(see, "PNG"));
+    CardItem& picture = AddTestItem(doc, KindPicture, 10, 10, see);
+    picture.Spacing = Cell::integer(20);
+    picture.Height = Cell::integer(20);
+    addLine(12, 15, QStringLiteral("透明の下"));
+    const QString pdf = write(QStringLiteral("see-through.pdf"), PrintShopPage());
+
+    const QString content = uncompressed(pdf, dir.filePath(QStringLiteral("see-through.qdf")));
+    EXPECT_FALSE(content.contains(QRegularExpression(QStringLiteral(R"(/SMask\s*(\d|<<))"))));
+    EXPECT_TRUE(runTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")})
+                    .out.contains(QStringLiteral("透明の下")));
+    EXPECT_EQ(runTool(QStringLiteral("pdffonts"), {pdf}).out.split('\n', Qt::SkipEmptyParts).size(),
+              3);
+    const QImage page = RenderPdfPage(pdf, 150, dir.filePath(QStringLiteral("see")));
+    ASSERT_FALSE(page.isNull());
+    const double dots = 150 / 25.4;
+    // 3 mm of bleed to the card's edge: the picture's lower middle at (3 + 20, 3 + 27) mm.
+    const QColor mixed = page.pixelColor(int(23 * dots), int(30 * dots));
+    EXPECT_GT(mixed.red(), 80) << mixed.name().toStdString();
+    EXPECT_GT(mixed.green(), 40) << mixed.name().toStdString();
+    const QColor background = page.pixelColor(int(60 * dots), int(50 * dots));
+    EXPECT_LT(background.red(), 80) << background.name().toStdString();
+    EXPECT_GT(background.green(), 100) << background.name().toStdString();
+}
+
 }  // namespace
