@@ -425,10 +425,12 @@ std::optional<BatchOptions> BatchOptions::parse(const QStringList& arguments, QS
         return std::nullopt;
     }
     if (printShop && (given.templ || given.calibration || exporting || !o.pdfFile.isEmpty() ||
-                      !o.printerName.isEmpty() || o.offsetX || o.sheetPerPerson)) {
+                      !o.printerName.isEmpty() || o.offsetX || o.sheetPerPerson ||
+                      !o.copiesColumn.isEmpty() || o.condenseMinimum > 0)) {
         error = QStringLiteral(
-            "--print-shop writes its own file; it takes none of --template, --calibration, "
-            "--export, --pdf, --printer, --offset and --per-person sheet");
+            "--print-shop writes one page per card; it takes none of --template, "
+            "--calibration, --export, --pdf, --printer, --offset, --per-person sheet, "
+            "--copies-column and --condense");
         return std::nullopt;
     }
     if (given.dpiGiven && !exporting) {

@@ -232,7 +232,8 @@ bool drawWithQt(const QString& path, const PrintShopPage& page, int pages,
 // colour passes unchanged, to be converted through the profile.
 class BlackAsK : public QPDFObjectHandle::TokenFilter {
 public:
-    explicit BlackAsK(std::set<std::string> rgbNames) : m_rgbNames(std::move(rgbNames)) {}
+    BlackAsK(std::set<std::string> rgbNames, std::set<std::string> grayNames)
+        : m_rgbNames(std::move(rgbNames)), m_grayNames(std::move(grayNames)) {}
 
     void handleToken(const QPDFTokenizer::Token& token) override {
         if (token.getType() != QPDFTokenizer::tt_word) {
@@ -252,7 +253,7 @@ public:
         if (fill || stroke) {
             const std::string& space = fill ? m_fillSpace : m_strokeSpace;
             const bool rgb = op == "rg" || op == "RG" || m_rgbNames.count(space) > 0;
-            const bool gray = op == "g" || op == "G" || space == "/DeviceGray";
+            const bool gray = op == "g" || op == "G" || m_grayNames.count(space) > 0;
             const std::size_t wanted = rgb ? 3 : gray ? 1 : 0;
             black = wanted > 0 && operands.size() == wanted;
             for (const std::string& v : operands) black = black && isZero(v);
@@ -282,6 +283,7 @@ private:
         return end && *end == '\0' && d == 0;
     }
     std::set<std::string> m_rgbNames;
+    std::set<std::string> m_grayNames;
     std::string m_fillSpace = "/DeviceGray";
     std::string m_strokeSpace = "/DeviceGray";
     std::vector<QPDFTokenizer::Token> m_pending;
@@ -318,11 +320,15 @@ bool prepareForConversion(const QString& in, const QString& out, const PrintShop
             QPDFObjectHandle media = p.getObjectHandle().getKey("/MediaBox");
             const double qtHeight = media.isRectangle() ? media.getArrayAsRectangle().ury : 0;
             std::set<std::string> rgbNames{"/DeviceRGB"};
+            std::set<std::string> grayNames{"/DeviceGray"};
             QPDFObjectHandle spaces = p.getAttribute("/Resources", false).getKey("/ColorSpace");
             if (spaces.isDictionary())
                 for (const std::string& key : spaces.getKeys())
-                    if (spaces.getKey(key).isNameAndEquals("/DeviceRGB")) rgbNames.insert(key);
-            p.addContentTokenFilter(std::make_shared<BlackAsK>(rgbNames));
+                    if (spaces.getKey(key).isNameAndEquals("/DeviceRGB"))
+                        rgbNames.insert(key);
+                    else if (spaces.getKey(key).isNameAndEquals("/DeviceGray"))
+                        grayNames.insert(key);
+            p.addContentTokenFilter(std::make_shared<BlackAsK>(rgbNames, grayNames));
             const std::string shift =
                 "1 0 0 1 0 " + QString::number(exactHeight - qtHeight, 'f', 6).toStdString() +
                 " cm\n";

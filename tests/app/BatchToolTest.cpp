@@ -132,6 +132,7 @@ TEST(BatchOptions, UsageErrorsSayWhatIsWrong) {
         {"--print-shop", "s.pdf", "--pdf", "x.pdf"},
         {"--print-shop", "s.pdf", "--template"},
         {"--print-shop="},
+        {"--print-shop", "s.pdf", "--merge", "t.csv", "--copies-column", "枚数"},
     };
     for (const QStringList& args : bad) {
         QString error;
@@ -1362,4 +1363,11 @@ TEST(BatchTool, APrintShopFileListsItemsNearTheTrimAndHasAPagePerRow) {
         << merged.err.toStdString();
     EXPECT_EQ(PdfPages::read(t.path("merged.pdf")).pages, 3);
     EXPECT_EQ(PdfTextIn(t.path("merged.pdf"), 3, QRectF(0, 0, 200, 200)), QStringLiteral("鈴木"));
+
+    // A file that cannot be written: the reason and status 1.
+    const ToolRun unwritable =
+        t.run({"--print-shop", t.path("no/such/folder/x.pdf"), t.path("shop.tvr")});
+    EXPECT_EQ(unwritable.exitCode, 1);
+    EXPECT_TRUE(unwritable.err.contains(QStringLiteral("PDFファイルを書き込めませんでした（")))
+        << unwritable.err.toStdString();
 }
