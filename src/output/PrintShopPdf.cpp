@@ -167,6 +167,8 @@ bool drawWithQt(const QString& path, const PrintShopPage& page, int pages,
     QPdfWriter writer(&file);
     writer.setResolution(kDotsPerInch);
     writer.setCreator(QStringLiteral("タヴリン"));
+    // Ghostscript carries the title over; a PDF/X file must have one.
+    writer.setTitle(QStringLiteral("入稿用PDF"));
     const QSizeF points(std::ceil(page.pageWidth() * kPointsPerMm),
                         std::ceil(page.pageHeight() * kPointsPerMm));
     writer.setPageLayout(
@@ -364,14 +366,25 @@ QByteArray postScriptString(const QByteArray& text) {
     return out + ')';
 }
 
+// `text` as a PDF text string: UTF-16BE after its byte order mark.
+QByteArray textString(const QString& text) {
+    QByteArray bytes("\xFE\xFF");
+    for (const QChar c : text) {
+        bytes += static_cast<char>(c.unicode() >> 8);
+        bytes += static_cast<char>(c.unicode() & 0xFF);
+    }
+    return postScriptString(bytes);
+}
+
 // The PDF/X-1a declarations: the version in the document information, and the output intent
 // with the CMYK profile embedded.
 QByteArray pdfxDefinitions() {
     const QByteArray profile = postScriptString(PrintShopProfilePath().toUtf8());
     const QByteArray description = postScriptString(PrintShopProfileDescription().toUtf8());
     return "[ /GTS_PDFXVersion (PDF/X-1a:2001) /GTS_PDFXConformance (PDF/X-1a:2001)\n"
-           "  /Title (\\345\\205\\245\\347\\250\\277\\347\\224\\250PDF) /Trapped /False "
-           "/DOCINFO pdfmark\n"
+           "  /Title " +
+           textString(QStringLiteral("入稿用PDF")) +
+           " /Trapped /False /DOCINFO pdfmark\n"
            "[/_objdef {icc_PDFX} /type /stream /OBJ pdfmark\n"
            "[{icc_PDFX} << /N 4 >> /PUT pdfmark\n"
            "[{icc_PDFX} " +
@@ -575,6 +588,11 @@ bool WritePrintShopPdf(const QString& path, const PrintShopPage& page, int pages
         return false;
     }
     defs.close();
+    if (!QFile::exists(PrintShopProfilePath())) {
+        error = QStringLiteral("CMYKのカラープロファイルが見つかりません（") +
+                PrintShopProfilePath() + QStringLiteral("）。");
+        return false;
+    }
     if (!convertToPdfx(prepared, converted, definitions, error)) return false;
     return finish(converted, path, page, error);
 }

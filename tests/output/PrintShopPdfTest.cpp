@@ -200,6 +200,9 @@ TEST_F(PrintShopPdfTest, ColoursAreCmykWithBlackAsPureK) {
 
     const QString info = runTool(QStringLiteral("pdfinfo"), {pdf}).out;
     EXPECT_TRUE(info.contains(QStringLiteral("PDF/X-1a:2001"))) << info.toStdString();
+    // PDF/X asks for a title.
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+入稿用PDF\n"))))
+        << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral(R"(PDF version:\s+1\.3)"))));
     EXPECT_TRUE(content.contains(QStringLiteral("/GTS_PDFX")));
     EXPECT_TRUE(content.contains(QStringLiteral("/DestOutputProfile")));
