@@ -209,7 +209,8 @@ TEST_F(PrintShopPdfTest, ColoursAreCmykWithBlackAsPureK) {
 }
 
 // With marks, at 600 dpi: ink on every mark where it belongs, beyond the bleed, and nothing at
-// all inside the bleed of an empty card; without marks a background picture covers the bleed.
+// all inside the bleed of an empty card; without marks a background picture covers the bleed,
+// the card itself showing it as a sheet does.
 TEST_F(PrintShopPdfTest, MarksStandOutsideTheBleedAndABackgroundCoversIt) {
     constexpr int kDpi = 600;
     PrintShopPage page;
@@ -252,15 +253,41 @@ TEST_F(PrintShopPdfTest, MarksStandOutsideTheBleedAndABackgroundCoversIt) {
             inkInside += qGray(marked.pixel(x, y)) < 250;
     EXPECT_EQ(inkInside, 0);
 
-    AddTestItem(doc, KindBackground, 0, 0,
-                pictures.png(QStringLiteral("back.png"), 91, 55, QColor(0, 160, 0)));
+    // A green background, one pixel a millimetre, with a blue stripe along its first 3 mm: the
+    // card shows the stripe where it shows it on a sheet, and the bleed beyond it mirrors it.
+    QImage striped(91, 55, QImage::Format_RGB32);
+    striped.fill(QColor(0, 160, 0));
+    for (int y = 0; y < 55; ++y)
+        for (int x = 0; x < 3; ++x) striped.setPixelColor(x, y, QColor(0, 0, 255));
+    const QString back = pictures.path(QStringLiteral("back.png"));
+    ASSERT_TRUE(striped.save(back, "PNG"));
+    AddTestItem(doc, KindBackground, 0, 0, back);
     const QImage bled = RenderPdfPage(write(QStringLiteral("bled.pdf"), PrintShopPage()), 150,
                                       dir.filePath(QStringLiteral("bled")));
     ASSERT_FALSE(bled.isNull());
-    for (const Point& p :
-         {Point{"bleed, top left", 0.5, 0.5}, Point{"bleed, bottom right", 96.5, 60.5},
-          Point{"card's middle", 48.5, 30.5}})
-        EXPECT_TRUE(InkNear(bled, p.x, p.y, 150, 1, true)) << p.name;
+    const double px = 150 / 25.4;
+    const auto colourAt = [&](double xMm, double yMm) {
+        return bled.pixelColor(int(xMm * px), int(yMm * px));
+    };
+    struct Expected {
+        const char* name;
+        double x, y;
+        bool blue;
+    };
+    const Expected expected[] = {
+        {"left bleed, the stripe mirrored", 1.5, 30, true},
+        {"the stripe on the card", 4.5, 30, true},
+        {"beside the stripe", 7.5, 30, false},
+        {"top left corner of the bleed", 1, 1, true},
+        {"right bleed", 95.5, 30, false},
+        {"bottom bleed", 48.5, 60, false},
+    };
+    for (const Expected& e : expected) {
+        const QColor c = colourAt(e.x, e.y);
+        EXPECT_EQ(c.blue() > 150 && c.green() < 100, e.blue)
+            << e.name << " " << c.name().toStdString();
+        EXPECT_TRUE(c.blue() > 150 || c.green() > 100) << e.name << " " << c.name().toStdString();
+    }
 }
 
 // A line 2 mm from the left edge is listed, one 3 mm in is not; a picture that reaches within
