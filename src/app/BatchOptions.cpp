@@ -229,6 +229,44 @@ const Option kOptions[] = {
      [](const QString& value, Given& g, QString& error) {
          return TakeBackOffset(value, g.o, error);
      }},
+    {"print-shop", "FILE",
+     "write the card for a print shop instead of printing: a PDF/X-1a\n"
+     "file in CMYK, one page per card (per row with --merge), the\n"
+     "trim plus 3 mm of bleed, with TrimBox and BleedBox; items closer\n"
+     "than 3 mm to the trim are listed on standard error",
+     [](const QString& value, Given& g, QString& error) {
+         if (value.isEmpty()) {
+             error = QStringLiteral("--print-shop needs the name of the PDF file");
+             return false;
+         }
+         g.o.printShopFile = value;
+         return true;
+     }},
+    {"trim", "WxH",
+     "the finished size of --print-shop in mm (such as 91x55);\n"
+     "without it, the card's size on the sheet",
+     [](const QString& value, Given& g, QString& error) {
+         const QStringList parts = value.toLower().split(QLatin1Char('x'));
+         bool okW = false, okH = false;
+         const double w = parts.value(0).trimmed().toDouble(&okW);
+         const double h = parts.size() == 2 ? parts[1].trimmed().toDouble(&okH) : 0;
+         if (parts.size() != 2 || !okW || !okH || !(w >= 10 && w <= 500) ||
+             !(h >= 10 && h <= 500)) {
+             error = QStringLiteral(
+                         "--trim needs WxH in mm from 10 to 500 (such as 91x55), not "
+                         "\"%1\"")
+                         .arg(value);
+             return false;
+         }
+         g.o.trimWidth = w;
+         g.o.trimHeight = h;
+         return true;
+     }},
+    {"marks", "", "add Japanese trim marks around the bleed of --print-shop",
+     [](const QString&, Given& g, QString&) {
+         g.o.marks = true;
+         return true;
+     }},
     {"help", "", "print this text and end",
      [](const QString&, Given& g, QString&) {
          g.o.help = true;
@@ -418,6 +456,20 @@ std::optional<BatchOptions> BatchOptions::parse(const QStringList& arguments, QS
             "--calibration and --export");
         return std::nullopt;
     }
+    const bool printShop = !o.printShopFile.isEmpty();
+    if ((o.trimWidth || o.marks) && !printShop) {
+        error = QStringLiteral("--trim and --marks go with --print-shop");
+        return std::nullopt;
+    }
+    if (printShop && (given.templ || given.calibration || exporting || !o.pdfFile.isEmpty() ||
+                      !o.printerName.isEmpty() || o.offsetX || o.sheetPerPerson ||
+                      !o.copiesColumn.isEmpty() || o.condenseMinimum > 0)) {
+        error = QStringLiteral(
+            "--print-shop writes one page per card; it takes none of --template, "
+            "--calibration, --export, --pdf, --printer, --offset, --per-person sheet, "
+            "--copies-column and --condense");
+        return std::nullopt;
+    }
     if (given.dpiGiven && !exporting) {
         error = QStringLiteral("--dpi is the resolution of --export");
         return std::nullopt;
@@ -451,7 +503,8 @@ std::optional<BatchOptions> BatchOptions::parse(const QStringList& arguments, QS
         }
     }
     if (!CheckTwoSided(o, given.templ || given.calibration, exporting, error)) return std::nullopt;
-    o.task = given.templ         ? Task::PrintTemplate
+    o.task = printShop           ? Task::PrintShop
+             : given.templ       ? Task::PrintTemplate
              : given.calibration ? Task::PrintCalibration
              : exporting         ? Task::Export
                                  : Task::PrintCard;

@@ -10,11 +10,11 @@
 //     --sheet N  --offset PX,PY  --pdf FILE  --printer NAME  --template  --calibration
 //     --export FILE  --format png|bmp  --dpi N  --help  --version
 //     --merge TABLE  --rows A-B  --per-person cell|sheet  --condense MIN  --copies-column NAME
-//     --table-sheet NAME  --force
+//     --table-sheet NAME  --force  --print-shop FILE  --trim WxH  --marks
 // An option's value follows it as the next argument or after "="; an option given twice keeps
 // its last value, each value checked as it comes.
 struct BatchOptions {
-    enum class Task { PrintCard, PrintTemplate, PrintCalibration, Export };
+    enum class Task { PrintCard, PrintTemplate, PrintCalibration, Export, PrintShop };
 
     Task task = Task::PrintCard;
     QString cardFile;               // empty: the sample card
@@ -48,6 +48,10 @@ struct BatchOptions {
     // Whether any of the four was given.
     bool twoSided() const { return !backFile.isEmpty() || side || duplexGiven || backOffsetX; }
     bool duplexGiven = false;
+    QString printShopFile;            // Task::PrintShop: the print-shop PDF
+    std::optional<double> trimWidth;  // --trim WxH in mm; none: the card's own size
+    std::optional<double> trimHeight;
+    bool marks = false;  // --marks: trim marks around the bleed
 
     bool help = false;
     bool version = false;

@@ -3,6 +3,7 @@
 #include "app/BatchMerge.h"
 #include "app/BatchOptions.h"
 #include "app/BatchOptions_TwoSided.h"
+#include "app/BatchPrintShop.h"
 #include "app/StderrPrompter.h"
 #include "document/CardDocument.h"
 #include "document/CharLayout.h"
@@ -206,12 +207,15 @@ int main(int argc, char** argv) {
     if (!options.cardFile.isEmpty() &&
         !readCard(options.cardFile, doc, *layout, sheet, measuring, prompter))
         return kFailed;
-    const bool drawsTheCard =
-        options.task == BatchOptions::Task::PrintCard || options.task == BatchOptions::Task::Export;
+    const bool drawsTheCard = options.task == BatchOptions::Task::PrintCard ||
+                              options.task == BatchOptions::Task::Export ||
+                              options.task == BatchOptions::Task::PrintShop;
     if (drawsTheCard && !mayPrintWhatItCan(doc, options.force)) return kFailed;
     // A serial number counts the cards of a merge; without a table every cell would show the
     // same card, so the card is refused rather than printed with its braces.
-    if (options.task == BatchOptions::Task::PrintCard && options.mergeFile.isEmpty()) {
+    if ((options.task == BatchOptions::Task::PrintCard ||
+         options.task == BatchOptions::Task::PrintShop) &&
+        options.mergeFile.isEmpty()) {
         if (const std::optional<QString> serial = SerialNumberWithoutTableMessage(doc)) {
             say(stderr, QStringLiteral("tavrin-print: %1\n")
                             .arg(QString(*serial).replace(QLatin1Char('\r'), QLatin1Char('\n'))));
@@ -220,6 +224,9 @@ int main(int argc, char** argv) {
     }
     // A card from another machine names its pictures by paths of that machine.
     const PictureFinder pictures(doc.DataDir, AppDir());
+
+    if (options.task == BatchOptions::Task::PrintShop)
+        return RunBatchPrintShop(options, doc, *layout, sheet, prompter, pictures, measuring);
 
     if (options.task == BatchOptions::Task::Export) {
         ImageSurface image(0, 0, options.dpi);
@@ -250,6 +257,7 @@ int main(int argc, char** argv) {
             made = PrintCalibrationSheet(*printer, prompter);
             break;
         case BatchOptions::Task::Export:
+        case BatchOptions::Task::PrintShop:
             break;
     }
     return made ? kMade : kFailed;

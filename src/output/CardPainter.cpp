@@ -60,8 +60,9 @@ void CardPainter::paint(const Job& job) {
     // A line too long for the card (a merged name printed anyway) would run on across the
     // neighbouring card.
     if (printing)
-        m_surface.clipTo(job.originX, job.originY, job.originX + job.cardWidth,
-                         job.originY + job.cardHeight);
+        m_surface.clipTo(job.originX - job.bleed, job.originY - job.bleed,
+                         job.originX + job.cardWidth + job.bleed,
+                         job.originY + job.cardHeight + job.bleed);
     for (const Pass* pass = begin; pass != end; ++pass) {
         for (int slot = 1; slot <= count; ++slot) {
             if (job.drawnSlots && (static_cast<std::size_t>(slot) >= job.drawnSlots->size() ||
@@ -149,7 +150,23 @@ void CardPainter::DrawBackgroundItem(const Job& job, int slot, const CardItem& i
     if (picture.isNull())
         return unloadablePicture(job, slot, item.Text, job.originX, job.originY, job.cardWidth,
                                  job.cardHeight);
-    m_surface.drawPicture(picture, job.originX, job.originY, job.cardWidth, job.cardHeight);
+    const double x = job.originX;
+    const double y = job.originY;
+    const double w = job.cardWidth;
+    const double h = job.cardHeight;
+    m_surface.drawPicture(picture, x, y, w, h);
+    if (job.bleed <= 0) return;
+    // The bleed is filled with the picture mirrored across each edge and corner, so that the
+    // card itself shows exactly what it shows on a sheet and the picture runs on seamlessly to
+    // where the cut may fall; the clip keeps only the bleed's strip of each copy.
+    for (const int across : {-1, 0, 1}) {
+        for (const int down : {-1, 0, 1}) {
+            if (across == 0 && down == 0) continue;
+            const double cx = across < 0 ? x : across > 0 ? x + 2 * w : x;
+            const double cy = down < 0 ? y : down > 0 ? y + 2 * h : y;
+            m_surface.drawPicture(picture, cx, cy, across == 0 ? w : -w, down == 0 ? h : -h);
+        }
+    }
 }
 
 // At (X, Y), natural size when Width or Height is 0, else stretched (mirrored on an axis whose

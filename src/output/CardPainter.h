@@ -61,6 +61,10 @@ public:
         // cell of cardHeight x cardWidth mm at the same corner (PortraitCellTurn); the clip is
         // that cell.
         bool turnedIntoCell = false;
+        // PrintedCell: mm of the card's surroundings on every side that the clip lets through
+        // and a background picture covers, mirrored across the card's edges (a print-shop
+        // page's bleed); 0 on a sheet.
+        double bleed = 0;
         // PrintedCell: the font used where the printer refuses an item's font.
         QString defaultFontName;
         // PrintedCell: lets the windows handle pending events, before every slot examined

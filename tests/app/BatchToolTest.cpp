@@ -130,6 +130,15 @@ TEST(BatchOptions, UsageErrorsSayWhatIsWrong) {
         {"--merge", "t.csv", "--copies-column"},
         {"--table-sheet", "S"},
         {"--merge", "t.xlsx", "--table-sheet="},
+        {"--trim", "91x55"},
+        {"--marks", "--pdf", "x.pdf"},
+        {"--print-shop", "s.pdf", "--trim", "91"},
+        {"--print-shop", "s.pdf", "--trim", "91x0"},
+        {"--print-shop", "s.pdf", "--trim", "axb"},
+        {"--print-shop", "s.pdf", "--pdf", "x.pdf"},
+        {"--print-shop", "s.pdf", "--template"},
+        {"--print-shop="},
+        {"--print-shop", "s.pdf", "--merge", "t.csv", "--copies-column", "枚数"},
     };
     for (const QStringList& args : bad) {
         QString error;
@@ -1371,3 +1380,42 @@ TEST(BatchTool, AnOffsetBeyondThePrinterPositionRangeIsAUsageError) {
 }
 
 }  // namespace
+
+// --print-shop: a line 2 mm from the trim is named on standard error and the file is made all the
+// same (status 0) on the trim asked for; with --merge one page per row.
+TEST(BatchTool, APrintShopFileListsItemsNearTheTrimAndHasAPagePerRow) {
+    CardDocument doc;
+    doc.ResetAllItems();
+    doc.AppendItem();
+    doc.ItemTable[1].X = Cell::integer(2);
+    doc.ItemTable[1].Y = Cell::integer(20);
+    doc.ItemTable[1].Text = QStringLiteral("{氏名}");
+    PortableTool t;
+    t.writeFile("shop.tvr", CardFileBytes(doc));
+    t.writeFile("people.csv", QByteArray("氏名\r\n山田\r\n佐藤\r\n鈴木\r\n"));
+
+    const ToolRun one = t.run(
+        {"--print-shop", t.path("one.pdf"), "--trim", "89x51", "--marks", t.path("shop.tvr")});
+    EXPECT_EQ(one.exitCode, 0) << one.err.toStdString();
+    EXPECT_EQ(one.err, QStringLiteral("tavrin-print: item 1: \"{氏名}\" comes within 2.0 mm of "
+                                      "the trim (keep 3.0 mm inside)\n"));
+    // 89 x 51 mm, 3 mm of bleed and 12 mm for the marks on every side.
+    EXPECT_EQ(PdfPages::read(t.path("one.pdf")).firstPageSize.toSize(), QSize(119, 81));
+
+    const ToolRun merged = t.run({"--print-shop", t.path("merged.pdf"), "--merge",
+                                  t.path("people.csv"), t.path("shop.tvr")});
+    EXPECT_EQ(merged.exitCode, 0) << merged.err.toStdString();
+    EXPECT_EQ(merged.err.count(QStringLiteral("comes within 2.0 mm of the trim")), 3)
+        << merged.err.toStdString();
+    EXPECT_TRUE(merged.err.startsWith(QStringLiteral("tavrin-print: row 1: item 1: \"山田\"")))
+        << merged.err.toStdString();
+    EXPECT_EQ(PdfPages::read(t.path("merged.pdf")).pages, 3);
+    EXPECT_EQ(PdfTextIn(t.path("merged.pdf"), 3, QRectF(0, 0, 200, 200)), QStringLiteral("鈴木"));
+
+    // A file that cannot be written: the reason and status 1.
+    const ToolRun unwritable =
+        t.run({"--print-shop", t.path("no/such/folder/x.pdf"), t.path("shop.tvr")});
+    EXPECT_EQ(unwritable.exitCode, 1);
+    EXPECT_TRUE(unwritable.err.contains(QStringLiteral("PDFファイルを書き込めませんでした（")))
+        << unwritable.err.toStdString();
+}

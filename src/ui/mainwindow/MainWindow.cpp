@@ -122,6 +122,8 @@ void MainWindow::buildMenus() {
     addSeparator(file, QStringLiteral("FileSpace"));
     addCommand(file, QStringLiteral("FileOut"), QStringLiteral("画像出力"), &MainWindow::FileOut,
                WhileBusy::Waits);
+    addCommand(file, QStringLiteral("FilePrintShop"), QStringLiteral("入稿用PDF出力..."),
+               &MainWindow::FilePrintShop, WhileBusy::Waits);
     addSeparator(file, QStringLiteral("FileSepa"));
     addCommand(file, QStringLiteral("FileEnd"), QStringLiteral("終了(&E)"), &MainWindow::FileEnd,
                WhileBusy::Runs);

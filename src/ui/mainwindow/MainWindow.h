@@ -137,6 +137,9 @@ public:
     void EditMinas();
     void PickAt(Qt::MouseButton button, double xMm, double yMm);
     void FileOut();
+    // The card as a print shop takes it (入稿用PDF): the finished size, trim marks and the items
+    // too close to the trim in a dialog, then the file.
+    void FilePrintShop();
     void prtTavrin();
     void prtKata();
     // The print preview of the card sheet; printing from it is the print command.
