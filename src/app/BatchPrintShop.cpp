@@ -1,6 +1,7 @@
 #include "app/BatchPrintShop.h"
 
 #include "app/BatchOptions.h"
+#include "document/CardModel.h"
 #include "document/MergeFields.h"
 #include "files/MergeTableReader.h"
 #include "output/CardSize.h"
@@ -32,7 +33,19 @@ int RunBatchPrintShop(const BatchOptions& options, const CardDocument& doc,
     if (options.mergeFile.isEmpty()) {
         for (const ItemNearTrim& item :
              FindItemsNearTrim(doc, layout, pictures, page.trimWidth, page.trimHeight))
-            sayError(ItemNearTrimDescription(doc, item));
+            sayError((doc.ShowingBack ? QStringLiteral("back ") : QString()) +
+                     ItemNearTrimDescription(doc, item));
+        // The side not shown, which the file holds as well.
+        if (doc.HasBack()) {
+            CardDocument other = doc;
+            other.ShowSide(!doc.ShowingBack);
+            CharLayout otherLayout;
+            LayoutItemsQuietly(other, otherLayout, measuring);
+            for (const ItemNearTrim& item :
+                 FindItemsNearTrim(other, otherLayout, pictures, page.trimWidth, page.trimHeight))
+                sayError((other.ShowingBack ? QStringLiteral("back ") : QString()) +
+                         ItemNearTrimDescription(other, item));
+        }
         made =
             WritePrintShopCard(options.printShopFile, page, doc, layout, prompter, pictures, error);
     } else {

@@ -1,6 +1,7 @@
 #include "output/PrintShopPdf.h"
 
 #include "document/CardDocument.h"
+#include "document/CardModel.h"
 #include "document/CharLayout.h"
 #include "drawing/ImageSurface.h"
 #include "drawing/QtSurface.h"
@@ -602,13 +603,30 @@ bool WritePrintShopCard(const QString& path, const PrintShopPage& page, const Ca
                         QString& error) {
     const PictureFinder once = pictures.loadingOnce();
     PictureReports reports;
+    // Page 1 is the front and page 2 the back, whichever side is shown; the side not shown is
+    // laid out here.
+    std::vector<CardDocument> sides;
+    std::vector<std::unique_ptr<CharLayout>> layouts;
+    for (const bool back : {false, true}) {
+        if (back && !doc.HasBack()) break;
+        CardDocument side = doc;
+        side.ShowSide(back);
+        auto sideLayout = std::make_unique<CharLayout>(layout);
+        if (back != doc.ShowingBack) {
+            QtSurface measuring;
+            LayoutItemsQuietly(side, *sideLayout, measuring);
+        }
+        sides.push_back(std::move(side));
+        layouts.push_back(std::move(sideLayout));
+    }
     return WritePrintShopPdf(
-        path, page, 1,
-        [&](int, DrawingSurface& surface, const CardPainter::Job& base) {
+        path, page, static_cast<int>(sides.size()),
+        [&](int p, DrawingSurface& surface, const CardPainter::Job& base) {
+            const auto k = static_cast<std::size_t>(p);
             CardPainter::Job job = base;
             job.defaultFontName = doc.ItemDefaults.FontName;
             job.pictureReports = &reports;
-            CardPainter(doc, layout, surface, prompter, once).paint(job);
+            CardPainter(sides[k], *layouts[k], surface, prompter, once).paint(job);
             return true;
         },
         error);

@@ -78,7 +78,8 @@ bool WritePrintShopPdf(const QString& path, const PrintShopPage& page, int pages
                                                 const CardPainter::Job& job)>& drawCard,
                        QString& error);
 
-// The card of `doc` alone as a print-shop PDF: one page. Pictures are found where `pictures`
+// The card of `doc` alone as a print-shop PDF: its front, and its back on a second page when it
+// has one, whichever side is shown. Pictures are found where `pictures`
 // looks, messages about them go to `prompter`.
 bool WritePrintShopCard(const QString& path, const PrintShopPage& page, const CardDocument& doc,
                         const CharLayout& layout, Prompter& prompter, const PictureFinder& pictures,

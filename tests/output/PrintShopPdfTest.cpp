@@ -349,6 +349,34 @@ TEST_F(PrintShopPdfTest, AMergeMakesOnePagePerRow) {
                     .out.contains(QRegularExpression(QStringLiteral(R"(Pages:\s+3\n)"))));
 }
 
+// A card with a back: page 1 the front and page 2 the back, with the same boxes, whichever side
+// the window shows.
+TEST_F(PrintShopPdfTest, ACardWithABackHasItsBackOnTheSecondPage) {
+    addLine(10, 20, QStringLiteral("表の名前"));
+    doc.ShowSide(true);
+    addLine(10, 30, QStringLiteral("Back Name"));
+    for (const bool showingBack : {true, false}) {
+        SCOPED_TRACE(showingBack ? "the back shown" : "the front shown");
+        doc.ShowSide(showingBack);
+        const QString pdf = write(showingBack ? QStringLiteral("b.pdf") : QStringLiteral("f.pdf"),
+                                  PrintShopPage());
+        const char* texts[] = {"表の名前", "Back Name"};
+        for (int p = 1; p <= 2; ++p) {
+            const QString text =
+                runTool(QStringLiteral("pdftotext"),
+                        {QStringLiteral("-f"), QString::number(p), QStringLiteral("-l"),
+                         QString::number(p), pdf, QStringLiteral("-")})
+                    .out;
+            EXPECT_EQ(text.simplified(), QString::fromUtf8(texts[p - 1])) << p;
+            const auto boxes = boxesOf(pdf, p);
+            ASSERT_EQ(boxes.count(QStringLiteral("TrimBox")), 1u);
+            EXPECT_NEAR(boxes.at(QStringLiteral("TrimBox"))[2], 94, 0.01);
+        }
+        EXPECT_TRUE(runTool(QStringLiteral("pdfinfo"), {pdf})
+                        .out.contains(QRegularExpression(QStringLiteral(R"(Pages:\s+2\n)"))));
+    }
+}
+
 // PDF/X-1a has no transparency: a half see-through picture over a background is flattened with
 // it into one opaque picture, the background showing through, while the text over them stays
 // text in its embedded font.
