@@ -134,7 +134,8 @@ QPDFObjectHandle formOfPage(QPDFPageObjectHelper page) {
 }  // namespace
 
 // What a drawing is drawn on: Qt's page for the drawing (through the scale correction), begun
-// only when something is drawn on it, and a grid of modules set aside as an image mask.
+// only when something is drawn on it, a grid of modules set aside as an image mask and an
+// opaque bitmap picture as an image of its own.
 class PdfPageComposer::Surface : public DrawingSurface {
 public:
     Surface(PdfPageComposer& composer, DrawingSurface& target, double originX, double originY)
