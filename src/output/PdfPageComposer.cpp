@@ -285,11 +285,14 @@ private:
         bitmap.y = y(py);
         bitmap.width = m_composer.m_scaleX * width;
         bitmap.height = m_composer.m_scaleY * height;
+        // A clip that cuts nothing of the picture (the card's, around a picture within it) is
+        // left out.
         if (m_clipped) {
-            bitmap.clipped = true;
             bitmap.clip =
                 QRectF(QPointF(x(m_clip[0]), y(m_clip[1])), QPointF(x(m_clip[2]), y(m_clip[3])))
                     .normalized();
+            bitmap.clipped =
+                !bitmap.clip.contains(QRectF(bitmap.x, bitmap.y, bitmap.width, bitmap.height));
         }
         m_composer.addBitmap(m_drawing, *image, bitmap);
         return true;
