@@ -2,6 +2,7 @@
 
 #include "drawing/QtSurface.h"
 #include "output/ScaledSurface.h"
+#include "pictures/Picture.h"
 
 #include <QBuffer>
 #include <QPageLayout>
@@ -133,7 +134,8 @@ QPDFObjectHandle formOfPage(QPDFPageObjectHelper page) {
 }  // namespace
 
 // What a drawing is drawn on: Qt's page for the drawing (through the scale correction), begun
-// only when something is drawn on it, and a grid of modules set aside as an image mask.
+// only when something is drawn on it, a grid of modules set aside as an image mask and an
+// opaque bitmap picture as an image of its own.
 class PdfPageComposer::Surface : public DrawingSurface {
 public:
     Surface(PdfPageComposer& composer, DrawingSurface& target, double originX, double originY)
@@ -210,11 +212,14 @@ public:
         m_target.drawRect(x1, y1, x2, y2, bgr);
     }
     void drawPicture(const Picture& picture, double x, double y) override {
+        const QSizeF natural = picture.naturalSize();
+        if (drawBitmap(picture, x, y, natural.width(), natural.height())) return;
         ready();
         m_target.drawPicture(picture, x, y);
     }
     void drawPicture(const Picture& picture, double x, double y, double width,
                      double height) override {
+        if (drawBitmap(picture, x, y, width, height)) return;
         ready();
         m_target.drawPicture(picture, x, y, width, height);
     }
@@ -265,6 +270,43 @@ public:
     }
 
 private:
+    // An opaque bitmap drawn upright, at its place and size, set aside as an image of its own;
+    // false for anything else (a vector picture, a mirrored or transparent bitmap, a picture
+    // turned by the placement), which Qt draws.
+    bool drawBitmap(const Picture& picture, double px, double py, double width, double height) {
+        const QImage* image = picture.bitmap();
+        if (!image || image->isNull() || !m_placement.isIdentity() || !(width > 0) ||
+            !(height > 0) || width > QtSurface::kFarthestMm || height > QtSurface::kFarthestMm ||
+            !(std::fabs(px) < QtSurface::kFarthestMm) || !(std::fabs(py) < QtSurface::kFarthestMm))
+            return false;
+        if (image->depth() == 1 || !isOpaque(*image)) return false;
+        Bitmap bitmap;
+        bitmap.x = x(px);
+        bitmap.y = y(py);
+        bitmap.width = m_composer.m_scaleX * width;
+        bitmap.height = m_composer.m_scaleY * height;
+        // A clip that cuts nothing of the picture (the card's, around a picture within it) is
+        // left out.
+        if (m_clipped) {
+            bitmap.clip =
+                QRectF(QPointF(x(m_clip[0]), y(m_clip[1])), QPointF(x(m_clip[2]), y(m_clip[3])))
+                    .normalized();
+            bitmap.clipped =
+                !bitmap.clip.contains(QRectF(bitmap.x, bitmap.y, bitmap.width, bitmap.height));
+        }
+        m_composer.addBitmap(m_drawing, *image, bitmap);
+        return true;
+    }
+    static bool isOpaque(const QImage& image) {
+        if (!image.hasAlphaChannel()) return true;
+        const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+        for (int row = 0; row < argb.height(); ++row) {
+            const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(row));
+            for (int col = 0; col < argb.width(); ++col)
+                if (qAlpha(line[col]) != 255) return false;
+        }
+        return true;
+    }
     double x(double v) const { return m_originX + m_composer.m_scaleX * (v - m_originX); }
     double y(double v) const { return m_originY + m_composer.m_scaleY * (v - m_originY); }
     // Qt's page of the drawing, begun now when it is not yet, with the drawing's clip.
@@ -352,6 +394,19 @@ void PdfPageComposer::addMask(int drawing, Mask mask) {
         {-1, static_cast<int>(m_masks.size()) - 1});
 }
 
+void PdfPageComposer::addBitmap(int drawing, const QImage& image, Bitmap bitmap) {
+    bitmap.image = -1;
+    for (std::size_t i = 0; i < m_images.size(); ++i)
+        if (m_images[i].cacheKey() == image.cacheKey()) bitmap.image = static_cast<int>(i);
+    if (bitmap.image < 0) {
+        m_images.push_back(image);
+        bitmap.image = static_cast<int>(m_images.size()) - 1;
+    }
+    m_bitmaps.push_back(bitmap);
+    m_drawings[static_cast<std::size_t>(drawing)].parts.push_back(
+        {-1, -1, static_cast<int>(m_bitmaps.size()) - 1});
+}
+
 void PdfPageComposer::beginPage(double widthMm, double heightMm) {
     m_pages.push_back({widthMm, heightMm, {}});
     m_openPageDrawing = -1;
@@ -431,6 +486,30 @@ QPDFObjectHandle maskImage(QPDF& doc, const std::vector<std::uint8_t>& dark, int
     return image;
 }
 
+// An opaque picture's pixels as an 8-bit RGB image, row by row from the top.
+QPDFObjectHandle rgbImage(QPDF& doc, const QImage& picture) {
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    std::string samples;
+    samples.reserve(static_cast<std::size_t>(image.width()) * image.height() * 3);
+    for (int row = 0; row < image.height(); ++row) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(row));
+        for (int col = 0; col < image.width(); ++col) {
+            samples.push_back(static_cast<char>(qRed(line[col])));
+            samples.push_back(static_cast<char>(qGreen(line[col])));
+            samples.push_back(static_cast<char>(qBlue(line[col])));
+        }
+    }
+    QPDFObjectHandle stream = QPDFObjectHandle::newStream(&doc, samples);
+    QPDFObjectHandle dict = stream.getDict();
+    dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
+    dict.replaceKey("/Width", QPDFObjectHandle::newInteger(image.width()));
+    dict.replaceKey("/Height", QPDFObjectHandle::newInteger(image.height()));
+    dict.replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceRGB"));
+    dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+    return stream;
+}
+
 std::string colorOperator(std::uint32_t bgr) {
     return number((bgr & 0xff) / 255.0) + " " + number(((bgr >> 8) & 0xff) / 255.0) + " " +
            number(((bgr >> 16) & 0xff) / 255.0) + " rg ";
@@ -465,6 +544,9 @@ bool PdfPageComposer::assemble(QByteArray& pdf) {
     std::vector<QPDFObjectHandle> masks;
     masks.reserve(m_masks.size());
     for (const Mask& mask : m_masks) masks.push_back(maskImage(doc, mask.dark, mask.modules));
+    std::vector<QPDFObjectHandle> images;
+    images.reserve(m_images.size());
+    for (const QImage& image : m_images) images.push_back(rgbImage(doc, image));
 
     for (const Page& page : m_pages) {
         const double pageHeight = page.heightMm * kPointsPerMm;
@@ -487,6 +569,21 @@ bool PdfPageComposer::assemble(QByteArray& pdf) {
                     xobjects.replaceKey(name, forms[k]);
                     content += "q 1 0 0 1 " + number(x) + " " + number(top - formHeights[k]) +
                                " cm " + name + " Do Q\n";
+                } else if (part.bitmap >= 0) {
+                    const Bitmap& b = m_bitmaps[static_cast<std::size_t>(part.bitmap)];
+                    const std::string name = "/P" + std::to_string(b.image);
+                    xobjects.replaceKey(name, images[static_cast<std::size_t>(b.image)]);
+                    const double height = b.height * kPointsPerMm;
+                    content += "q ";
+                    if (b.clipped)
+                        content += number(x + b.clip.x() * kPointsPerMm) + " " +
+                                   number(top - b.clip.bottom() * kPointsPerMm) + " " +
+                                   number(b.clip.width() * kPointsPerMm) + " " +
+                                   number(b.clip.height() * kPointsPerMm) + " re W n ";
+                    content += number(b.width * kPointsPerMm) + " 0 0 " + number(height) + " " +
+                               number(x + b.x * kPointsPerMm) + " " +
+                               number(top - b.y * kPointsPerMm - height) + " cm " + name +
+                               " Do\nQ\n";
                 } else {
                     const Mask& mask = m_masks[static_cast<std::size_t>(part.mask)];
                     const std::string name = "/M" + std::to_string(part.mask);

@@ -3,6 +3,7 @@
 #include "output/PageComposer.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QPainter>
 #include <QRectF>
 #include <QString>
@@ -59,11 +60,20 @@ public:
 
 private:
     friend class Surface;
-    // A part of a drawing, in the order drawn: a page of Qt's document, or a grid of modules
-    // held as an image mask.
+    // A part of a drawing, in the order drawn: a page of Qt's document, a grid of modules
+    // held as an image mask, or an opaque bitmap picture.
     struct Part {
         int qtPage = -1;
         int mask = -1;
+        int bitmap = -1;
+    };
+    // An opaque bitmap picture, written as an RGB image of its own: Qt's writer would first ask
+    // every image plugin whether it can write JPEG, which loads them all.
+    struct Bitmap {
+        int image = 0;                               // in m_images
+        double x = 0, y = 0, width = 0, height = 0;  // mm from the drawing's corner, scaled
+        bool clipped = false;
+        QRectF clip;
     };
     struct Mask {
         std::vector<std::uint8_t> dark;
@@ -98,6 +108,7 @@ private:
     // Whether drawing `drawing` draws on the page Qt draws on now.
     bool drawsOnQt(int drawing) const;
     void addMask(int drawing, Mask mask);
+    void addBitmap(int drawing, const QImage& image, Bitmap bitmap);
     int newQtPage(double widthMm, double heightMm);
     bool assemble(QByteArray& pdf);
 
@@ -115,6 +126,8 @@ private:
     std::vector<double> m_qtPages;  // by page of Qt's document: its height in mm as asked
     std::vector<Drawing> m_drawings;
     std::vector<Mask> m_masks;
+    std::vector<Bitmap> m_bitmaps;
+    std::vector<QImage> m_images;  // each image once, however often it is drawn
     std::vector<Page> m_pages;
     int m_openPageDrawing = -1;  // the drawing drawOnPage adds to, on the last page
     QString m_error;

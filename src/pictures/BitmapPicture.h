@@ -18,6 +18,7 @@ public:
     QSizeF naturalSize() const override;
     void paint(QPainter& painter, const QRectF& target) const override;
     const QImage& image() const { return m_image; }
+    const QImage* bitmap() const override { return &m_image; }
 
 private:
     QImage m_image;

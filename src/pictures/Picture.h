@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class QImage;
 class QPainter;
 
 // A picture loaded from a file, ready to be drawn on any surface. A picture is loaded anew for
@@ -21,6 +22,8 @@ public:
         // Paints the whole picture into `target`, a rectangle of positive size in the
         // painter's coordinates.
         virtual void paint(QPainter& painter, const QRectF& target) const = 0;
+        // The pixels of a picture that is one bitmap and nothing else; null otherwise.
+        virtual const QImage* bitmap() const { return nullptr; }
     };
 
     Picture() = default;
@@ -32,6 +35,7 @@ public:
     void paint(QPainter& painter, const QRectF& target) const {
         if (m_content) m_content->paint(painter, target);
     }
+    const QImage* bitmap() const { return m_content ? m_content->bitmap() : nullptr; }
 
 private:
     std::shared_ptr<const Content> m_content;

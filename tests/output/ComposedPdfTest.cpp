@@ -243,6 +243,67 @@ TEST_F(ComposedPdf, CellsStandWhereTheCellByCellPageHasThem) {
     }
 }
 
+// Pictures the composed page writes as images of their own (opaque ones, whole or across the
+// card's edge, through the scale correction) and those Qt still draws (a picture with
+// see-through pixels over text, one turned with a portrait card) give the ink the cell-by-cell
+// page gives.
+TEST_F(ComposedPdf, PicturesGiveTheInkOfTheCellByCellPage) {
+    QImage translucent(40, 30, QImage::Format_ARGB32);
+    translucent.fill(qRgba(200, 30, 30, 255));
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 20; ++x) translucent.setPixel(x, y, qRgba(20, 20, 200, x * 12));
+    const QString png = dir.filePath(QStringLiteral("translucent.png"));
+    ASSERT_TRUE(translucent.save(png));
+    struct PictureCase {
+        const char* name;
+        QString path;
+        double x, y, width;
+        PrinterOffset offset;
+        bool portrait;
+    };
+    const PictureCase cases[] = {
+        {"opaque, over the right edge",
+         AppDir() + QStringLiteral("tavrin1.bmp"),
+         80,
+         20,
+         20,
+         {},
+         false},
+        {"opaque, scaled",
+         AppDir() + QStringLiteral("tavrin1.bmp"),
+         10,
+         5,
+         12,
+         {2, 3, 99.5, 100.4},
+         false},
+        {"see-through over text", png, 30, 10, 25, {}, false},
+        {"opaque on a portrait card",
+         AppDir() + QStringLiteral("tavrin1.bmp"),
+         10,
+         5,
+         12,
+         {},
+         true},
+    };
+    for (const PictureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.ResetAllItems();
+        doc.Portrait = c.portrait;
+        AddTestItem(doc, KindText, 32, 14, QStringLiteral("見本の文字"));
+        CardItem& picture = AddTestItem(doc, KindPicture, c.x, c.y, c.path);
+        picture.Width() = Cell::real(c.width);
+        picture.Height = Cell::real(c.width * 0.75);
+        LayoutItems(doc, *layout, measuring, prompter);
+        const QString composed = composedSheet(3, c.offset, "pictures");
+        const QString drawn = dir.filePath(QStringLiteral("drawn-pictures.pdf"));
+        CellByCellPdf old(drawn);
+        ASSERT_TRUE(printSheet(old, 3, c.offset));
+        const int ink = worstInkDifference(composed, drawn, dir.filePath(QStringLiteral("pink")));
+        EXPECT_GE(ink, 0);
+        EXPECT_LE(ink, 8);
+    }
+}
+
 // The paper to the thousandth of a point as MediaBox and TrimBox, every embedded font a
 // subset named with its six-letter tag, and a file qpdf finds nothing wrong with.
 TEST_F(ComposedPdf, ExactBoxesTaggedSubsetsAndACleanFile) {
