@@ -374,9 +374,11 @@ TEST(CupsPrinter, APrintComesOutAsThePdfFileOfTheSamePrintAndLeavesNoFileBehind)
                    QStringLiteral("-")});
         ASSERT_TRUE(qdf.waitForFinished(30000));
         const QByteArray plain = qdf.readAllStandardOutput();
-        // One placement a cell, and one of the marks when the sheet has them.
-        EXPECT_EQ(plain.count(" Do Q"),
-                  sheet.Columns * sheet.Rows + (HasCellDecorations(sheet) ? 1 : 0));
+        // The page's drawings (forms named /D0, /D1, ...): one placement a cell, and one of the
+        // marks when the sheet has them.
+        const qsizetype placements =
+            QString::fromLatin1(plain).count(QRegularExpression(QStringLiteral("/D\\d+ Do\\b")));
+        EXPECT_EQ(placements, sheet.Columns * sheet.Rows + (HasCellDecorations(sheet) ? 1 : 0));
     } else if (qEnvironmentVariable("CI") == QLatin1String("true")) {
         ADD_FAILURE() << "the job's document is not kept: the test must run as root to read it";
     }
