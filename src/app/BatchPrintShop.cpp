@@ -33,8 +33,7 @@ int RunBatchPrintShop(const BatchOptions& options, const CardDocument& doc,
     if (options.mergeFile.isEmpty()) {
         for (const ItemNearTrim& item :
              FindItemsNearTrim(doc, layout, pictures, page.trimWidth, page.trimHeight))
-            sayError((doc.ShowingBack ? QStringLiteral("back ") : QString()) +
-                     ItemNearTrimDescription(doc, item));
+            sayError(ItemNearTrimDescription(doc, item));
         // The side not shown, which the file holds as well.
         if (doc.HasBack()) {
             CardDocument other = doc;
@@ -43,8 +42,7 @@ int RunBatchPrintShop(const BatchOptions& options, const CardDocument& doc,
             LayoutItemsQuietly(other, otherLayout, measuring);
             for (const ItemNearTrim& item :
                  FindItemsNearTrim(other, otherLayout, pictures, page.trimWidth, page.trimHeight))
-                sayError((other.ShowingBack ? QStringLiteral("back ") : QString()) +
-                         ItemNearTrimDescription(other, item));
+                sayError(ItemNearTrimDescription(other, item));
         }
         made =
             WritePrintShopCard(options.printShopFile, page, doc, layout, prompter, pictures, error);

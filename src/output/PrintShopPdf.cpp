@@ -546,9 +546,9 @@ QString ItemNearTrimDescription(const CardDocument& doc, const ItemNearTrim& ite
         item.distance >= 0
             ? QStringLiteral("comes within %1 mm of the trim").arg(millimetres(item.distance))
             : QStringLiteral("reaches %1 mm beyond the trim").arg(millimetres(-item.distance));
-    return QStringLiteral("item %1: \"%2\" %3 (keep %4 mm inside)")
-        .arg(QString::number(item.slot), itemName(doc, item.slot), where,
-             millimetres(PrintShopPage::kSafeMargin));
+    return QStringLiteral("%1item %2: \"%3\" %4 (keep %5 mm inside)")
+        .arg(doc.ShowingBack ? QStringLiteral("back ") : QString(), QString::number(item.slot),
+             itemName(doc, item.slot), where, millimetres(PrintShopPage::kSafeMargin));
 }
 
 QString ItemNearTrimCaption(const CardDocument& doc, const ItemNearTrim& item) {
@@ -556,8 +556,9 @@ QString ItemNearTrimCaption(const CardDocument& doc, const ItemNearTrim& item) {
         item.distance >= 0
             ? QStringLiteral("仕上がり線まで %1 mm").arg(millimetres(item.distance))
             : QStringLiteral("仕上がり線から %1 mm はみ出し").arg(millimetres(-item.distance));
-    return QStringLiteral("項目%1「%2」 %3")
-        .arg(QString::number(item.slot), itemName(doc, item.slot), where);
+    return QStringLiteral("%1項目%2「%3」 %4")
+        .arg(doc.ShowingBack ? QStringLiteral("裏の") : QString(), QString::number(item.slot),
+             itemName(doc, item.slot), where);
 }
 
 bool WritePrintShopPdf(const QString& path, const PrintShopPage& page, int pages,
@@ -598,15 +599,17 @@ bool WritePrintShopPdf(const QString& path, const PrintShopPage& page, int pages
     return finish(converted, path, page, error);
 }
 
-bool WritePrintShopCard(const QString& path, const PrintShopPage& page, const CardDocument& doc,
-                        const CharLayout& layout, Prompter& prompter, const PictureFinder& pictures,
-                        QString& error) {
-    const PictureFinder once = pictures.loadingOnce();
-    PictureReports reports;
-    // Page 1 is the front and page 2 the back, whichever side is shown; the side not shown is
-    // laid out here.
-    std::vector<CardDocument> sides;
+namespace {
+
+// The front, and the back when the card has one, each shown and laid out: `layout` is the side
+// shown, the other side is laid out here.
+struct PrintShopSides {
+    std::vector<CardDocument> docs;
     std::vector<std::unique_ptr<CharLayout>> layouts;
+};
+
+PrintShopSides SidesOf(const CardDocument& doc, const CharLayout& layout) {
+    PrintShopSides sides;
     for (const bool back : {false, true}) {
         if (back && !doc.HasBack()) break;
         CardDocument side = doc;
@@ -616,17 +619,29 @@ bool WritePrintShopCard(const QString& path, const PrintShopPage& page, const Ca
             QtSurface measuring;
             LayoutItemsQuietly(side, *sideLayout, measuring);
         }
-        sides.push_back(std::move(side));
-        layouts.push_back(std::move(sideLayout));
+        sides.docs.push_back(std::move(side));
+        sides.layouts.push_back(std::move(sideLayout));
     }
+    return sides;
+}
+
+}  // namespace
+
+bool WritePrintShopCard(const QString& path, const PrintShopPage& page, const CardDocument& doc,
+                        const CharLayout& layout, Prompter& prompter, const PictureFinder& pictures,
+                        QString& error) {
+    const PictureFinder once = pictures.loadingOnce();
+    PictureReports reports;
+    // Page 1 is the front and page 2 the back, whichever side is shown.
+    const PrintShopSides sides = SidesOf(doc, layout);
     return WritePrintShopPdf(
-        path, page, static_cast<int>(sides.size()),
+        path, page, static_cast<int>(sides.docs.size()),
         [&](int p, DrawingSurface& surface, const CardPainter::Job& base) {
             const auto k = static_cast<std::size_t>(p);
             CardPainter::Job job = base;
             job.defaultFontName = doc.ItemDefaults.FontName;
             job.pictureReports = &reports;
-            CardPainter(sides[k], *layouts[k], surface, prompter, once).paint(job);
+            CardPainter(sides.docs[k], *sides.layouts[k], surface, prompter, once).paint(job);
             return true;
         },
         error);
@@ -638,21 +653,31 @@ bool WritePrintShopMerge(
     const PictureFinder& pictures, DrawingSurface& measuring, QString& error,
     const std::function<void(int row, const CardDocument& filled,
                              const std::vector<ItemNearTrim>& items)>& nearTrim) {
-    MergedCard card(doc, layout, data, measuring);
+    // Each side a card of its own, filled with the same row: front and back pages alternate.
+    const PrintShopSides sides = SidesOf(doc, layout);
+    std::vector<std::unique_ptr<MergedCard>> cards;
+    for (std::size_t k = 0; k < sides.docs.size(); ++k)
+        cards.push_back(
+            std::make_unique<MergedCard>(sides.docs[k], *sides.layouts[k], data, measuring));
+    const int perRow = static_cast<int>(cards.size());
     const PictureFinder once = pictures.loadingOnce();
     if (nearTrim) {
         for (int row = firstRow; row <= lastRow; ++row) {
-            card.fill(row, row - firstRow);
-            nearTrim(row, card.document(),
-                     FindItemsNearTrim(card.document(), card.layout(), once, page.trimWidth,
-                                       page.trimHeight));
+            for (const auto& card : cards) {
+                card->fill(row, row - firstRow);
+                nearTrim(row, card->document(),
+                         FindItemsNearTrim(card->document(), card->layout(), once, page.trimWidth,
+                                           page.trimHeight));
+            }
         }
     }
     PictureReports reports;
     return WritePrintShopPdf(
-        path, page, lastRow - firstRow + 1,
+        path, page, (lastRow - firstRow + 1) * perRow,
         [&](int p, DrawingSurface& surface, const CardPainter::Job& base) {
-            card.fill(firstRow + p, p);
+            const int index = p / perRow;
+            MergedCard& card = *cards[static_cast<std::size_t>(p % perRow)];
+            card.fill(firstRow + index, index);
             CardPainter::Job job = base;
             job.defaultFontName = doc.ItemDefaults.FontName;
             // Each picture file is decoded once for the file and reported once.

@@ -86,7 +86,8 @@ bool WritePrintShopCard(const QString& path, const PrintShopPage& page, const Ca
                         QString& error);
 
 // The card filled with rows firstRow ... lastRow of `data` (from 0), one page per row, in the
-// order of the rows; a serial number counts the pages from the first. `measuring` lays out the
+// order of the rows, each front followed by its back when the card has one; a serial number
+// counts the rows from the first. `measuring` lays out the
 // merged lines, as the preview does. When `nearTrim` is given, it is called for every row with
 // the items of its filled card that come closer than kSafeMargin to the trim.
 bool WritePrintShopMerge(

@@ -358,8 +358,8 @@ TEST_F(PrintShopPdfTest, ACardWithABackHasItsBackOnTheSecondPage) {
     for (const bool showingBack : {true, false}) {
         SCOPED_TRACE(showingBack ? "the back shown" : "the front shown");
         doc.ShowSide(showingBack);
-        const QString pdf = write(showingBack ? QStringLiteral("b.pdf") : QStringLiteral("f.pdf"),
-                                  PrintShopPage());
+        const QString pdf =
+            write(showingBack ? QStringLiteral("b.pdf") : QStringLiteral("f.pdf"), PrintShopPage());
         const char* texts[] = {"表の名前", "Back Name"};
         for (int p = 1; p <= 2; ++p) {
             const QString text =
@@ -374,6 +374,39 @@ TEST_F(PrintShopPdfTest, ACardWithABackHasItsBackOnTheSecondPage) {
         }
         EXPECT_TRUE(runTool(QStringLiteral("pdfinfo"), {pdf})
                         .out.contains(QRegularExpression(QStringLiteral(R"(Pages:\s+2\n)"))));
+    }
+}
+
+// A merged card with a back: each row's front, then its back, a field filled on either side.
+TEST_F(PrintShopPdfTest, AMergeOfACardWithABackAlternatesFrontAndBack) {
+    addLine(10, 20, QStringLiteral("{氏名}様"));
+    doc.ShowSide(true);
+    addLine(10, 30, QStringLiteral("Dear {英名}"));
+    LayoutCheckedItems(doc, *layout, measuring);
+    MergeData data;
+    data.Columns = {QStringLiteral("氏名"), QStringLiteral("英名")};
+    data.Rows = {{QStringLiteral("山田"), QStringLiteral("Yamada")},
+                 {QStringLiteral("佐藤"), QStringLiteral("Sato")}};
+    data.RowLines = {2, 3};
+    const QString pdf = dir.filePath(QStringLiteral("merge-back.pdf"));
+    QString error;
+    std::vector<std::pair<int, bool>> checked;
+    ASSERT_TRUE(WritePrintShopMerge(
+        pdf, PrintShopPage(), doc, *layout, data, 0, 1, prompter, PictureFinder(), measuring, error,
+        [&](int row, const CardDocument& filled, const std::vector<ItemNearTrim>&) {
+            checked.emplace_back(row, filled.ShowingBack);
+        }))
+        << error.toStdString();
+    EXPECT_EQ(checked,
+              (std::vector<std::pair<int, bool>>{{0, false}, {0, true}, {1, false}, {1, true}}));
+    const char* texts[] = {"山田様", "Dear Yamada", "佐藤様", "Dear Sato"};
+    for (int p = 1; p <= 4; ++p) {
+        const QString text =
+            runTool(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-f"), QString::number(p), QStringLiteral("-l"),
+                     QString::number(p), pdf, QStringLiteral("-")})
+                .out;
+        EXPECT_EQ(text.simplified(), QString::fromUtf8(texts[p - 1])) << p;
     }
 }
 
