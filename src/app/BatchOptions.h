@@ -36,7 +36,7 @@ struct BatchOptions {
     QString tableSheet;           // the sheet of a workbook table; empty: the first
     bool force = false;  // print even what cannot be printed whole, or merged lines that stick out
 
-    // Two-sided cards: read and checked here; the tool refuses them until it prints backs.
+    // Two-sided cards, read and checked here:
     //   --back CARD  --side front|back|both  --duplex long|short  --back-offset DX,DY
     enum class Side { Front, Back, Both };
     enum class Duplex { Long, Short };

@@ -86,9 +86,3 @@ bool CheckTwoSided(const BatchOptions& o, bool sheetOnly, bool exporting, QStrin
     }
     return true;
 }
-
-QString TwoSidedNotPrintedMessage() {
-    return QStringLiteral(
-        "two-sided cards cannot be printed by this tool yet: --back, --side, --duplex and "
-        "--back-offset are not used; print the card without them");
-}

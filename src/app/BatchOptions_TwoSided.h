@@ -12,6 +12,3 @@ bool TakeBackOffset(const QString& value, BatchOptions& o, QString& error);
 // calibration sheet (`sheetOnly`), only --side and --back with --export (a picture is one side),
 // and no --back with --side front, which prints no back.
 bool CheckTwoSided(const BatchOptions& o, bool sheetOnly, bool exporting, QString& error);
-
-// The refusal while the tool does not print backs yet, naming the options given.
-QString TwoSidedNotPrintedMessage();

@@ -22,6 +22,7 @@
 #include "output/SheetLayout.h"
 #include "output/SheetPrinting.h"
 #include "output/StatusText.h"
+#include "output/TwoSidedPrinting.h"
 #include "pictures/PictureFinder.h"
 #include "printing/CupsPrinter.h"
 #include "printing/QtPrinter.h"
@@ -116,6 +117,17 @@ bool mayPrintWhatItCan(const CardDocument& doc, bool force) {
     return false;
 }
 
+// How the card's sides are printed, as the options say.
+DuplexPrint duplexOf(const BatchOptions& o, BatchOptions::Side side) {
+    DuplexPrint duplex;
+    duplex.sides = side == BatchOptions::Side::Front  ? PrintedSides::Front
+                   : side == BatchOptions::Side::Back ? PrintedSides::Back
+                                                      : PrintedSides::Both;
+    duplex.edge = o.duplex == BatchOptions::Duplex::Short ? DuplexEdge::Short : DuplexEdge::Long;
+    duplex.back = {o.backOffsetX.value_or(0), o.backOffsetY.value_or(0)};
+    return duplex;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -147,12 +159,6 @@ int main(int argc, char** argv) {
     if (options.version) {
         say(stdout, BatchOptions::versionText());
         return kMade;
-    }
-    // Backs are not printed yet: a line that asks for them prints nothing rather than fronts
-    // alone.
-    if (options.twoSided()) {
-        say(stderr, QStringLiteral("tavrin-print: %1\n").arg(TwoSidedNotPrintedMessage()));
-        return kUsage;
     }
 
     StderrPrompter prompter;
@@ -206,6 +212,28 @@ int main(int argc, char** argv) {
     if (!options.cardFile.isEmpty() &&
         !readCard(options.cardFile, doc, *layout, sheet, measuring, prompter))
         return kFailed;
+    if (!options.backFile.isEmpty()) {
+        // Another card's front is the back of every card.
+        CardDocument other;
+        auto otherLayout = std::make_unique<CharLayout>();
+        other.ResetAllItems();
+        if (!readCard(options.backFile, other, *otherLayout, sheet, measuring, prompter))
+            return kFailed;
+        TakeFrontAsBack(doc, other);
+    }
+    // Both sides when the card has a back, else its front.
+    const BatchOptions::Side side =
+        options.side.value_or(doc.HasBack() ? BatchOptions::Side::Both : BatchOptions::Side::Front);
+    if (side == BatchOptions::Side::Back && !doc.HasBack()) {
+        say(stderr,
+            QStringLiteral("tavrin-print: the card has no back (--back CARD gives it one)\n"));
+        return kFailed;
+    }
+    if (options.task == BatchOptions::Task::Export &&
+        doc.ShowingBack != (side == BatchOptions::Side::Back)) {
+        doc.ShowSide(side == BatchOptions::Side::Back);
+        LayoutCheckedItems(doc, *layout, measuring);
+    }
     const bool drawsTheCard =
         options.task == BatchOptions::Task::PrintCard || options.task == BatchOptions::Task::Export;
     if (drawsTheCard && !mayPrintWhatItCan(doc, options.force)) return kFailed;
@@ -241,7 +269,8 @@ int main(int argc, char** argv) {
             if (!options.mergeFile.isEmpty())
                 return RunBatchMerge(options, doc, *layout, sheet, offset, *printer, prompter,
                                      pictures, measuring);
-            made = PrintCardSheet(doc, *layout, sheet, offset, *printer, prompter, pictures);
+            made = PrintTwoSidedCardSheet(PrintableSidesOf(doc, measuring), duplexOf(options, side),
+                                          sheet, offset, *printer, prompter, pictures);
             break;
         case BatchOptions::Task::PrintTemplate:
             made = PrintTemplateSheet(sheet, offset, *printer, prompter);
