@@ -86,3 +86,13 @@ bool CheckTwoSided(const BatchOptions& o, bool sheetOnly, bool exporting, QStrin
     }
     return true;
 }
+
+DuplexPrint DuplexPrintOf(const BatchOptions& o, BatchOptions::Side side) {
+    DuplexPrint duplex;
+    duplex.sides = side == BatchOptions::Side::Front  ? PrintedSides::Front
+                   : side == BatchOptions::Side::Back ? PrintedSides::Back
+                                                      : PrintedSides::Both;
+    duplex.edge = o.duplex == BatchOptions::Duplex::Short ? DuplexEdge::Short : DuplexEdge::Long;
+    duplex.back = {o.backOffsetX.value_or(0), o.backOffsetY.value_or(0)};
+    return duplex;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/BatchOptions.h"
+#include "output/TwoSidedPrinting.h"
 
 // The two-sided options of tavrin-print, each value checked as it comes: false, with the reason
 // in `error`, for a value the option does not take.
@@ -12,3 +13,7 @@ bool TakeBackOffset(const QString& value, BatchOptions& o, QString& error);
 // calibration sheet (`sheetOnly`), only --side and --back with --export (a picture is one side),
 // and no --back with --side front, which prints no back.
 bool CheckTwoSided(const BatchOptions& o, bool sheetOnly, bool exporting, QString& error);
+
+// How a card's sides are printed as the options say, `side` being the sides asked for or
+// chosen for the card.
+DuplexPrint DuplexPrintOf(const BatchOptions& o, BatchOptions::Side side);

@@ -117,17 +117,6 @@ bool mayPrintWhatItCan(const CardDocument& doc, bool force) {
     return false;
 }
 
-// How the card's sides are printed, as the options say.
-DuplexPrint duplexOf(const BatchOptions& o, BatchOptions::Side side) {
-    DuplexPrint duplex;
-    duplex.sides = side == BatchOptions::Side::Front  ? PrintedSides::Front
-                   : side == BatchOptions::Side::Back ? PrintedSides::Back
-                                                      : PrintedSides::Both;
-    duplex.edge = o.duplex == BatchOptions::Duplex::Short ? DuplexEdge::Short : DuplexEdge::Long;
-    duplex.back = {o.backOffsetX.value_or(0), o.backOffsetY.value_or(0)};
-    return duplex;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -267,10 +256,11 @@ int main(int argc, char** argv) {
     switch (options.task) {
         case BatchOptions::Task::PrintCard:
             if (!options.mergeFile.isEmpty())
-                return RunBatchMerge(options, doc, *layout, sheet, offset, *printer, prompter,
-                                     pictures, measuring);
-            made = PrintTwoSidedCardSheet(PrintableSidesOf(doc, measuring), duplexOf(options, side),
-                                          sheet, offset, *printer, prompter, pictures);
+                return RunBatchMerge(options, doc, sheet, offset, *printer, prompter, pictures,
+                                     measuring, DuplexPrintOf(options, side));
+            made = PrintTwoSidedCardSheet(PrintableSidesOf(doc, measuring),
+                                          DuplexPrintOf(options, side), sheet, offset, *printer,
+                                          prompter, pictures);
             break;
         case BatchOptions::Task::PrintTemplate:
             made = PrintTemplateSheet(sheet, offset, *printer, prompter);

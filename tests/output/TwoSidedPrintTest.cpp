@@ -2,10 +2,13 @@
 // user would: the back page follows the front page and each back lies behind its front.
 #include "document/CardDocument.h"
 #include "document/CharLayout.h"
+#include "document/MergeData.h"
 #include "drawing/QtSurface.h"
 #include "output/DuplexGeometry.h"
+#include "output/MergePrinting.h"
 #include "output/SheetLayout.h"
 #include "output/TwoSidedPrinting.h"
+#include "output/UserSheetLayout.h"
 #include "pictures/PictureFinder.h"
 #include "printing/QtPrinter.h"
 #include "support/PdfPages.h"
@@ -72,12 +75,13 @@ int count(const std::vector<PdfCharacter>& page, const QString& text) {
                                           [&](const PdfCharacter& c) { return c.text == text; }));
 }
 
-// Every sheet type's first and last cell, over either edge, with and without a back offset
-// and a printer offset: the back line lands where the front line's cell has its back, moved
-// by both offsets, to 0.1 mm.
+// Built-in sheets and a user's sheet of unequal margins, first and last cell, over either edge,
+// with and without a back offset and a printer offset: the back line lands where the front line's
+// cell has its back, moved by both offsets, to 0.1 mm.
 TEST_F(TwoSidedPrint, EachBackLandsBehindItsFront) {
     struct Case {
-        int sheetType;
+        const char* name;
+        SheetLayout sheet;
         DuplexEdge edge;
         BackOffset back;
         PrinterOffset printer;
@@ -85,18 +89,27 @@ TEST_F(TwoSidedPrint, EachBackLandsBehindItsFront) {
     PrinterOffset shifted;
     shifted.Px = 2;
     shifted.Py = -1.5;
+    // A user's sheet whose cards stand nearer the left and the top edge than the right and the
+    // bottom one: a back left where its front is would miss it over either edge.
+    UserSheet uneven;
+    uneven.MarginLeft = 6;
+    uneven.MarginTop = 20;
+    uneven.PitchX = 94;
+    uneven.PitchY = 56;
     const Case cases[] = {
-        {3, DuplexEdge::Long, {}, {}},
-        {3, DuplexEdge::Short, {}, {}},
-        {1, DuplexEdge::Long, {1.5, -0.5}, {}},
-        {1, DuplexEdge::Short, {-1, 2}, shifted},
-        {7, DuplexEdge::Long, {0.5, 0.5}, shifted},
+        {"type 3", SheetLayoutOf(3), DuplexEdge::Long, {}, {}},
+        {"type 3", SheetLayoutOf(3), DuplexEdge::Short, {}, {}},
+        {"type 1", SheetLayoutOf(1), DuplexEdge::Long, {1.5, -0.5}, {}},
+        {"type 1", SheetLayoutOf(1), DuplexEdge::Short, {-1, 2}, shifted},
+        {"type 7", SheetLayoutOf(7), DuplexEdge::Long, {0.5, 0.5}, shifted},
+        {"uneven", SheetLayoutOf(uneven), DuplexEdge::Long, {}, {}},
+        {"uneven", SheetLayoutOf(uneven), DuplexEdge::Short, {-0.5, 1}, shifted},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "sheet " << c.sheetType << " edge "
-                                        << (c.edge == DuplexEdge::Long ? "long" : "short")
-                                        << " back " << c.back.Dx << "," << c.back.Dy);
-        const SheetLayout sheet = SheetLayoutOf(c.sheetType);
+        SCOPED_TRACE(testing::Message()
+                     << c.name << " edge " << (c.edge == DuplexEdge::Long ? "long" : "short")
+                     << " back " << c.back.Dx << "," << c.back.Dy);
+        const SheetLayout& sheet = c.sheet;
         const QString pdf = print(sheet, {PrintedSides::Both, c.edge, c.back}, c.printer);
         ASSERT_EQ(PdfPages::read(pdf).pages, 2);
         const std::vector<PdfCharacter> front = PdfCharactersOn(pdf, 1);
@@ -172,6 +185,41 @@ TEST_F(TwoSidedPrint, WithoutDuplexTheStackIsTurnedBetweenTwoJobs) {
             EXPECT_EQ(printer.begun, answer == Prompter::Answer::Yes ? 2 : 1);
             EXPECT_EQ(printer.ended, printer.begun);
         }
+    }
+}
+
+// A merge of two rows, a sheet each: four pages, each row's front followed by its back, every
+// back filled for its own row whichever side holds the field.
+TEST_F(TwoSidedPrint, AMergeAlternatesFrontAndBackPagesRowByRow) {
+    doc.ShowSide(false);
+    doc.ItemTable[1].Text = QStringLiteral("{氏名}");
+    doc.ShowSide(true);
+    doc.ItemTable[1].Text = QStringLiteral("{英字}");
+    MergeData data;
+    data.Columns = {QStringLiteral("氏名"), QStringLiteral("英字")};
+    data.Rows = {{QStringLiteral("山田"), QStringLiteral("YAMADA")},
+                 {QStringLiteral("川上"), QStringLiteral("KAWAKAMI")}};
+    const SheetLayout sheet = SheetLayoutOf(3);
+    const int cells = sheet.Rows * sheet.Columns;
+    const QRectF paper(0, 0, sheet.PageWidth, sheet.PageHeight);
+    for (const DuplexEdge edge : {DuplexEdge::Long, DuplexEdge::Short}) {
+        const QString pdf = dir.filePath(QStringLiteral("merge.pdf"));
+        QtPrinter printer(QtPrinter::Destination::PdfFile, pdf);
+        ASSERT_TRUE(PrintTwoSidedMergedSheets(PrintableSidesOf(doc, measuring),
+                                              {PrintedSides::Both, edge, {}}, data,
+                                              MergeRun(MergeRun::PerPerson::Sheet, 0, 1), sheet, {},
+                                              printer, prompter, PictureFinder(), measuring))
+            << prompter.texts().join(QLatin1Char('\n')).toStdString();
+        ASSERT_EQ(PdfPages::read(pdf).pages, 4);
+        const QString pages[] = {QStringLiteral("山田"), QStringLiteral("YAMADA"),
+                                 QStringLiteral("川上"), QStringLiteral("KAWAKAMI")};
+        for (int page = 1; page <= 4; ++page)
+            EXPECT_EQ(PdfTextIn(pdf, page, paper), pages[page - 1].repeated(cells))
+                << "page " << page;
+        // The back of the first cell stands behind it.
+        const PagePoint b = BackCellOrigin(sheet, 0, 0, edge);
+        EXPECT_EQ(PdfTextIn(pdf, 2, QRectF(b.X + kBackX - 1, b.Y + kBackY - 6, 40, 10)),
+                  QStringLiteral("YAMADA"));
     }
 }
 
