@@ -285,7 +285,7 @@ bool printMerged(const CardDocument& front, const CharLayout& frontLayout, const
             composer->finish();
             return false;
         };
-        int decorations = -1;
+        int decorations = -1, backDecorations = -1;
         for (int p = 0; p < pages; ++p) {
             if (frontSide) {
                 if (!begin()) return false;
@@ -304,6 +304,15 @@ bool printMerged(const CardDocument& front, const CharLayout& frontLayout, const
             }
             if (backSide) {
                 if (!begin()) return false;
+                if (HasCellDecorations(sheet)) {
+                    if (backDecorations < 0)
+                        backDecorations = composer->addDrawing(
+                            sheet.PageWidth, sheet.PageHeight,
+                            [&](DrawingSurface& page, double, double) {
+                                DrawBackCellDecorations(sheet, offset, duplex, page);
+                            });
+                    composer->place(backDecorations, 0, 0);
+                }
                 backSide->compose(*composer, where, p, sheet, backCell);
             }
         }

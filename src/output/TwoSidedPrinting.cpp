@@ -39,18 +39,33 @@ QString TurnTheStackMessage(DuplexEdge edge) {
            QStringLiteral("給紙トレイに戻してください。\r裏面を印刷しますか？");
 }
 
+void DrawBackCellDecorations(const SheetLayout& sheet, const PrinterOffset& offset,
+                             const DuplexPrint& duplex, DrawingSurface& page) {
+    const std::uint32_t color = PaletteColor(sheet.SheetFlags & SheetFlagBits::MarkColor);
+    for (int row = 0; row < sheet.Rows; ++row) {
+        for (int col = 0; col < sheet.Columns; ++col) {
+            const PagePoint at = PrintedBackCell(sheet, col, row, offset, duplex);
+            if (sheet.SheetFlags & SheetFlagBits::CutMarks)
+                DrawCutMarks(page, at.X, at.Y, sheet.CellWidth, sheet.CellHeight, color);
+            if (sheet.SheetFlags & SheetFlagBits::FrameLines) {
+                page.setLineStyle(DrawingSurface::LineStyle::Dashed);
+                page.drawRect(at.X, at.Y, at.X + sheet.CellWidth, at.Y + sheet.CellHeight, color);
+                page.setLineStyle(DrawingSurface::LineStyle::Solid);
+            }
+        }
+    }
+}
+
 namespace {
 
 // One page of the sheet on `composer`: the side's card in every cell, at `cellAt`.
 void composeSide(PageComposer& composer, const CardDocument& doc, const CharLayout& layout,
-                 const SheetLayout& sheet, const PrinterOffset& offset, bool decorated,
-                 Prompter& prompter, const PictureFinder& once,
+                 const SheetLayout& sheet, Prompter& prompter, const PictureFinder& once,
                  const std::function<void()>& processEvents, PictureReports* reports,
-                 const std::function<PagePoint(int col, int row)>& cellAt) {
-    if (decorated && HasCellDecorations(sheet))
-        composer.drawOnPage([&](DrawingSurface& page, double, double) {
-            DrawCellDecorations(sheet, offset, page);
-        });
+                 const std::function<PagePoint(int col, int row)>& cellAt,
+                 const std::function<void(DrawingSurface&)>& decorate) {
+    if (HasCellDecorations(sheet))
+        composer.drawOnPage([&](DrawingSurface& page, double, double) { decorate(page); });
     if (sheet.Rows <= 0 || sheet.Columns <= 0) return;
     CardPainter painter(doc, layout, composer.cardSurface(), prompter, once);
     CardPainter::Job job = PrintedCellJob(doc, sheet, processEvents);
@@ -100,13 +115,16 @@ bool PrintTwoSidedCardSheet(const PrintableSides& card, const DuplexPrint& duple
         };
         if (withFront) {
             if (!begin()) return false;
-            composeSide(*composer, card.front, *card.frontLayout, sheet, offset, true, prompter,
-                        once, processEvents, reports, frontCell);
+            composeSide(*composer, card.front, *card.frontLayout, sheet, prompter, once,
+                        processEvents, reports, frontCell,
+                        [&](DrawingSurface& page) { DrawCellDecorations(sheet, offset, page); });
         }
         if (withBack) {
             if (!begin()) return false;
-            composeSide(*composer, card.back, *card.backLayout, sheet, offset, false, prompter,
-                        once, processEvents, reports, backCell);
+            composeSide(*composer, card.back, *card.backLayout, sheet, prompter, once,
+                        processEvents, reports, backCell, [&](DrawingSurface& page) {
+                            DrawBackCellDecorations(sheet, offset, duplex, page);
+                        });
         }
         return FinishComposedJob(*composer, prompter);
     };

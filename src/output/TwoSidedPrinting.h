@@ -50,6 +50,10 @@ void TakeFrontAsBack(CardDocument& doc, const CardDocument& other);
 PagePoint PrintedBackCell(const SheetLayout& sheet, int col, int row, const PrinterOffset& offset,
                           const DuplexPrint& duplex);
 
+// The sheet's cut marks and frames around every back cell where PrintedBackCell puts it.
+void DrawBackCellDecorations(const SheetLayout& sheet, const PrinterOffset& offset,
+                             const DuplexPrint& duplex, DrawingSurface& page);
+
 // What the user is asked to do between the fronts and the backs on a printer that prints one
 // side: put the printed stack back in the tray turned over the chosen edge.
 QString TurnTheStackMessage(DuplexEdge edge);

@@ -16,6 +16,7 @@
 #include "support/ScriptedPrompter.h"
 #include "support/TestCards.h"
 
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -133,6 +134,37 @@ TEST_F(TwoSidedPrint, EachBackLandsBehindItsFront) {
             EXPECT_NEAR(got->left(), x, 0.1) << "cell " << col << "," << row;
             EXPECT_NEAR(got->top(), y, 0.1) << "cell " << col << "," << row;
         }
+    }
+}
+
+// The frames of a sheet that has them stand around each back cell on the back page, so that,
+// held to a light, each back's frame lies on its front's.
+TEST_F(TwoSidedPrint, TheBackPageFramesItsBackCells) {
+    UserSheet framed;
+    framed.MarginLeft = 6;
+    framed.MarginTop = 20;
+    framed.PrintedMarks = UserSheet::Marks::FrameLines;
+    const SheetLayout sheet = SheetLayoutOf(framed);
+    for (const DuplexEdge edge : {DuplexEdge::Long, DuplexEdge::Short}) {
+        const QString pdf = print(sheet, {PrintedSides::Both, edge, {}});
+        const QImage back = RenderPdfPage(pdf, 100, dir.filePath(QStringLiteral("back")), 2);
+        ASSERT_FALSE(back.isNull());
+        const PagePoint b = BackCellOrigin(sheet, 0, 0, edge);
+        const PagePoint f = FrontCellOrigin(sheet, 0, 0);
+        // The edge that changes place as the sheet turns: the cell's left edge over the long
+        // edge, its top edge over the short one. Dashed, so looked for along a few mm of it.
+        const auto inkAlongEdge = [&](PagePoint corner) {
+            for (double d = 20; d < 30; d += 0.5) {
+                const bool ink = edge == DuplexEdge::Long
+                                     ? InkNear(back, corner.X, corner.Y + d, 100)
+                                     : InkNear(back, corner.X + d, corner.Y, 100);
+                if (ink) return true;
+            }
+            return false;
+        };
+        EXPECT_TRUE(inkAlongEdge(b));
+        // Where the front's frame is, no back frame is.
+        EXPECT_FALSE(inkAlongEdge(f));
     }
 }
 
