@@ -87,7 +87,9 @@ const Option kOptions[] = {
          g.templ = true;
          return true;
      }},
-    {"calibration", "", "print the calibration sheet",
+    {"calibration", "",
+     "print the calibration sheet; with --duplex, the duplex\n"
+     "calibration sheet (front and back) for that edge",
      [](const QString&, Given& g, QString&) {
          g.calibration = true;
          return true;
@@ -465,7 +467,12 @@ std::optional<BatchOptions> BatchOptions::parse(const QStringList& arguments, QS
             return std::nullopt;
         }
     }
-    if (!CheckTwoSided(o, given.templ || given.calibration, exporting, error)) return std::nullopt;
+    // --duplex alone turns the calibration sheet into the duplex calibration sheet.
+    o.duplexCalibration =
+        given.calibration && o.duplexGiven && o.backFile.isEmpty() && !o.side && !o.backOffsetX;
+    if (!CheckTwoSided(o, given.templ || (given.calibration && !o.duplexCalibration), exporting,
+                       error))
+        return std::nullopt;
     o.task = given.templ         ? Task::PrintTemplate
              : given.calibration ? Task::PrintCalibration
              : exporting         ? Task::Export

@@ -48,6 +48,8 @@ struct BatchOptions {
     // Whether any of the four was given.
     bool twoSided() const { return !backFile.isEmpty() || side || duplexGiven || backOffsetX; }
     bool duplexGiven = false;
+    // --calibration --duplex EDGE: the duplex calibration sheet for that edge.
+    bool duplexCalibration = false;
 
     bool help = false;
     bool version = false;

@@ -68,8 +68,9 @@ bool CheckTwoSided(const BatchOptions& o, bool sheetOnly, bool exporting, QStrin
     if (!o.twoSided()) return true;
     if (sheetOnly) {
         error = QStringLiteral(
-            "--template and --calibration print no card; they take none of --back, --side, "
-            "--duplex and --back-offset");
+            "--template and --calibration print no card; they take none of --back, --side and "
+            "--back-offset, and only --calibration takes --duplex (the duplex calibration "
+            "sheet)");
         return false;
     }
     if (exporting && (o.duplexGiven || o.backOffsetX)) {

@@ -266,7 +266,11 @@ int main(int argc, char** argv) {
             made = PrintTemplateSheet(sheet, offset, *printer, prompter);
             break;
         case BatchOptions::Task::PrintCalibration:
-            made = PrintCalibrationSheet(*printer, prompter);
+            made = options.duplexCalibration
+                       ? PrintDuplexCalibrationSheet(
+                             DuplexPrintOf(options, BatchOptions::Side::Both).edge,
+                             PrinterOffset{0, 0, offset.ScaleX, offset.ScaleY}, *printer, prompter)
+                       : PrintCalibrationSheet(*printer, prompter);
             break;
         case BatchOptions::Task::Export:
             break;

@@ -137,3 +137,64 @@ bool PrintTwoSidedCardSheet(const PrintableSides& card, const DuplexPrint& duple
         return false;
     return printJob(false, true);
 }
+
+void DrawDuplexCalibrationPage(const QList<CalibrationMark>& marks, bool front,
+                               DrawingSurface& page) {
+    const std::uint32_t color = page.textColor();
+    page.setLineStyle(DrawingSurface::LineStyle::Solid);
+    for (const CalibrationMark& mark : marks) {
+        page.drawLine(mark.From.X, mark.From.Y, mark.To.X, mark.To.Y, color);
+        // The figure stands clear of its line: ending at LabelAt above an upright line, ending
+        // at it and centred on it beside a level one.
+        const double w = page.textWidth(mark.Label), h = page.textHeight(mark.Label);
+        if (mark.Along == CalibrationMark::Scale::Across)
+            page.drawText(mark.LabelAt.X - w / 2, mark.LabelAt.Y - h, mark.Label);
+        else
+            page.drawText(mark.LabelAt.X - w, mark.LabelAt.Y - h / 2, mark.Label);
+    }
+    if (!front) {
+        page.drawText(10, 10, QStringLiteral("両面位置合わせシート（裏）"));
+        return;
+    }
+    page.drawText(10, 10, QStringLiteral("両面位置合わせシート　ｆｏｒ タヴリン"));
+    const QString usage = QStringLiteral("※使用法");
+    const double top = 297 * 0.75;
+    const double line = page.textHeight(usage);
+    page.drawText(10, top, usage);
+    page.drawText(10, top + line,
+                  QStringLiteral("　用紙を光にかざし、横に並んだ線と縦に並んだ線のそれぞれで、"
+                                 "表と裏の線が重なる目盛りを読んでください。"));
+    page.drawText(10, top + 2 * line,
+                  QStringLiteral("　横の目盛りをＤｘ、縦の目盛りをＤｙとして裏面のずれに入力して"
+                                 "ください（単位ｍｍ）。"));
+}
+
+bool PrintDuplexCalibrationSheet(DuplexEdge edge, const PrinterOffset& scale, Printer& printer,
+                                 Prompter& prompter) {
+    constexpr double kWidth = 210, kHeight = 297;
+    const DuplexCalibrationSheet marks = DuplexCalibrationMarks(kWidth, kHeight, edge);
+    const auto printJob = [&](bool withFront, bool withBack) {
+        printer.setPaperSize(static_cast<int>(kWidth), static_cast<int>(kHeight));
+        // Measured from the printer's own origin, as the calibration sheet: scaled about it.
+        std::unique_ptr<PageComposer> composer = BeginComposedJob(printer, prompter, scale, 0, 0);
+        if (!composer) return false;
+        for (const bool front : {true, false}) {
+            if (front ? !withFront : !withBack) continue;
+            if (!composer->beginPage(kWidth, kHeight)) {
+                prompter.notify(QStringLiteral("印刷できませんでした。\r") + composer->errorText());
+                composer->finish();
+                return false;
+            }
+            composer->drawOnPage([&](DrawingSurface& page, double, double) {
+                DrawDuplexCalibrationPage(front ? marks.Front : marks.Back, front, page);
+            });
+        }
+        return FinishComposedJob(*composer, prompter);
+    };
+    if (printer.printBothSides(edge == DuplexEdge::Short)) return printJob(true, true);
+    if (!printJob(true, false)) return false;
+    if (prompter.ask(TurnTheStackMessage(edge), QStringLiteral("両面印刷"),
+                     Prompter::Answer::Yes) != Prompter::Answer::Yes)
+        return false;
+    return printJob(false, true);
+}

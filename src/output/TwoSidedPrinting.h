@@ -69,3 +69,13 @@ bool PrintTwoSidedCardSheet(const PrintableSides& card, const DuplexPrint& duple
                             Prompter& prompter, const PictureFinder& pictures,
                             const std::function<void()>& processEvents = {},
                             PictureReports* reports = nullptr);
+
+// The duplex calibration sheet (DuplexCalibrationMarks for A4 turned over `edge`): its front
+// page, then its back page, as a card sheet's are printed (one job on a printer that prints
+// both sides, two with TurnTheStackMessage between them otherwise), at the printer's scale
+// `scale` about the printer's origin, without the printer offset.
+bool PrintDuplexCalibrationSheet(DuplexEdge edge, const PrinterOffset& scale, Printer& printer,
+                                 Prompter& prompter);
+// What one page of it shows: `marks` and their figures, and on the front how to read them.
+void DrawDuplexCalibrationPage(const QList<CalibrationMark>& marks, bool front,
+                               DrawingSurface& page);

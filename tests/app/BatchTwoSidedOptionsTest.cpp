@@ -36,6 +36,16 @@ TEST(BatchTwoSidedOptions, ReadsTheBackTheSideTheEdgeAndTheBackOffset) {
     EXPECT_EQ(o->duplex, BatchOptions::Duplex::Long);
     EXPECT_FALSE(o->backOffsetX);
 
+    // --duplex alone makes the calibration sheet the duplex one, for that edge.
+    o = BatchOptions::parse({"--calibration", "--duplex", "short"}, error);
+    ASSERT_TRUE(o) << error.toStdString();
+    EXPECT_EQ(o->task, BatchOptions::Task::PrintCalibration);
+    EXPECT_TRUE(o->duplexCalibration);
+    EXPECT_EQ(o->duplex, BatchOptions::Duplex::Short);
+    o = BatchOptions::parse({"--calibration"}, error);
+    ASSERT_TRUE(o);
+    EXPECT_FALSE(o->duplexCalibration);
+
     // Each of the four alone counts as asking for two sides; a picture takes one side.
     for (const QStringList& args :
          {QStringList{"--side", "both"}, QStringList{"--duplex=long"},
@@ -67,11 +77,14 @@ TEST(BatchTwoSidedOptions, WrongValuesAndCombinationsSayWhatIsWrong) {
         {{"--back="}, "--back needs the card file whose front is the back"},
         {{"--back"}, "--back needs a value"},
         {{"--template", "--duplex", "long"},
-         "--template and --calibration print no card; they take none of --back, --side, "
-         "--duplex and --back-offset"},
+         "--template and --calibration print no card; they take none of --back, --side and "
+         "--back-offset, and only --calibration takes --duplex (the duplex calibration sheet)"},
         {{"--calibration", "--back", "b.tvr"},
-         "--template and --calibration print no card; they take none of --back, --side, "
-         "--duplex and --back-offset"},
+         "--template and --calibration print no card; they take none of --back, --side and "
+         "--back-offset, and only --calibration takes --duplex (the duplex calibration sheet)"},
+        {{"--calibration", "--duplex", "short", "--back-offset", "1,1"},
+         "--template and --calibration print no card; they take none of --back, --side and "
+         "--back-offset, and only --calibration takes --duplex (the duplex calibration sheet)"},
         {{"--export", "c.png", "--back-offset", "1,1"},
          "--duplex and --back-offset apply to printing, not to --export"},
         {{"--export", "c.png", "--side", "both"},

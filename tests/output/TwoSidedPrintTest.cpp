@@ -255,4 +255,30 @@ TEST_F(TwoSidedPrint, AMergeAlternatesFrontAndBackPagesRowByRow) {
     }
 }
 
+// The duplex calibration sheet: a front page and a back page, each line of each scale drawn
+// where its mark says (the back's moved by its step), read back from the rendered pages.
+TEST_F(TwoSidedPrint, TheDuplexCalibrationSheetDrawsEachMarkOnItsPage) {
+    constexpr int kDpi = 150;
+    for (const DuplexEdge edge : {DuplexEdge::Long, DuplexEdge::Short}) {
+        const QString pdf = dir.filePath(QStringLiteral("duplex.pdf"));
+        QtPrinter printer(QtPrinter::Destination::PdfFile, pdf);
+        ASSERT_TRUE(PrintDuplexCalibrationSheet(edge, {}, printer, prompter));
+        ASSERT_EQ(PdfPages::read(pdf).pages, 2);
+        const DuplexCalibrationSheet marks = DuplexCalibrationMarks(210, 297, edge);
+        for (int page = 1; page <= 2; ++page) {
+            const QImage image = RenderPdfPage(pdf, kDpi, dir.filePath(QStringLiteral("p")), page);
+            ASSERT_FALSE(image.isNull());
+            for (const CalibrationMark& m : page == 1 ? marks.Front : marks.Back) {
+                const double x = (m.From.X + m.To.X) / 2, y = (m.From.Y + m.To.Y) / 2;
+                EXPECT_TRUE(InkNear(image, x, y, kDpi)) << "page " << page << " " << x << "," << y;
+                // A quarter of the pitch aside, across the scale, there is no line.
+                const bool across = m.Along == CalibrationMark::Scale::Across;
+                EXPECT_FALSE(InkNear(image, x + (across ? kCalibrationPitch / 4 : 0),
+                                     y + (across ? 0 : kCalibrationPitch / 4), kDpi))
+                    << "page " << page << " " << x << "," << y;
+            }
+        }
+    }
+}
+
 }  // namespace
