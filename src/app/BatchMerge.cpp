@@ -63,15 +63,8 @@ int RunBatchMerge(const BatchOptions& options, const CardDocument& doc, const Sh
     }
 
     const PrintableSides sides = PrintableSidesOf(doc, measuring);
-    std::vector<StickingOutLine> out;
-    if (duplex.sides != PrintedSides::Back)
-        out = FindStickingOutLines(sides.front, *sides.frontLayout, data, run, card.Width,
-                                   card.Height, measuring, &sheet);
-    if (duplex.sides != PrintedSides::Front && sides.hasBack) {
-        const std::vector<StickingOutLine> back = FindStickingOutLines(
-            sides.back, *sides.backLayout, data, run, card.Width, card.Height, measuring, &sheet);
-        out.insert(out.end(), back.begin(), back.end());
-    }
+    const std::vector<StickingOutLine> out = FindStickingOutLinesOfSides(
+        sides, duplex, data, run, card.Width, card.Height, measuring, &sheet);
     for (const StickingOutLine& line : out)
         sayError(StickingOutDescription(line, data, card.Width, card.Height));
     if (!out.empty() && !options.force) {

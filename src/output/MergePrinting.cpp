@@ -349,3 +349,21 @@ bool PrintTwoSidedMergedSheets(const PrintableSides& card, const DuplexPrint& du
                        card.hasBack ? card.backLayout.get() : nullptr, duplex, data, run, sheet,
                        offset, printer, prompter, pictures, measuring, processEvents, reports);
 }
+
+std::vector<StickingOutLine> FindStickingOutLinesOfSides(const PrintableSides& card,
+                                                         const DuplexPrint& duplex,
+                                                         const MergeData& data, const MergeRun& run,
+                                                         int cardWidth, int cardHeight,
+                                                         DrawingSurface& measuring,
+                                                         const SheetLayout* sheet) {
+    std::vector<StickingOutLine> out;
+    if (duplex.sides != PrintedSides::Back)
+        out = FindStickingOutLines(card.front, *card.frontLayout, data, run, cardWidth, cardHeight,
+                                   measuring, sheet);
+    if (duplex.sides != PrintedSides::Front && card.hasBack) {
+        const std::vector<StickingOutLine> back = FindStickingOutLines(
+            card.back, *card.backLayout, data, run, cardWidth, cardHeight, measuring, sheet);
+        out.insert(out.end(), back.begin(), back.end());
+    }
+    return out;
+}

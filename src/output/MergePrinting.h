@@ -113,3 +113,11 @@ bool PrintTwoSidedMergedSheets(const PrintableSides& card, const DuplexPrint& du
                                const PictureFinder& pictures, DrawingSurface& measuring,
                                const std::function<void()>& processEvents = {},
                                PictureReports* reports = nullptr);
+
+// FindStickingOutLines of every side `duplex` prints: the front's lines, then the back's.
+std::vector<StickingOutLine> FindStickingOutLinesOfSides(const PrintableSides& card,
+                                                         const DuplexPrint& duplex,
+                                                         const MergeData& data, const MergeRun& run,
+                                                         int cardWidth, int cardHeight,
+                                                         DrawingSurface& measuring,
+                                                         const SheetLayout* sheet = nullptr);

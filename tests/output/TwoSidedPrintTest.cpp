@@ -255,6 +255,31 @@ TEST_F(TwoSidedPrint, AMergeAlternatesFrontAndBackPagesRowByRow) {
     }
 }
 
+// A merged line of the back that leaves the card is found as one of the front is, and only
+// when the back is printed.
+TEST_F(TwoSidedPrint, AMergedLineOfTheBackThatSticksOutIsFound) {
+    doc.ShowSide(true);
+    doc.ItemTable[1].Text = QStringLiteral("{英字}");
+    MergeData data;
+    data.Columns = {QStringLiteral("英字")};
+    data.Rows = {{QStringLiteral("SHORT")},
+                 {QStringLiteral("A VERY LONG NAME THAT NO CARD HOLDS")}};
+    const SheetLayout sheet = SheetLayoutOf(3);
+    const PrintableSides sides = PrintableSidesOf(doc, measuring);
+    const MergeRun run(MergeRun::PerPerson::Cell, 0, 1);
+    const auto found = [&](PrintedSides printed) {
+        return FindStickingOutLinesOfSides(sides, {printed, DuplexEdge::Long, {}}, data, run,
+                                           sheet.CellWidth, sheet.CellHeight, measuring, &sheet);
+    };
+    const std::vector<StickingOutLine> both = found(PrintedSides::Both);
+    ASSERT_EQ(both.size(), 1u);
+    EXPECT_EQ(both[0].row, 1);
+    EXPECT_EQ(both[0].slot, 1);
+    EXPECT_EQ(both[0].text, data.Rows[1][0]);
+    EXPECT_EQ(found(PrintedSides::Back).size(), 1u);
+    EXPECT_TRUE(found(PrintedSides::Front).empty());
+}
+
 // The duplex calibration sheet: a front page and a back page, each line of each scale drawn
 // where its mark says (the back's moved by its step), read back from the rendered pages.
 TEST_F(TwoSidedPrint, TheDuplexCalibrationSheetDrawsEachMarkOnItsPage) {

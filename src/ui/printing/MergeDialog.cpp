@@ -411,8 +411,10 @@ bool MergeDialog::print() {
     }
     const CardSize card = CardSizeOf(m_state.Document, m_state.Sheet);
     const int width = card.Width, height = card.Height;
-    const std::vector<StickingOutLine> out = FindStickingOutLines(
-        m_state.Document, *m_state.Layout, *m_table, run, width, height, m_surface, &m_state.Sheet);
+    // The lines of both sides: a field may stand on the back.
+    const PrintableSides sides = PrintableSidesOf(m_state.Document, m_surface);
+    const std::vector<StickingOutLine> out = FindStickingOutLinesOfSides(
+        sides, DuplexPrint{}, *m_table, run, width, height, m_surface, &m_state.Sheet);
     if (!out.empty()) {
         QString text = QStringLiteral("名刺からはみ出す行が%1行あります。").arg(out.size());
         for (std::size_t i = 0; i < out.size() && i < kListedLines; ++i)
@@ -428,9 +430,8 @@ bool MergeDialog::print() {
     m_printing = true;
     // The front as the front and, on a card with a back, each page's backs after it.
     const bool printed = PrintTwoSidedMergedSheets(
-        PrintableSidesOf(m_state.Document, m_surface), DuplexPrint{}, *m_table, run, m_state.Sheet,
-        m_state.Offset, *printer, m_prompter, m_pictures, m_surface,
-        [] { QCoreApplication::processEvents(); });
+        sides, DuplexPrint{}, *m_table, run, m_state.Sheet, m_state.Offset, *printer, m_prompter,
+        m_pictures, m_surface, [] { QCoreApplication::processEvents(); });
     m_printing = false;
     if (!isVisible()) {
         releaseTable();
