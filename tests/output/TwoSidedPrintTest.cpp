@@ -255,6 +255,32 @@ TEST_F(TwoSidedPrint, AMergeAlternatesFrontAndBackPagesRowByRow) {
     }
 }
 
+// A merge on a printer that prints one side: all the fronts as one job, the stack turned, all
+// the backs as a second job of as many pages.
+TEST_F(TwoSidedPrint, AMergeWithoutDuplexPrintsTheFrontsThenTheBacks) {
+    MergeData data;
+    data.Columns = {QStringLiteral("氏名")};
+    data.Rows = {{QStringLiteral("山田")}, {QStringLiteral("川上")}};
+    const SheetLayout sheet = SheetLayoutOf(3);
+    for (const Prompter::Answer answer : {Prompter::Answer::Yes, Prompter::Answer::No}) {
+        RecordingPrinter printer;
+        prompter.clear();
+        prompter.answer(answer);
+        const bool printed = PrintTwoSidedMergedSheets(
+            PrintableSidesOf(doc, measuring), {PrintedSides::Both, DuplexEdge::Short, {}}, data,
+            MergeRun(MergeRun::PerPerson::Sheet, 0, 1), sheet, {}, printer, prompter,
+            PictureFinder(), measuring);
+        EXPECT_EQ(printed, answer == Prompter::Answer::Yes);
+        ASSERT_EQ(prompter.messages().size(), 1u);
+        EXPECT_EQ(prompter.messages()[0].text, TurnTheStackMessage(DuplexEdge::Short));
+        const int jobs = answer == Prompter::Answer::Yes ? 2 : 1;
+        EXPECT_EQ(printer.begun, jobs);
+        EXPECT_EQ(printer.ended, jobs);
+        // Two sheets a job: one page break in each.
+        EXPECT_EQ(printer.newPages, jobs);
+    }
+}
+
 // A merged line of the back that leaves the card is found as one of the front is, and only
 // when the back is printed.
 TEST_F(TwoSidedPrint, AMergedLineOfTheBackThatSticksOutIsFound) {
