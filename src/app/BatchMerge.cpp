@@ -7,6 +7,7 @@
 #include "output/MergeCells.h"
 #include "output/MergePrinting.h"
 #include "output/SheetLayout.h"
+#include "output/TwoSidedPrinting.h"
 #include "ports/Prompter.h"
 
 #include <cstdio>
@@ -22,9 +23,10 @@ void sayError(const QString& text) {
 
 }  // namespace
 
-int RunBatchMerge(const BatchOptions& options, const CardDocument& doc, const CharLayout& layout,
-                  const SheetLayout& sheet, const PrinterOffset& offset, Printer& printer,
-                  Prompter& prompter, const PictureFinder& pictures, DrawingSurface& measuring) {
+int RunBatchMerge(const BatchOptions& options, const CardDocument& doc, const SheetLayout& sheet,
+                  const PrinterOffset& offset, Printer& printer, Prompter& prompter,
+                  const PictureFinder& pictures, DrawingSurface& measuring,
+                  const DuplexPrint& duplex) {
     const MergeTableReader::Result table =
         MergeTableReader::readFile(options.mergeFile, options.tableSheet);
     if (!table.data) {
@@ -60,8 +62,9 @@ int RunBatchMerge(const BatchOptions& options, const CardDocument& doc, const Ch
         return 1;
     }
 
-    const std::vector<StickingOutLine> out = FindStickingOutLines(
-        doc, layout, data, run, card.Width, card.Height, measuring, &sheet);
+    const PrintableSides sides = PrintableSidesOf(doc, measuring);
+    const std::vector<StickingOutLine> out = FindStickingOutLinesOfSides(
+        sides, duplex, data, run, card.Width, card.Height, measuring, &sheet);
     for (const StickingOutLine& line : out)
         sayError(StickingOutDescription(line, data, card.Width, card.Height));
     if (!out.empty() && !options.force) {
@@ -70,8 +73,8 @@ int RunBatchMerge(const BatchOptions& options, const CardDocument& doc, const Ch
                      .arg(out.size()));
         return 1;
     }
-    return PrintMergedSheets(doc, layout, data, run, sheet, offset, printer, prompter, pictures,
-                             measuring)
+    return PrintTwoSidedMergedSheets(sides, duplex, data, run, sheet, offset, printer, prompter,
+                                     pictures, measuring)
                ? 0
                : 1;
 }

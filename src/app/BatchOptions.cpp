@@ -87,7 +87,9 @@ const Option kOptions[] = {
          g.templ = true;
          return true;
      }},
-    {"calibration", "", "print the calibration sheet",
+    {"calibration", "",
+     "print the calibration sheet; with --duplex, the duplex\n"
+     "calibration sheet (front and back) for that edge",
      [](const QString&, Given& g, QString&) {
          g.calibration = true;
          return true;
@@ -211,8 +213,9 @@ const Option kOptions[] = {
          g.o.force = true;
          return true;
      }},
-    // Two-sided cards: no line in --help until the tool prints them.
-    {"back", "CARD", "",
+    {"back", "CARD",
+     "the front of card file CARD is the back of every card (a\n"
+     "company's common back)",
      [](const QString& value, Given& g, QString& error) {
          if (value.isEmpty()) {
              error = QStringLiteral("--back needs the card file whose front is the back");
@@ -221,11 +224,18 @@ const Option kOptions[] = {
          g.o.backFile = value;
          return true;
      }},
-    {"side", "front|back|both", "",
+    {"side", "front|back|both",
+     "the sides printed (default: both when the card has a back,\n"
+     "else the front); the front page comes first, then the back page",
      [](const QString& value, Given& g, QString& error) { return TakeSide(value, g.o, error); }},
-    {"duplex", "long|short", "",
+    {"duplex", "long|short",
+     "the edge the sheet turns over between front and back (default\n"
+     "long: left and right change places, as A4 portrait is bound)",
      [](const QString& value, Given& g, QString& error) { return TakeDuplex(value, g.o, error); }},
-    {"back-offset", "DX,DY", "",
+    {"back-offset", "DX,DY",
+     "move the back page's content DX mm right and DY mm down as\n"
+     "seen on the back page (steps of 0.5, -10 to 10), where the\n"
+     "printer feeds the second side off",
      [](const QString& value, Given& g, QString& error) {
          return TakeBackOffset(value, g.o, error);
      }},
@@ -381,6 +391,13 @@ QString BatchOptions::usage() {
                "A serial number counts every printed card of the merge, cell by cell and sheet\n"
                "by sheet, from START (default 1) by STEP (default 1), with at least WIDTH digits\n"
                "(zeros in front); a card with one is refused without --merge.\n"
+               "Two-sided cards: each back cell is printed behind its front cell for the edge\n"
+               "the sheet turns over. A printer that prints both sides is asked to; one that\n"
+               "does not prints the fronts, then asks you to put the printed stack back in the\n"
+               "tray turned over: for --duplex long turn it over its long edge (left and right\n"
+               "change places, the top still leading), for --duplex short over its short edge\n"
+               "(top and bottom change places, the old bottom now leading); then it prints the\n"
+               "backs. --pdf writes front and back pages alternately, placed as for the printer.\n"
                "Exit status: 0 when the page or picture was made, 1 when the card or table could\n"
                "not be read, the user's current sheet cannot be used (without --sheet), an item\n"
                "cannot be printed whole or a merged line sticks out without --force, or nothing\n"
@@ -502,7 +519,12 @@ std::optional<BatchOptions> BatchOptions::parse(const QStringList& arguments, QS
             return std::nullopt;
         }
     }
-    if (!CheckTwoSided(o, given.templ || given.calibration, exporting, error)) return std::nullopt;
+    // --duplex alone turns the calibration sheet into the duplex calibration sheet.
+    o.duplexCalibration =
+        given.calibration && o.duplexGiven && o.backFile.isEmpty() && !o.side && !o.backOffsetX;
+    if (!CheckTwoSided(o, given.templ || (given.calibration && !o.duplexCalibration), exporting,
+                       error))
+        return std::nullopt;
     o.task = printShop           ? Task::PrintShop
              : given.templ       ? Task::PrintTemplate
              : given.calibration ? Task::PrintCalibration

@@ -36,7 +36,7 @@ struct BatchOptions {
     QString tableSheet;           // the sheet of a workbook table; empty: the first
     bool force = false;  // print even what cannot be printed whole, or merged lines that stick out
 
-    // Two-sided cards: read and checked here; the tool refuses them until it prints backs.
+    // Two-sided cards, read and checked here:
     //   --back CARD  --side front|back|both  --duplex long|short  --back-offset DX,DY
     enum class Side { Front, Back, Both };
     enum class Duplex { Long, Short };
@@ -52,6 +52,8 @@ struct BatchOptions {
     std::optional<double> trimWidth;  // --trim WxH in mm; none: the card's own size
     std::optional<double> trimHeight;
     bool marks = false;  // --marks: trim marks around the bleed
+    // --calibration --duplex EDGE: the duplex calibration sheet for that edge.
+    bool duplexCalibration = false;
 
     bool help = false;
     bool version = false;

@@ -68,8 +68,9 @@ bool CheckTwoSided(const BatchOptions& o, bool sheetOnly, bool exporting, QStrin
     if (!o.twoSided()) return true;
     if (sheetOnly) {
         error = QStringLiteral(
-            "--template and --calibration print no card; they take none of --back, --side, "
-            "--duplex and --back-offset");
+            "--template and --calibration print no card; they take none of --back, --side and "
+            "--back-offset, and only --calibration takes --duplex (the duplex calibration "
+            "sheet)");
         return false;
     }
     if (exporting && (o.duplexGiven || o.backOffsetX)) {
@@ -87,8 +88,12 @@ bool CheckTwoSided(const BatchOptions& o, bool sheetOnly, bool exporting, QStrin
     return true;
 }
 
-QString TwoSidedNotPrintedMessage() {
-    return QStringLiteral(
-        "two-sided cards cannot be printed by this tool yet: --back, --side, --duplex and "
-        "--back-offset are not used; print the card without them");
+DuplexPrint DuplexPrintOf(const BatchOptions& o, BatchOptions::Side side) {
+    DuplexPrint duplex;
+    duplex.sides = side == BatchOptions::Side::Front  ? PrintedSides::Front
+                   : side == BatchOptions::Side::Back ? PrintedSides::Back
+                                                      : PrintedSides::Both;
+    duplex.edge = o.duplex == BatchOptions::Duplex::Short ? DuplexEdge::Short : DuplexEdge::Long;
+    duplex.back = {o.backOffsetX.value_or(0), o.backOffsetY.value_or(0)};
+    return duplex;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/BatchOptions.h"
+#include "output/TwoSidedPrinting.h"
 
 // The two-sided options of tavrin-print, each value checked as it comes: false, with the reason
 // in `error`, for a value the option does not take.
@@ -13,5 +14,6 @@ bool TakeBackOffset(const QString& value, BatchOptions& o, QString& error);
 // and no --back with --side front, which prints no back.
 bool CheckTwoSided(const BatchOptions& o, bool sheetOnly, bool exporting, QString& error);
 
-// The refusal while the tool does not print backs yet, naming the options given.
-QString TwoSidedNotPrintedMessage();
+// How a card's sides are printed as the options say, `side` being the sides asked for or
+// chosen for the card.
+DuplexPrint DuplexPrintOf(const BatchOptions& o, BatchOptions::Side side);

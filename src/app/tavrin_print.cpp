@@ -23,6 +23,7 @@
 #include "output/SheetLayout.h"
 #include "output/SheetPrinting.h"
 #include "output/StatusText.h"
+#include "output/TwoSidedPrinting.h"
 #include "pictures/PictureFinder.h"
 #include "printing/CupsPrinter.h"
 #include "printing/QtPrinter.h"
@@ -149,12 +150,6 @@ int main(int argc, char** argv) {
         say(stdout, BatchOptions::versionText());
         return kMade;
     }
-    // Backs are not printed yet: a line that asks for them prints nothing rather than fronts
-    // alone.
-    if (options.twoSided()) {
-        say(stderr, QStringLiteral("tavrin-print: %1\n").arg(TwoSidedNotPrintedMessage()));
-        return kUsage;
-    }
 
     StderrPrompter prompter;
     CardDocument doc;
@@ -207,6 +202,28 @@ int main(int argc, char** argv) {
     if (!options.cardFile.isEmpty() &&
         !readCard(options.cardFile, doc, *layout, sheet, measuring, prompter))
         return kFailed;
+    if (!options.backFile.isEmpty()) {
+        // Another card's front is the back of every card.
+        CardDocument other;
+        auto otherLayout = std::make_unique<CharLayout>();
+        other.ResetAllItems();
+        if (!readCard(options.backFile, other, *otherLayout, sheet, measuring, prompter))
+            return kFailed;
+        TakeFrontAsBack(doc, other);
+    }
+    // Both sides when the card has a back, else its front.
+    const BatchOptions::Side side =
+        options.side.value_or(doc.HasBack() ? BatchOptions::Side::Both : BatchOptions::Side::Front);
+    if (side == BatchOptions::Side::Back && !doc.HasBack()) {
+        say(stderr,
+            QStringLiteral("tavrin-print: the card has no back (--back CARD gives it one)\n"));
+        return kFailed;
+    }
+    if (options.task == BatchOptions::Task::Export &&
+        doc.ShowingBack != (side == BatchOptions::Side::Back)) {
+        doc.ShowSide(side == BatchOptions::Side::Back);
+        LayoutCheckedItems(doc, *layout, measuring);
+    }
     const bool drawsTheCard = options.task == BatchOptions::Task::PrintCard ||
                               options.task == BatchOptions::Task::Export ||
                               options.task == BatchOptions::Task::PrintShop;
@@ -246,15 +263,21 @@ int main(int argc, char** argv) {
     switch (options.task) {
         case BatchOptions::Task::PrintCard:
             if (!options.mergeFile.isEmpty())
-                return RunBatchMerge(options, doc, *layout, sheet, offset, *printer, prompter,
-                                     pictures, measuring);
-            made = PrintCardSheet(doc, *layout, sheet, offset, *printer, prompter, pictures);
+                return RunBatchMerge(options, doc, sheet, offset, *printer, prompter, pictures,
+                                     measuring, DuplexPrintOf(options, side));
+            made = PrintTwoSidedCardSheet(PrintableSidesOf(doc, measuring),
+                                          DuplexPrintOf(options, side), sheet, offset, *printer,
+                                          prompter, pictures);
             break;
         case BatchOptions::Task::PrintTemplate:
             made = PrintTemplateSheet(sheet, offset, *printer, prompter);
             break;
         case BatchOptions::Task::PrintCalibration:
-            made = PrintCalibrationSheet(*printer, prompter);
+            made = options.duplexCalibration
+                       ? PrintDuplexCalibrationSheet(
+                             DuplexPrintOf(options, BatchOptions::Side::Both).edge,
+                             PrinterOffset{0, 0, offset.ScaleX, offset.ScaleY}, *printer, prompter)
+                       : PrintCalibrationSheet(*printer, prompter);
             break;
         case BatchOptions::Task::Export:
         case BatchOptions::Task::PrintShop:

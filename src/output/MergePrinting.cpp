@@ -13,10 +13,13 @@
 #include "output/PageComposer.h"
 #include "output/SheetLayout.h"
 #include "output/SheetPrinting.h"
+#include "output/TwoSidedPrinting.h"
 #include "ports/Printer.h"
 #include "ports/Prompter.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -158,61 +161,51 @@ std::vector<MergeLayer> MergeLayers(const MergedCard& card) {
 
 }  // namespace
 
-bool PrintMergedSheets(const CardDocument& doc, const CharLayout& layout, const MergeData& data,
-                       const MergeRun& run, const SheetLayout& sheet, const PrinterOffset& offset,
-                       Printer& printer, Prompter& prompter, const PictureFinder& pictures,
-                       DrawingSurface& measuring, const std::function<void()>& processEvents,
-                       PictureReports* reports) {
-    printer.setPaperSize(sheet.PageWidth, sheet.PageHeight);
-    // As card printing makes its page: scaled about the paper's corner by the printer's scale
-    // correction, only when there is one to make.
-    std::unique_ptr<PageComposer> composer =
-        BeginComposedJob(printer, prompter, offset, offset.Px, offset.Py);
-    if (!composer) return false;
-    MergedCard card(doc, layout, data, measuring);
-    card.condenseToFit(CardSizeOf(doc, sheet).Width, run.condenseMinimum);
-    // Two painters over one picture cache: each picture file is decoded once for the whole
-    // document. The card painter draws the static layers once, as drawings placed in every cell;
-    // the page painter draws the merged layers of every cell straight on their page.
-    const PictureFinder once = pictures.loadingOnce();
-    CardPainter cardPainter(card.document(), card.layout(), composer->cardSurface(), prompter,
-                            once);
-    CardPainter pagePainter(card.document(), card.layout(), composer->pageSurface(), prompter,
-                            once);
-    CardPainter::Job job = PrintedCellJob(doc, sheet, processEvents);
-    job.pictureReports = reports;
+namespace {
 
-    // On a printer's pages every cell is the whole card drawn at once, as card printing draws
-    // it; a PDF document shares the static layers.
+// One side of the merged sheets on a composer: the card filled for each cell, its painters and
+// its drawings.
+struct MergeSide {
+    MergeSide(const CardDocument& doc, const CharLayout& layout, const MergeData& data,
+              const MergeRun& run, const SheetLayout& sheet, DrawingSurface& measuring,
+              PageComposer& composer, Prompter& prompter, const PictureFinder& once,
+              const std::function<void()>& processEvents, PictureReports* reports)
+        : card(std::make_unique<MergedCard>(doc, layout, data, measuring)) {
+        card->condenseToFit(CardSizeOf(doc, sheet).Width, run.condenseMinimum);
+        // Two painters over one picture cache: each picture file is decoded once for the whole
+        // document. The card painter draws the static layers once, as drawings placed in every
+        // cell; the page painter draws the merged layers of every cell straight on their page.
+        cardPainter = std::make_unique<CardPainter>(card->document(), card->layout(),
+                                                    composer.cardSurface(), prompter, once);
+        pagePainter = std::make_unique<CardPainter>(card->document(), card->layout(),
+                                                    composer.pageSurface(), prompter, once);
+        job = PrintedCellJob(doc, sheet, processEvents);
+        job.pictureReports = reports;
+        // On a printer's pages every cell is the whole card drawn at once, as card printing
+        // draws it; a PDF document shares the static layers.
+        if (composer.sharesDrawings())
+            layers = MergeLayers(*card);
+        else
+            layers.push_back({true, false, {}});
+        staticDrawings.assign(layers.size(), -1);
+        // A whole sheet for one row shows one card in every cell, unless serial numbers make
+        // each cell a card of its own.
+        onePerPage = run.perPerson == MergeRun::PerPerson::Sheet && !card->numbered();
+    }
+
+    std::unique_ptr<MergedCard> card;
+    std::unique_ptr<CardPainter> cardPainter;
+    std::unique_ptr<CardPainter> pagePainter;
+    CardPainter::Job job;
     std::vector<MergeLayer> layers;
-    if (composer->sharesDrawings())
-        layers = MergeLayers(card);
-    else
-        layers.push_back({true, false, {}});
-    std::vector<int> staticDrawings(layers.size(), -1);
-    const MergeCells where(run, sheet);
-    const int pages = where.pageCount();
-    const int cells = cellsOf(sheet);
-    const int columns = std::max<int>(1, sheet.Columns);
-    // A whole sheet for one row shows one card in every cell, unless serial numbers make each
-    // cell a card of its own.
-    const bool onePerPage = run.perPerson == MergeRun::PerPerson::Sheet && !card.numbered();
-    int decorations = -1;
-    for (int p = 0; p < pages; ++p) {
-        if (!composer->beginPage(sheet.PageWidth, sheet.PageHeight)) {
-            prompter.notify(QStringLiteral("印刷できませんでした。\r") + composer->errorText());
-            composer->finish();
-            return false;
-        }
-        // The marks and frames are the same on every page: one drawing of the whole page.
-        if (HasCellDecorations(sheet)) {
-            if (decorations < 0)
-                decorations = composer->addDrawing(sheet.PageWidth, sheet.PageHeight,
-                                                   [&](DrawingSurface& page, double, double) {
-                                                       DrawCellDecorations(sheet, offset, page);
-                                                   });
-            composer->place(decorations, 0, 0);
-        }
+    std::vector<int> staticDrawings;
+    bool onePerPage = false;
+
+    // The cells of page `p` of `where`, each at `cellAt` (its column and row on the sheet).
+    void compose(PageComposer& composer, const MergeCells& where, int p, const SheetLayout& sheet,
+                 const std::function<PagePoint(int col, int row)>& cellAt) {
+        const int cells = cellsOf(sheet);
+        const int columns = std::max<int>(1, sheet.Columns);
         // Layer by layer over every cell: the cells do not overlap (each is clipped to its
         // card), so each shows its items stacked as they are in one painting of the card.
         for (std::size_t k = 0; k < layers.size(); ++k) {
@@ -222,28 +215,155 @@ bool PrintMergedSheets(const CardDocument& doc, const CharLayout& layout, const 
             for (int cell = 0; cell < cells; ++cell) {
                 const MergeCells::Cell at = where.at(p, cell);
                 if (at.row < 0) break;
-                const double x = CellOriginX(sheet, cell % columns, offset);
-                const double y = CellOriginY(sheet, cell / columns, offset);
+                const PagePoint origin = cellAt(cell % columns, cell / columns);
+                const double x = origin.X, y = origin.Y;
                 // The card filled for the cell: a back-end may draw a drawing at each placement.
-                if (layers[k].merged) card.fill(at.row, at.card);
+                if (layers[k].merged) card->fill(at.row, at.card);
                 // A static layer is one drawing for the document; a whole sheet for one row
                 // shows one card, whose merged layers are one drawing for the page.
                 if (!layers[k].merged || onePerPage) {
                     int& drawing = layers[k].merged ? pageDrawing : staticDrawings[k];
-                    if (drawing < 0)
-                        drawing = composer->addDrawing(
+                    if (drawing < 0) {
+                        CardPainter* painter = cardPainter.get();
+                        drawing = composer.addDrawing(
                             sheet.CellWidth, sheet.CellHeight,
-                            [&cardPainter, part](DrawingSurface&, double cx, double cy) {
-                                DrawPrintedCell(cardPainter, part, cx, cy);
+                            [painter, part](DrawingSurface&, double cx, double cy) {
+                                DrawPrintedCell(*painter, part, cx, cy);
                             });
-                    composer->place(drawing, x, y);
+                    }
+                    composer.place(drawing, x, y);
                     continue;
                 }
-                composer->drawOnPage([&](DrawingSurface&, double, double) {
-                    DrawPrintedCell(pagePainter, part, x, y);
+                composer.drawOnPage([&](DrawingSurface&, double, double) {
+                    DrawPrintedCell(*pagePainter, part, x, y);
                 });
             }
         }
     }
-    return FinishComposedJob(*composer, prompter);
+};
+
+// The merged sheets of `front` and, with `back`, of the back behind them.
+bool printMerged(const CardDocument& front, const CharLayout& frontLayout, const CardDocument* back,
+                 const CharLayout* backLayout, const DuplexPrint& duplex, const MergeData& data,
+                 const MergeRun& run, const SheetLayout& sheet, const PrinterOffset& offset,
+                 Printer& printer, Prompter& prompter, const PictureFinder& pictures,
+                 DrawingSurface& measuring, const std::function<void()>& processEvents,
+                 PictureReports* reports) {
+    const bool withFronts = duplex.sides != PrintedSides::Back;
+    const bool withBacks = duplex.sides != PrintedSides::Front && back;
+    if (!withFronts && !withBacks) {
+        prompter.notify(QStringLiteral("この名刺には裏面がありません。"));
+        return false;
+    }
+    const PictureFinder once = pictures.loadingOnce();
+    const MergeCells where(run, sheet);
+    const int pages = where.pageCount();
+    const auto frontCell = [&](int col, int row) {
+        return PagePoint{CellOriginX(sheet, col, offset), CellOriginY(sheet, row, offset)};
+    };
+    const auto backCell = [&](int col, int row) {
+        return PrintedBackCell(sheet, col, row, offset, duplex);
+    };
+    // One document: every sheet's front page, its back page, or both one after the other.
+    const auto printJob = [&](bool fronts, bool backs) {
+        printer.setPaperSize(sheet.PageWidth, sheet.PageHeight);
+        // As card printing makes its page: scaled about the paper's corner by the printer's
+        // scale correction, only when there is one to make.
+        std::unique_ptr<PageComposer> composer =
+            BeginComposedJob(printer, prompter, offset, offset.Px, offset.Py);
+        if (!composer) return false;
+        std::optional<MergeSide> frontSide, backSide;
+        if (fronts)
+            frontSide.emplace(front, frontLayout, data, run, sheet, measuring, *composer, prompter,
+                              once, processEvents, reports);
+        if (backs)
+            backSide.emplace(*back, *backLayout, data, run, sheet, measuring, *composer, prompter,
+                             once, processEvents, reports);
+        const auto begin = [&] {
+            if (composer->beginPage(sheet.PageWidth, sheet.PageHeight)) return true;
+            prompter.notify(QStringLiteral("印刷できませんでした。\r") + composer->errorText());
+            composer->finish();
+            return false;
+        };
+        int decorations = -1, backDecorations = -1;
+        for (int p = 0; p < pages; ++p) {
+            if (frontSide) {
+                if (!begin()) return false;
+                // The marks and frames are the same on every page: one drawing of the whole
+                // page.
+                if (HasCellDecorations(sheet)) {
+                    if (decorations < 0)
+                        decorations =
+                            composer->addDrawing(sheet.PageWidth, sheet.PageHeight,
+                                                 [&](DrawingSurface& page, double, double) {
+                                                     DrawCellDecorations(sheet, offset, page);
+                                                 });
+                    composer->place(decorations, 0, 0);
+                }
+                frontSide->compose(*composer, where, p, sheet, frontCell);
+            }
+            if (backSide) {
+                if (!begin()) return false;
+                if (HasCellDecorations(sheet)) {
+                    if (backDecorations < 0)
+                        backDecorations = composer->addDrawing(
+                            sheet.PageWidth, sheet.PageHeight,
+                            [&](DrawingSurface& page, double, double) {
+                                DrawBackCellDecorations(sheet, offset, duplex, page);
+                            });
+                    composer->place(backDecorations, 0, 0);
+                }
+                backSide->compose(*composer, where, p, sheet, backCell);
+            }
+        }
+        return FinishComposedJob(*composer, prompter);
+    };
+    if (!(withFronts && withBacks)) return printJob(withFronts, withBacks);
+    if (printer.printBothSides(duplex.edge == DuplexEdge::Short)) return printJob(true, true);
+    // The printer prints one side: the user turns the printed stack over and feeds it again.
+    if (!printJob(true, false)) return false;
+    if (prompter.ask(TurnTheStackMessage(duplex.edge), QStringLiteral("両面印刷"),
+                     Prompter::Answer::Yes) != Prompter::Answer::Yes)
+        return false;
+    return printJob(false, true);
+}
+
+}  // namespace
+
+bool PrintMergedSheets(const CardDocument& doc, const CharLayout& layout, const MergeData& data,
+                       const MergeRun& run, const SheetLayout& sheet, const PrinterOffset& offset,
+                       Printer& printer, Prompter& prompter, const PictureFinder& pictures,
+                       DrawingSurface& measuring, const std::function<void()>& processEvents,
+                       PictureReports* reports) {
+    return printMerged(doc, layout, nullptr, nullptr, DuplexPrint{}, data, run, sheet, offset,
+                       printer, prompter, pictures, measuring, processEvents, reports);
+}
+
+bool PrintTwoSidedMergedSheets(const PrintableSides& card, const DuplexPrint& duplex,
+                               const MergeData& data, const MergeRun& run, const SheetLayout& sheet,
+                               const PrinterOffset& offset, Printer& printer, Prompter& prompter,
+                               const PictureFinder& pictures, DrawingSurface& measuring,
+                               const std::function<void()>& processEvents,
+                               PictureReports* reports) {
+    return printMerged(card.front, *card.frontLayout, card.hasBack ? &card.back : nullptr,
+                       card.hasBack ? card.backLayout.get() : nullptr, duplex, data, run, sheet,
+                       offset, printer, prompter, pictures, measuring, processEvents, reports);
+}
+
+std::vector<StickingOutLine> FindStickingOutLinesOfSides(const PrintableSides& card,
+                                                         const DuplexPrint& duplex,
+                                                         const MergeData& data, const MergeRun& run,
+                                                         int cardWidth, int cardHeight,
+                                                         DrawingSurface& measuring,
+                                                         const SheetLayout* sheet) {
+    std::vector<StickingOutLine> out;
+    if (duplex.sides != PrintedSides::Back)
+        out = FindStickingOutLines(card.front, *card.frontLayout, data, run, cardWidth, cardHeight,
+                                   measuring, sheet);
+    if (duplex.sides != PrintedSides::Front && card.hasBack) {
+        const std::vector<StickingOutLine> back = FindStickingOutLines(
+            card.back, *card.backLayout, data, run, cardWidth, cardHeight, measuring, sheet);
+        out.insert(out.end(), back.begin(), back.end());
+    }
+    return out;
 }

@@ -11,6 +11,8 @@ class Printer;
 class PictureReports;
 class Prompter;
 struct CardDocument;
+struct DuplexPrint;
+struct PrintableSides;
 struct CharLayout;
 struct MergeData;
 struct PrinterOffset;
@@ -99,3 +101,23 @@ bool PrintMergedSheets(const CardDocument& doc, const CharLayout& layout, const 
                        Printer& printer, Prompter& prompter, const PictureFinder& pictures,
                        DrawingSurface& measuring, const std::function<void()>& processEvents = {},
                        PictureReports* reports = nullptr);
+
+// PrintMergedSheets for a card of two sides, as PrintTwoSidedCardSheet prints a card's sheet:
+// each page of fronts followed by the page of the same cells' backs, each back filled for its
+// cell's row and card (a field may stand on either side); on a printer that prints one side,
+// the fronts, TurnTheStackMessage, then the backs as a second job. Either side alone as
+// `duplex` says.
+bool PrintTwoSidedMergedSheets(const PrintableSides& card, const DuplexPrint& duplex,
+                               const MergeData& data, const MergeRun& run, const SheetLayout& sheet,
+                               const PrinterOffset& offset, Printer& printer, Prompter& prompter,
+                               const PictureFinder& pictures, DrawingSurface& measuring,
+                               const std::function<void()>& processEvents = {},
+                               PictureReports* reports = nullptr);
+
+// FindStickingOutLines of every side `duplex` prints: the front's lines, then the back's.
+std::vector<StickingOutLine> FindStickingOutLinesOfSides(const PrintableSides& card,
+                                                         const DuplexPrint& duplex,
+                                                         const MergeData& data, const MergeRun& run,
+                                                         int cardWidth, int cardHeight,
+                                                         DrawingSurface& measuring,
+                                                         const SheetLayout* sheet = nullptr);

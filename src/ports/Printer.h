@@ -50,4 +50,13 @@ public:
     // PDF file, the printable area's corner for a printer, so that a composed page lands where
     // the same page drawn on page() would.
     virtual QPointF pdfPageOrigin() const { return {}; }
+
+    // Asks for both sides of each sheet in the documents begun from now on, the sheet turned
+    // over its long edge (or its short edge): true when this printer prints each second page on
+    // the back of the first, or keeps both in one document (a PDF file); false when it prints
+    // one side only, and the backs are then a document of their own.
+    virtual bool printBothSides(bool shortEdge) {
+        (void)shortEdge;
+        return false;
+    }
 };

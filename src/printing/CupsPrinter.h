@@ -17,6 +17,10 @@ class QtPrinter;
 // corner of the printer's printable area, as the printer reports it for the paper; the PDF's
 // pages are the whole paper. The file lives in a private temporary folder, removed once the
 // scheduler has the document or the print failed.
+// Whether queue `queue` (empty: the default printer) lists `sides` (an IPP sides keyword) in
+// its sides-supported; false when it cannot be asked.
+bool CupsQueuePrintsSides(const QString& queue, const char* sides);
+
 class CupsPrinter : public Printer {
 public:
     // `queue` is the printer's name; empty: the system's default printer.
@@ -46,6 +50,8 @@ public:
     void setDocumentName(const QString& name) { m_options.title = name; }
     void setCopies(int copies) { m_options.copies = copies; }
     void setSides(CupsJob::Sides sides) { m_options.sides = sides; }
+    // Asks the queue for two-sided printing when its sides-supported holds the edge's kind.
+    bool printBothSides(bool shortEdge) override;
 
     // The printable area of the document begun last, in mm from the paper's top-left edge.
     QRectF printableArea() const { return m_printableArea; }

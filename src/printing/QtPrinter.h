@@ -36,6 +36,8 @@ public:
     QString errorText() const override { return m_error; }
     // A PDF file takes the finished document and writes it as it is.
     bool takesPdfDocument() const override { return m_destination == Destination::PdfFile; }
+    // A PDF file keeps front and back pages in one document, one after the other.
+    bool printBothSides(bool) override { return m_destination == Destination::PdfFile; }
     bool beginPdfDocument() override;
     bool endPdfDocument(const QByteArray& pdf) override;
     // A PDF file's page starts at its margins' corner (the paper's, unless setPdfMargins).

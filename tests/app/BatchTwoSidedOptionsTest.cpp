@@ -1,6 +1,13 @@
-// The two-sided options of tavrin-print: read and checked, and refused by the tool, which does
-// not print backs yet.
+// The two-sided options of tavrin-print: read, checked, and printed.
 #include "app/BatchOptions.h"
+#include "document/CardDocument.h"
+#include "files/CardFileFormat.h"
+#include "support/PdfPages.h"
+#include "support/TestCards.h"
+#include "support/TestFiles.h"
+#include "system/AppPaths.h"
+
+#include <QFile>
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -28,6 +35,16 @@ TEST(BatchTwoSidedOptions, ReadsTheBackTheSideTheEdgeAndTheBackOffset) {
     EXPECT_FALSE(o->side);
     EXPECT_EQ(o->duplex, BatchOptions::Duplex::Long);
     EXPECT_FALSE(o->backOffsetX);
+
+    // --duplex alone makes the calibration sheet the duplex one, for that edge.
+    o = BatchOptions::parse({"--calibration", "--duplex", "short"}, error);
+    ASSERT_TRUE(o) << error.toStdString();
+    EXPECT_EQ(o->task, BatchOptions::Task::PrintCalibration);
+    EXPECT_TRUE(o->duplexCalibration);
+    EXPECT_EQ(o->duplex, BatchOptions::Duplex::Short);
+    o = BatchOptions::parse({"--calibration"}, error);
+    ASSERT_TRUE(o);
+    EXPECT_FALSE(o->duplexCalibration);
 
     // Each of the four alone counts as asking for two sides; a picture takes one side.
     for (const QStringList& args :
@@ -60,11 +77,14 @@ TEST(BatchTwoSidedOptions, WrongValuesAndCombinationsSayWhatIsWrong) {
         {{"--back="}, "--back needs the card file whose front is the back"},
         {{"--back"}, "--back needs a value"},
         {{"--template", "--duplex", "long"},
-         "--template and --calibration print no card; they take none of --back, --side, "
-         "--duplex and --back-offset"},
+         "--template and --calibration print no card; they take none of --back, --side and "
+         "--back-offset, and only --calibration takes --duplex (the duplex calibration sheet)"},
         {{"--calibration", "--back", "b.tvr"},
-         "--template and --calibration print no card; they take none of --back, --side, "
-         "--duplex and --back-offset"},
+         "--template and --calibration print no card; they take none of --back, --side and "
+         "--back-offset, and only --calibration takes --duplex (the duplex calibration sheet)"},
+        {{"--calibration", "--duplex", "short", "--back-offset", "1,1"},
+         "--template and --calibration print no card; they take none of --back, --side and "
+         "--back-offset, and only --calibration takes --duplex (the duplex calibration sheet)"},
         {{"--export", "c.png", "--back-offset", "1,1"},
          "--duplex and --back-offset apply to printing, not to --export"},
         {{"--export", "c.png", "--side", "both"},
@@ -78,24 +98,83 @@ TEST(BatchTwoSidedOptions, WrongValuesAndCombinationsSayWhatIsWrong) {
     }
 }
 
-// Until the tool prints backs, a line that asks for them prints nothing, says so and ends as a
-// usage error; its help names none of them.
-TEST(BatchTwoSidedOptions, TheToolRefusesThemAndItsHelpLeavesThemOut) {
+// The tool prints the backs: --back takes another card's front as every card's back, the back
+// page follows the front page, --back-offset moves the back page's content only, --side prints
+// one side, and --help says how the paper is loaded for each edge.
+TEST(BatchTwoSidedOptions, TheToolPrintsTheBackAfterTheFront) {
     QTemporaryDir dir;
-    QProcess p;
-    p.setWorkingDirectory(dir.path());
-    p.start(QStringLiteral(TAVRIN_PRINT),
-            {"--back", "common.tvr", "--pdf", dir.filePath(QStringLiteral("out.pdf"))});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitCode(), 2);
-    EXPECT_EQ(QString::fromUtf8(p.readAllStandardError()),
-              QStringLiteral("tavrin-print: two-sided cards cannot be printed by this tool yet: "
-                             "--back, --side, --duplex and --back-offset are not used; print the "
-                             "card without them\n"));
-    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("out.pdf"))));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRIN_PRINT), dir.filePath("tavrin-print")));
+    ASSERT_TRUE(QFile::copy(AppDir() + "tavrin1.bmp", dir.filePath("tavrin1.bmp")));
+    const auto card = [&](const QString& name, const QString& text) {
+        CardDocument doc;
+        doc.ResetAllItems();
+        AddTestItem(doc, KindText, 10, 10, text);
+        WriteTestFile(dir.filePath(name), CardFileBytes(doc));
+        return dir.filePath(name);
+    };
+    const QString front = card("card.tvr", QStringLiteral("表"));
+    const QString common = card("common.tvr", QStringLiteral("裏"));
+    struct Run {
+        int exitCode = -1;
+        QString err;
+        QString pdf;
+    };
+    int runs = 0;
+    const auto run = [&](QStringList args) {
+        Run r;
+        r.pdf = dir.filePath(QStringLiteral("out%1.pdf").arg(++runs));
+        args << "--sheet"
+             << "3"
+             << "--pdf" << r.pdf;
+        QProcess p;
+        p.start(dir.filePath("tavrin-print"), args);
+        if (!p.waitForFinished(60000)) return r;
+        r.exitCode = p.exitCode();
+        r.err = QString::fromUtf8(p.readAllStandardError());
+        return r;
+    };
+    const auto firstOn = [](const QString& pdf, int page, const QString& text) {
+        for (const PdfCharacter& c : PdfCharactersOn(pdf, page))
+            if (c.text == text) return c.box;
+        return QRectF();
+    };
+
+    const Run both = run({front, "--back", common});
+    ASSERT_EQ(both.exitCode, 0) << both.err.toStdString();
+    ASSERT_EQ(PdfPages::read(both.pdf).pages, 2);
+    EXPECT_EQ(PdfTextIn(both.pdf, 1, QRectF(0, 0, 210, 297)), QString(10, QChar(u'表')));
+    EXPECT_EQ(PdfTextIn(both.pdf, 2, QRectF(0, 0, 210, 297)), QString(10, QChar(u'裏')));
+
+    const Run moved = run({front, "--back", common, "--back-offset", "1.5,-0.5"});
+    ASSERT_EQ(moved.exitCode, 0) << moved.err.toStdString();
+    const QRectF backWas = firstOn(both.pdf, 2, QStringLiteral("裏"));
+    const QRectF backIs = firstOn(moved.pdf, 2, QStringLiteral("裏"));
+    ASSERT_FALSE(backWas.isNull());
+    EXPECT_NEAR(backIs.left() - backWas.left(), 1.5, 0.05);
+    EXPECT_NEAR(backIs.top() - backWas.top(), -0.5, 0.05);
+    EXPECT_EQ(firstOn(moved.pdf, 1, QStringLiteral("表")),
+              firstOn(both.pdf, 1, QStringLiteral("表")));
+
+    const Run frontOnly = run({front, "--side", "front"});
+    ASSERT_EQ(frontOnly.exitCode, 0) << frontOnly.err.toStdString();
+    EXPECT_EQ(PdfPages::read(frontOnly.pdf).pages, 1);
+    const Run backOnly = run({front, "--back", common, "--side", "back"});
+    ASSERT_EQ(backOnly.exitCode, 0) << backOnly.err.toStdString();
+    EXPECT_EQ(PdfTextIn(backOnly.pdf, 1, QRectF(0, 0, 210, 297)), QString(10, QChar(u'裏')));
+    EXPECT_EQ(PdfPages::read(backOnly.pdf).pages, 1);
+
+    const Run noBack = run({front, "--side", "back"});
+    EXPECT_EQ(noBack.exitCode, 1);
+    EXPECT_EQ(noBack.err,
+              QStringLiteral("tavrin-print: the card has no back (--back CARD gives it one)\n"));
+    EXPECT_FALSE(QFile::exists(noBack.pdf));
+    const Run missing = run({front, "--back", dir.filePath("none.tvr")});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.err.contains(QStringLiteral("cannot read"))) << missing.err.toStdString();
+    EXPECT_FALSE(QFile::exists(missing.pdf));
 
     const QString usage = BatchOptions::usage();
-    for (const char* option : {"--back", "--side", "--duplex"})
-        EXPECT_FALSE(usage.contains(QLatin1String(option))) << option;
-    EXPECT_TRUE(usage.contains(QLatin1String("--offset PX,PY")));
+    for (const char* option : {"--back CARD", "--side front|back|both", "--duplex long|short",
+                               "--back-offset DX,DY", "over its long edge", "over its short edge"})
+        EXPECT_TRUE(usage.contains(QLatin1String(option))) << option;
 }

@@ -572,3 +572,21 @@ TEST(CupsPrinter, EveryPageOfTheDocumentGoesInOneJob) {
 }
 
 }  // namespace
+
+// The queue is asked what it prints: it always prints one side, and prints both exactly when
+// its options offer duplex; a queue that is not there prints neither.
+TEST(CupsPrinter, AQueueSaysWhetherItPrintsBothSides) {
+    REQUIRE_CUPS_PDF_QUEUE(queue);
+    QProcess options;
+    options.start(QStringLiteral("lpoptions"),
+                  {QStringLiteral("-p"), *queue, QStringLiteral("-l")});
+    ASSERT_TRUE(options.waitForFinished(10000));
+    const bool duplex = QString::fromUtf8(options.readAllStandardOutput())
+                            .contains(QRegularExpression(QStringLiteral("^Duplex"),
+                                                         QRegularExpression::MultilineOption));
+    EXPECT_TRUE(CupsQueuePrintsSides(*queue, CUPS_SIDES_ONE_SIDED));
+    EXPECT_EQ(CupsQueuePrintsSides(*queue, CUPS_SIDES_TWO_SIDED_PORTRAIT), duplex);
+    EXPECT_EQ(CupsPrinter(*queue).printBothSides(false), duplex);
+    EXPECT_FALSE(
+        CupsQueuePrintsSides(QStringLiteral("tavrin-no-such-queue"), CUPS_SIDES_ONE_SIDED));
+}

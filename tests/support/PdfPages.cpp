@@ -16,6 +16,23 @@ QRectF toMm(const poppler::rectf& r) {
 }
 }  // namespace
 
+namespace {
+std::vector<PdfCharacter> charactersOf(poppler::page& page) {
+    std::vector<PdfCharacter> out;
+    for (const poppler::text_box& word : page.text_list()) {
+        const poppler::byte_array utf8 = word.text().to_utf8();
+        const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+        const QList<uint> chars = text.toUcs4();
+        for (qsizetype i = 0; i < chars.size(); ++i) {
+            const char32_t cp = chars[i];
+            out.push_back(
+                {QString::fromUcs4(&cp, 1), toMm(word.char_bbox(static_cast<std::size_t>(i)))});
+        }
+    }
+    return out;
+}
+}  // namespace
+
 PdfPages PdfPages::read(const QString& path) {
     PdfPages out;
     std::unique_ptr<poppler::document> doc(
@@ -26,17 +43,17 @@ PdfPages PdfPages::read(const QString& path) {
     std::unique_ptr<poppler::page> page(doc->create_page(0));
     if (!page) return out;
     out.firstPageSize = toMm(page->page_rect()).size();
-    for (const poppler::text_box& word : page->text_list()) {
-        const poppler::byte_array utf8 = word.text().to_utf8();
-        const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-        const QList<uint> chars = text.toUcs4();
-        for (qsizetype i = 0; i < chars.size(); ++i) {
-            const char32_t cp = chars[i];
-            out.characters.push_back(
-                {QString::fromUcs4(&cp, 1), toMm(word.char_bbox(static_cast<std::size_t>(i)))});
-        }
-    }
+    out.characters = charactersOf(*page);
     return out;
+}
+
+std::vector<PdfCharacter> PdfCharactersOn(const QString& path, int page) {
+    std::unique_ptr<poppler::document> doc(
+        poppler::document::load_from_file(QFile::encodeName(path).toStdString()));
+    if (!doc || page < 1 || page > doc->pages()) return {};
+    std::unique_ptr<poppler::page> p(doc->create_page(page - 1));
+    if (!p) return {};
+    return charactersOf(*p);
 }
 
 QImage RenderPdfPage(const QString& pdf, int dpi, const QString& pngBase, int page) {

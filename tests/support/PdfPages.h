@@ -22,6 +22,9 @@ struct PdfPages {
     static PdfPages read(const QString& path);
 };
 
+// The characters of page `page` (from 1) of `path`, as PdfPages::read gives the first page's.
+std::vector<PdfCharacter> PdfCharactersOn(const QString& path, int page);
+
 // Page `page` (from 1) of `pdf` rendered at `dpi` by pdftoppm; a null image when it fails.
 QImage RenderPdfPage(const QString& pdf, int dpi, const QString& pngBase, int page = 1);
 

@@ -7,6 +7,7 @@
 #include "files/SettingsFile.h"
 #include "files/UserSheetFile.h"
 #include "output/SheetPrinting.h"
+#include "output/TwoSidedPrinting.h"
 #include "output/UserSheetLayout.h"
 #include "ports/CommonDialogs.h"
 #include "ports/Prompter.h"
@@ -22,6 +23,8 @@
 #include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
+
+#include <memory>
 
 std::optional<MainWindow::PrintTarget> MainWindow::printTarget() const {
     const PrinterChoice& chosen = m_state.Printer;
@@ -87,19 +90,26 @@ void MainWindow::prtTavrin() {
     if (refuseSerialNumberWithoutTable()) return;
     std::unique_ptr<Printer> printer = makePrinter();
     if (!printer) return;
-    PrintCardSheet(m_state.Document, *m_state.Layout, m_state.Sheet, m_state.Offset, *printer,
-                   m_prompter, pictureFinder(), [] { QCoreApplication::processEvents(); });
+    // The front as the front and the back behind it, whichever side the window shows.
+    PrintTwoSidedCardSheet(PrintableSidesOf(m_state.Document, m_previewSurface), DuplexPrint{},
+                           m_state.Sheet, m_state.Offset, *printer, m_prompter, pictureFinder(),
+                           [] { QCoreApplication::processEvents(); });
 }
 
 void MainWindow::prtPreview() {
     if (refuseSerialNumberWithoutTable()) return;
+    // A card with a back shows its front page and then its back page.
+    auto sides =
+        std::make_shared<PrintableSides>(PrintableSidesOf(m_state.Document, m_previewSurface));
     openSheetPreview(
-        1,
-        [this](Printer& page, int) {
+        sides->hasBack ? 2 : 1,
+        [this, sides](Printer& page, int number) {
+            DuplexPrint duplex;
+            duplex.sides = number == 0 ? PrintedSides::Front : PrintedSides::Back;
             // On the screen: a picture the run has reported is not reported again at each
             // repaint of the preview.
-            PrintCardSheet(m_state.Document, *m_state.Layout, m_state.Sheet, m_state.Offset, page,
-                           m_prompter, pictureFinder(), {}, &m_state.ReportedPictures);
+            PrintTwoSidedCardSheet(*sides, duplex, m_state.Sheet, m_state.Offset, page, m_prompter,
+                                   pictureFinder(), {}, &m_state.ReportedPictures);
         },
         [this] { prtTavrin(); });
 }

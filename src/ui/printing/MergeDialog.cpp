@@ -8,6 +8,7 @@
 #include "output/MergedCard.h"
 #include "output/Preview.h"
 #include "output/StatusText.h"
+#include "output/TwoSidedPrinting.h"
 #include "ports/CommonDialogs.h"
 #include "ports/Printer.h"
 #include "ports/Prompter.h"
@@ -30,6 +31,8 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+#include <memory>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -408,8 +411,10 @@ bool MergeDialog::print() {
     }
     const CardSize card = CardSizeOf(m_state.Document, m_state.Sheet);
     const int width = card.Width, height = card.Height;
-    const std::vector<StickingOutLine> out = FindStickingOutLines(
-        m_state.Document, *m_state.Layout, *m_table, run, width, height, m_surface, &m_state.Sheet);
+    // The lines of both sides: a field may stand on the back.
+    const PrintableSides sides = PrintableSidesOf(m_state.Document, m_surface);
+    const std::vector<StickingOutLine> out = FindStickingOutLinesOfSides(
+        sides, DuplexPrint{}, *m_table, run, width, height, m_surface, &m_state.Sheet);
     if (!out.empty()) {
         QString text = QStringLiteral("名刺からはみ出す行が%1行あります。").arg(out.size());
         for (std::size_t i = 0; i < out.size() && i < kListedLines; ++i)
@@ -423,9 +428,10 @@ bool MergeDialog::print() {
     const std::unique_ptr<Printer> printer = m_makePrinter();
     if (!printer) return false;
     m_printing = true;
-    const bool printed = PrintMergedSheets(
-        m_state.Document, *m_state.Layout, *m_table, run, m_state.Sheet, m_state.Offset, *printer,
-        m_prompter, m_pictures, m_surface, [] { QCoreApplication::processEvents(); });
+    // The front as the front and, on a card with a back, each page's backs after it.
+    const bool printed = PrintTwoSidedMergedSheets(
+        sides, DuplexPrint{}, *m_table, run, m_state.Sheet, m_state.Offset, *printer, m_prompter,
+        m_pictures, m_surface, [] { QCoreApplication::processEvents(); });
     m_printing = false;
     if (!isVisible()) {
         releaseTable();
@@ -445,15 +451,22 @@ void MergeDialog::preview() {
         m_prompter.notify(*problem, kTitle);
         return;
     }
+    // A card with a back shows each page of fronts followed by its backs.
+    const auto sides =
+        std::make_shared<PrintableSides>(PrintableSidesOf(m_state.Document, m_surface));
+    const int perSheet = sides->hasBack ? 2 : 1;
     m_openPreview(
-        MergePageCount(run, m_state.Sheet),
-        [this, run](Printer& printer, int page) {
+        MergePageCount(run, m_state.Sheet) * perSheet,
+        [this, run, sides, perSheet](Printer& printer, int page) {
+            DuplexPrint duplex;
+            if (sides->hasBack)
+                duplex.sides = page % 2 == 0 ? PrintedSides::Front : PrintedSides::Back;
             // On the screen: a picture the run has reported is not reported again at each
             // repaint or page of the preview.
-            PrintMergedSheets(m_state.Document, *m_state.Layout, *m_table,
-                              MergePageRun(run, m_state.Sheet, page), m_state.Sheet, m_state.Offset,
-                              printer, m_prompter, m_pictures, m_surface, {},
-                              &m_state.ReportedPictures);
+            PrintTwoSidedMergedSheets(*sides, duplex, *m_table,
+                                      MergePageRun(run, m_state.Sheet, page / perSheet),
+                                      m_state.Sheet, m_state.Offset, printer, m_prompter,
+                                      m_pictures, m_surface, {}, &m_state.ReportedPictures);
         },
         [this] { print(); });
     // The measuring left the surface's font elsewhere: the row shown is drawn again.

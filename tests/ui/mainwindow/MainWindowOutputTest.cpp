@@ -115,6 +115,45 @@ TEST_F(OutputCommands, ThePreviewShowsTheSheetAndPrintsThroughThePrintCommand) {
     EXPECT_TRUE(prompter.messages().empty());
 }
 
+// A card with a back, the back shown in the window: the print command prints the front page
+// and then the back page, and the preview shows both.
+TEST_F(OutputCommands, ACardWithABackPrintsAndPreviewsItsFrontThenItsBack) {
+    state.Document.ShowSide(true);
+    state.Document.AppendItem();
+    CardItem& back = state.Document.ItemTable[1];
+    back.X = Cell::integer(10);
+    back.Y = Cell::integer(20);
+    back.Text = QStringLiteral("裏面");
+    QtSurface surface;
+    LayoutItems(state.Document, *state.Layout, surface, prompter);
+    run("prtTavrin");
+    ASSERT_EQ(PdfPages::read(pdf()).pages, 2);
+    const QRectF paper(0, 0, state.Sheet.PageWidth, state.Sheet.PageHeight);
+    EXPECT_TRUE(PdfTextIn(pdf(), 1, paper).contains(QStringLiteral("ベルノ")));
+    EXPECT_FALSE(PdfTextIn(pdf(), 1, paper).contains(QStringLiteral("裏面")));
+    EXPECT_EQ(PdfTextIn(pdf(), 2, paper),
+              QStringLiteral("裏面").repeated(state.Sheet.Rows * state.Sheet.Columns));
+    QString pages;
+    {
+        const ModalAnswer answer = WhenShown<SheetPreviewDialog>(
+            SheetPreviewDialogControls::Form, [&pages](SheetPreviewDialog& d) {
+                QTest::mouseClick(d.findChild<QPushButton*>(
+                                      QString::fromLatin1(SheetPreviewDialogControls::NextPage)),
+                                  Qt::LeftButton);
+                pages =
+                    d.findChild<QLabel*>(QString::fromLatin1(SheetPreviewDialogControls::PageLabel))
+                        ->text();
+                QTest::mouseClick(d.findChild<QPushButton*>(
+                                      QString::fromLatin1(SheetPreviewDialogControls::Close)),
+                                  Qt::LeftButton);
+            });
+        run("prtPreview");
+    }
+    EXPECT_EQ(pages, QStringLiteral("2 / 2"));
+    EXPECT_TRUE(state.Document.ShowingBack);  // printing shows no other side
+    EXPECT_TRUE(prompter.messages().empty());
+}
+
 // The preview names the sheet and the printer the print command would use, and shows the whole
 // page or the page at its real size on the screen.
 TEST_F(OutputCommands, ThePreviewNamesTheSheetAndThePrinterAndZooms) {
