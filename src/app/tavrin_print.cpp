@@ -277,7 +277,7 @@ int main(int argc, char** argv) {
                        ? PrintDuplexCalibrationSheet(
                              DuplexPrintOf(options, BatchOptions::Side::Both).edge,
                              PrinterOffset{0, 0, offset.ScaleX, offset.ScaleY}, *printer, prompter)
-                       : PrintCalibrationSheet(*printer, prompter);
+                       : PrintCalibrationSheet(*printer, prompter, offset);
             break;
         case BatchOptions::Task::Export:
         case BatchOptions::Task::PrintShop:

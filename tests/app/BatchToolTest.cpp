@@ -21,6 +21,8 @@
 
 #include <sys/resource.h>
 
+#include <optional>
+
 namespace {
 
 TEST(BatchOptions, ReadsTheDocumentedInterface) {
@@ -1209,6 +1211,29 @@ TEST(BatchTool, PrintsOnTheUsersCurrentSheet) {
         EXPECT_NEAR(yama->box.left(), c.name1.x(), 0.1) << c.name;
         EXPECT_NEAR(yama->box.top(), c.name1.y(), 0.1) << c.name;
     }
+}
+
+// The calibration sheet is printed at the printer's kept scale, as the window prints it, about
+// the printer's origin.
+TEST(BatchTool, PrintsTheCalibrationSheetAtTheKeptScale) {
+    std::optional<QPointF> at[2];
+    const int scales[2] = {100, 98};
+    for (int k = 0; k < 2; ++k) {
+        PortableTool t;
+        t.writeFile(QString::fromLatin1(kUserSheetFileName),
+                    UserSheetBytes(chosenBeside(eightUp(), 6), scales[k], scales[k]));
+        const QString pdf = t.path(QStringLiteral("calibration.pdf"));
+        const ToolRun r = t.run({"--calibration", "--pdf", pdf});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        // The Ｓ that begins the line "Ｓｘ＝（　　　）ｍｍ", drawn at 60 mm across: a line's
+        // place scales, its characters keep their size.
+        for (const PdfCharacter& c : PdfPages::read(pdf).characters)
+            if (c.text == QStringLiteral("Ｓ") && c.box.left() > 50 && c.box.left() < 70)
+                at[k] = c.box.topLeft();
+        ASSERT_TRUE(at[k]);
+    }
+    EXPECT_NEAR(at[1]->x(), at[0]->x() * 0.98, 0.1);
+    EXPECT_NEAR(at[1]->y(), at[0]->y() * 0.98, 0.1);
 }
 
 // A card of one text line at (x, y) mm, 12 pt.
