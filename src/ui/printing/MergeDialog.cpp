@@ -413,8 +413,9 @@ bool MergeDialog::print() {
     const int width = card.Width, height = card.Height;
     // The lines of both sides: a field may stand on the back.
     const PrintableSides sides = PrintableSidesOf(m_state.Document, m_surface);
-    const std::vector<StickingOutLine> out = FindStickingOutLinesOfSides(
-        sides, DuplexPrint{}, *m_table, run, width, height, m_surface, &m_state.Sheet);
+    const std::vector<StickingOutLine> out =
+        FindStickingOutLinesOfSides(sides, KeptDuplexPrint(m_state.UserSheets.Duplex), *m_table,
+                                    run, width, height, m_surface, &m_state.Sheet);
     if (!out.empty()) {
         QString text = QStringLiteral("名刺からはみ出す行が%1行あります。").arg(out.size());
         for (std::size_t i = 0; i < out.size() && i < kListedLines; ++i)
@@ -458,7 +459,7 @@ void MergeDialog::preview() {
     m_openPreview(
         MergePageCount(run, m_state.Sheet) * perSheet,
         [this, run, sides, perSheet](Printer& printer, int page) {
-            DuplexPrint duplex;
+            DuplexPrint duplex = KeptDuplexPrint(m_state.UserSheets.Duplex);
             if (sides->hasBack)
                 duplex.sides = page % 2 == 0 ? PrintedSides::Front : PrintedSides::Back;
             // On the screen: a picture the run has reported is not reported again at each

@@ -154,6 +154,38 @@ TEST_F(OutputCommands, ACardWithABackPrintsAndPreviewsItsFrontThenItsBack) {
     EXPECT_TRUE(prompter.messages().empty());
 }
 
+// The print command prints the back page moved by the kept back offset, the front page where
+// it was.
+TEST_F(OutputCommands, TheBackPageIsMovedByTheKeptBackOffset) {
+    state.Document.ShowSide(true);
+    state.Document.AppendItem();
+    CardItem& back = state.Document.ItemTable[1];
+    back.X = Cell::integer(10);
+    back.Y = Cell::integer(20);
+    back.Text = QStringLiteral("裏");
+    state.Document.ShowSide(false);
+    QtSurface surface;
+    LayoutItems(state.Document, *state.Layout, surface, prompter);
+    const auto firstOn = [this](int page, const QString& text) {
+        for (const PdfCharacter& c : PdfCharactersOn(pdf(), page))
+            if (c.text == text) return c.box;
+        return QRectF();
+    };
+    run("prtTavrin");
+    const QRectF frontWas = firstOn(1, QStringLiteral("ベ"));
+    const QRectF backWas = firstOn(2, QStringLiteral("裏"));
+    ASSERT_FALSE(frontWas.isNull());
+    ASSERT_FALSE(backWas.isNull());
+
+    state.UserSheets.Duplex = {false, 1.5, -1};
+    run("prtTavrin");
+    EXPECT_EQ(firstOn(1, QStringLiteral("ベ")), frontWas);
+    const QRectF backIs = firstOn(2, QStringLiteral("裏"));
+    EXPECT_NEAR(backIs.left() - backWas.left(), 1.5, 0.05);
+    EXPECT_NEAR(backIs.top() - backWas.top(), -1, 0.05);
+    EXPECT_TRUE(prompter.messages().empty());
+}
+
 // The preview names the sheet and the printer the print command would use, and shows the whole
 // page or the page at its real size on the screen.
 TEST_F(OutputCommands, ThePreviewNamesTheSheetAndThePrinterAndZooms) {
