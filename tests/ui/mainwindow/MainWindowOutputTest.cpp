@@ -4,6 +4,7 @@
 #include "files/PreferencesFile.h"
 #include "files/PrinterFile.h"
 #include "files/SettingsFile.h"
+#include "files/UserSheetFile.h"
 #include "output/SheetPrinting.h"
 #include "pictures/PictureFinder.h"
 #include "printing/DevicePrinter.h"
@@ -21,12 +22,14 @@
 #include "system/AppPaths.h"
 #include "ui/AppState.h"
 #include "ui/mainwindow/MainWindow.h"
+#include "ui/printing/DuplexOffsetDialog.h"
 #include "ui/printing/PrinterPositionDialog.h"
 #include "ui/printing/SheetPreviewDialog.h"
 #include "ui/printing/SheetSelectDialog.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QGraphicsView>
 #include <QImage>
@@ -493,6 +496,55 @@ TEST_F(OutputCommands, PrinterPositionStoresTheOffsetAndPrintsTheCalibrationShee
 // Two copies of the program on the same settings: closing the printer position dialog with
 // 設定 and nothing changed leaves the file as the other copy wrote it; a change writes the
 // offset alone over it.
+// The duplex calibration prints the sheet for the edge chosen and keeps the pair entered, with
+// the edge, in the user sheet file over what another copy wrote there; a cancel keeps both.
+TEST_F(OutputCommands, TheDuplexCalibrationPrintsItsSheetAndKeepsTheEnteredPair) {
+    const QString sheets = dir.filePath(QString::fromLatin1(kUserSheetFileName));
+    UserSheetBook theirs;
+    theirs.Sheets.push_back(UserSheet{});
+    theirs.Sheets[0].Name = QStringLiteral("向こうの");
+    ASSERT_TRUE(WriteUserSheetFile(sheets, theirs, 101, 99));
+    const auto enter = [](bool shortEdge, double dx, double dy, bool set) {
+        return [=](DuplexOffsetDialog& d) {
+            d.findChild<QRadioButton*>(shortEdge ? DuplexOffsetControls::ShortEdge
+                                                 : DuplexOffsetControls::LongEdge)
+                ->setChecked(true);
+            QTest::mouseClick(d.findChild<QPushButton*>(DuplexOffsetControls::PrintSheet),
+                              Qt::LeftButton);
+            d.findChild<QDoubleSpinBox*>(DuplexOffsetControls::Across)->setValue(dx);
+            d.findChild<QDoubleSpinBox*>(DuplexOffsetControls::Down)->setValue(dy);
+            QTest::mouseClick(d.findChild<QPushButton*>(set ? DuplexOffsetControls::Set
+                                                            : DuplexOffsetControls::Cancel),
+                              Qt::LeftButton);
+        };
+    };
+    {
+        const ModalAnswer answer =
+            WhenShown<DuplexOffsetDialog>(DuplexOffsetControls::Form, enter(true, 1.5, -0.5, true));
+        run("prtDuplexCalibration");
+    }
+    EXPECT_EQ(PdfPages::read(pdf()).pages, 2);  // the calibration sheet's front and back
+    EXPECT_EQ(state.UserSheets.Duplex, (KeptDuplex{true, 1.5, -0.5}));
+    UserSheetBook read;
+    double scaleX = 0, scaleY = 0;
+    ASSERT_EQ(ReadUserSheetFile(sheets, read, scaleX, scaleY, prompter), UserSheetParse::Read);
+    EXPECT_EQ(read.Duplex, (KeptDuplex{true, 1.5, -0.5}));
+    EXPECT_EQ(read.Sheets, theirs.Sheets);
+    EXPECT_EQ(scaleX, 101);
+
+    QFile::remove(pdf());
+    {
+        const ModalAnswer answer =
+            WhenShown<DuplexOffsetDialog>(DuplexOffsetControls::Form, enter(false, 2, 2, false));
+        run("prtDuplexCalibration");
+    }
+    EXPECT_TRUE(QFile::exists(pdf()));
+    EXPECT_EQ(state.UserSheets.Duplex, (KeptDuplex{true, 1.5, -0.5}));
+    ASSERT_EQ(ReadUserSheetFile(sheets, read, scaleX, scaleY, prompter), UserSheetParse::Read);
+    EXPECT_EQ(read.Duplex, (KeptDuplex{true, 1.5, -0.5}));
+    EXPECT_TRUE(prompter.messages().empty());
+}
+
 TEST_F(OutputCommands, ThePrinterPositionWritesOnlyAChangedOffsetOverTheFileAsItIs) {
     double px = 2, py = 1.5;
     std::int16_t sheetType = 5;
