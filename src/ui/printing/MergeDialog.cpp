@@ -413,9 +413,8 @@ bool MergeDialog::print() {
     const int width = card.Width, height = card.Height;
     // The lines of both sides: a field may stand on the back.
     const PrintableSides sides = PrintableSidesOf(m_state.Document, m_surface);
-    const std::vector<StickingOutLine> out =
-        FindStickingOutLinesOfSides(sides, KeptDuplexPrint(m_state.UserSheets.Duplex), *m_table,
-                                    run, width, height, m_surface, &m_state.Sheet);
+    const std::vector<StickingOutLine> out = FindStickingOutLinesOfSides(
+        sides, DuplexPrint{}, *m_table, run, width, height, m_surface, &m_state.Sheet);
     if (!out.empty()) {
         QString text = QStringLiteral("名刺からはみ出す行が%1行あります。").arg(out.size());
         for (std::size_t i = 0; i < out.size() && i < kListedLines; ++i)
@@ -430,9 +429,10 @@ bool MergeDialog::print() {
     if (!printer) return false;
     m_printing = true;
     // The front as the front and, on a card with a back, each page's backs after it.
-    const bool printed = PrintTwoSidedMergedSheets(
-        sides, DuplexPrint{}, *m_table, run, m_state.Sheet, m_state.Offset, *printer, m_prompter,
-        m_pictures, m_surface, [] { QCoreApplication::processEvents(); });
+    const bool printed =
+        PrintTwoSidedMergedSheets(sides, KeptDuplexPrint(m_state.UserSheets.Duplex), *m_table, run,
+                                  m_state.Sheet, m_state.Offset, *printer, m_prompter, m_pictures,
+                                  m_surface, [] { QCoreApplication::processEvents(); });
     m_printing = false;
     if (!isVisible()) {
         releaseTable();
