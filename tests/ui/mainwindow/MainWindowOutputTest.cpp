@@ -6,6 +6,7 @@
 #include "files/SettingsFile.h"
 #include "files/UserSheetFile.h"
 #include "output/SheetPrinting.h"
+#include "output/TwoSidedPrinting.h"
 #include "pictures/PictureFinder.h"
 #include "printing/DevicePrinter.h"
 #include "printing/QtPrinter.h"
@@ -523,7 +524,22 @@ TEST_F(OutputCommands, TheDuplexCalibrationPrintsItsSheetAndKeepsTheEnteredPair)
             WhenShown<DuplexOffsetDialog>(DuplexOffsetControls::Form, enter(true, 1.5, -0.5, true));
         run("prtDuplexCalibration");
     }
-    EXPECT_EQ(PdfPages::read(pdf()).pages, 2);  // the calibration sheet's front and back
+    // The calibration sheet's front and back, for the edge chosen.
+    const auto boxes = [](const QString& file) {
+        QList<QRectF> all;
+        for (int page = 1; page <= PdfPages::read(file).pages; ++page)
+            for (const PdfCharacter& c : PdfCharactersOn(file, page)) all << c.box;
+        return all;
+    };
+    const QString shortEdge = dir.filePath(QStringLiteral("short.pdf"));
+    {
+        QtPrinter reference(QtPrinter::Destination::PdfFile, shortEdge);
+        ASSERT_TRUE(PrintDuplexCalibrationSheet(DuplexEdge::Short, PrinterOffset{0, 0, 100, 100},
+                                                reference, prompter));
+    }
+    EXPECT_EQ(PdfPages::read(pdf()).pages, 2);
+    EXPECT_FALSE(boxes(pdf()).isEmpty());
+    EXPECT_EQ(boxes(pdf()), boxes(shortEdge));
     EXPECT_EQ(state.UserSheets.Duplex, (KeptDuplex{true, 1.5, -0.5}));
     UserSheetBook read;
     double scaleX = 0, scaleY = 0;
