@@ -229,13 +229,15 @@ const Option kOptions[] = {
      "else the front); the front page comes first, then the back page",
      [](const QString& value, Given& g, QString& error) { return TakeSide(value, g.o, error); }},
     {"duplex", "long|short",
-     "the edge the sheet turns over between front and back (default\n"
-     "long: left and right change places, as A4 portrait is bound)",
+     "the edge the sheet turns over between front and back (default:\n"
+     "the one the window's duplex calibration kept, else long: left and\n"
+     "right change places, as A4 portrait is bound)",
      [](const QString& value, Given& g, QString& error) { return TakeDuplex(value, g.o, error); }},
     {"back-offset", "DX,DY",
      "move the back page's content DX mm right and DY mm down as\n"
      "seen on the back page (steps of 0.5, -10 to 10), where the\n"
-     "printer feeds the second side off",
+     "printer feeds the second side off (default: the offset the\n"
+     "window's duplex calibration kept, else 0,0)",
      [](const QString& value, Given& g, QString& error) {
          return TakeBackOffset(value, g.o, error);
      }},

@@ -88,12 +88,14 @@ bool CheckTwoSided(const BatchOptions& o, bool sheetOnly, bool exporting, QStrin
     return true;
 }
 
-DuplexPrint DuplexPrintOf(const BatchOptions& o, BatchOptions::Side side) {
+DuplexPrint DuplexPrintOf(const BatchOptions& o, BatchOptions::Side side, const DuplexPrint& kept) {
     DuplexPrint duplex;
     duplex.sides = side == BatchOptions::Side::Front  ? PrintedSides::Front
                    : side == BatchOptions::Side::Back ? PrintedSides::Back
                                                       : PrintedSides::Both;
-    duplex.edge = o.duplex == BatchOptions::Duplex::Short ? DuplexEdge::Short : DuplexEdge::Long;
-    duplex.back = {o.backOffsetX.value_or(0), o.backOffsetY.value_or(0)};
+    duplex.edge = !o.duplexGiven                            ? kept.edge
+                  : o.duplex == BatchOptions::Duplex::Short ? DuplexEdge::Short
+                                                            : DuplexEdge::Long;
+    duplex.back = o.backOffsetX ? BackOffset{*o.backOffsetX, o.backOffsetY.value_or(0)} : kept.back;
     return duplex;
 }

@@ -15,5 +15,6 @@ bool TakeBackOffset(const QString& value, BatchOptions& o, QString& error);
 bool CheckTwoSided(const BatchOptions& o, bool sheetOnly, bool exporting, QString& error);
 
 // How a card's sides are printed as the options say, `side` being the sides asked for or
-// chosen for the card.
-DuplexPrint DuplexPrintOf(const BatchOptions& o, BatchOptions::Side side);
+// chosen for the card; the edge and the back offset not given are the kept ones (`kept`).
+DuplexPrint DuplexPrintOf(const BatchOptions& o, BatchOptions::Side side,
+                          const DuplexPrint& kept = {});

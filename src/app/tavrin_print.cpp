@@ -259,15 +259,17 @@ int main(int argc, char** argv) {
     }
 
     std::unique_ptr<Printer> printer = printerFor(options);
+    // The edge and back offset the window's duplex calibration kept, where no option says them.
+    const DuplexPrint kept = KeptDuplexPrint(userSheets.Duplex);
     bool made = false;
     switch (options.task) {
         case BatchOptions::Task::PrintCard:
             if (!options.mergeFile.isEmpty())
                 return RunBatchMerge(options, doc, sheet, offset, *printer, prompter, pictures,
-                                     measuring, DuplexPrintOf(options, side));
+                                     measuring, DuplexPrintOf(options, side, kept));
             made = PrintTwoSidedCardSheet(PrintableSidesOf(doc, measuring),
-                                          DuplexPrintOf(options, side), sheet, offset, *printer,
-                                          prompter, pictures);
+                                          DuplexPrintOf(options, side, kept), sheet, offset,
+                                          *printer, prompter, pictures);
             break;
         case BatchOptions::Task::PrintTemplate:
             made = PrintTemplateSheet(sheet, offset, *printer, prompter);

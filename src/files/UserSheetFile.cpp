@@ -86,6 +86,32 @@ double scaleOf(const QJsonValue& v, bool& usable) {
     return d;
 }
 
+// A back offset of the file: a multiple of 0.5 mm within kGreatestKeptBackOffset, else 0.
+double backOffsetOf(const QJsonValue& v, bool& usable) {
+    if (v.isUndefined()) return 0;
+    const double d = v.toDouble();
+    if (!v.isDouble() || !(std::fabs(d) <= kGreatestKeptBackOffset) ||
+        std::fabs(d * 2 - std::round(d * 2)) > 1e-9) {
+        usable = false;
+        return 0;
+    }
+    return std::round(d * 2) / 2;
+}
+
+KeptDuplex duplexOf(const QJsonObject& root, bool& usable) {
+    KeptDuplex d;
+    const QJsonValue back = root.value(QLatin1String("backOffset"));
+    if (!back.isUndefined() && !back.isObject()) usable = false;
+    d.BackX = backOffsetOf(back.toObject().value(QLatin1String("x")), usable);
+    d.BackY = backOffsetOf(back.toObject().value(QLatin1String("y")), usable);
+    const QJsonValue edge = root.value(QLatin1String("duplexEdge"));
+    if (edge == QJsonValue(QLatin1String("short")))
+        d.ShortEdge = true;
+    else if (!edge.isUndefined() && edge != QJsonValue(QLatin1String("long")))
+        usable = false;
+    return d;
+}
+
 }  // namespace
 
 const UserSheet* UserSheetBook::find(const QString& name) const {
@@ -121,6 +147,7 @@ UserSheetParse ParseUserSheets(QByteArrayView bytes, UserSheetBook& book, double
     const QJsonObject scale = root.value(QLatin1String("printerScale")).toObject();
     scaleX = scaleOf(scale.value(QLatin1String("x")), whole);
     scaleY = scaleOf(scale.value(QLatin1String("y")), whole);
+    book.Duplex = duplexOf(root, whole);
 
     const QJsonValue current = root.value(QLatin1String("current"));
     if (current.isObject()) {
@@ -157,6 +184,10 @@ QByteArray UserSheetBytes(const UserSheetBook& book, double scaleX, double scale
                                 {QLatin1String("sheetType"), book.CurrentSheetType}});
     root.insert(QLatin1String("printerScale"),
                 QJsonObject{{QLatin1String("x"), scaleX}, {QLatin1String("y"), scaleY}});
+    root.insert(QLatin1String("backOffset"), QJsonObject{{QLatin1String("x"), book.Duplex.BackX},
+                                                         {QLatin1String("y"), book.Duplex.BackY}});
+    root.insert(QLatin1String("duplexEdge"),
+                QLatin1String(book.Duplex.ShortEdge ? "short" : "long"));
     root.insert(QLatin1String("sheets"), sheets);
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
@@ -206,7 +237,13 @@ bool UpdateUserSheetFile(const QString& path, const UserSheetBook& book, double 
         double diskX = 100, diskY = 100;
         if (ParseUserSheets(file.read(kLargestFile + 1), disk, diskX, diskY) ==
             UserSheetParse::Read) {
-            if ((changed & static_cast<unsigned>(UserSheetKey::Book)) == 0) written = disk;
+            if ((changed & static_cast<unsigned>(UserSheetKey::Book)) == 0) {
+                const KeptDuplex mine = written.Duplex;
+                written = disk;
+                written.Duplex = mine;
+            }
+            if ((changed & static_cast<unsigned>(UserSheetKey::Duplex)) == 0)
+                written.Duplex = disk.Duplex;
             if ((changed & static_cast<unsigned>(UserSheetKey::Scale)) == 0) {
                 scaleX = diskX;
                 scaleY = diskY;

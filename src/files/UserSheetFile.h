@@ -21,6 +21,8 @@ class Prompter;
 //   { "format": "tavrin-sheets", "version": 1,
 //     "current": { "name": "...", "sheetType": 1 },      (absent: a built-in type is current)
 //     "printerScale": { "x": 100.0, "y": 100.0 },       (percent)
+//     "backOffset": { "x": 0.5, "y": -1.0 },            (mm; absent: 0, 0)
+//     "duplexEdge": "long" | "short",                   (absent: long)
 //     "sheets": [ { "name": "...", "paper": "A4" | "B5" | "Letter",
 //                   "cardWidth": 91, "cardHeight": 55, "columns": 2, "rows": 5,
 //                   "marginLeft": 14, "marginTop": 11, "pitchX": 91, "pitchY": 55,
@@ -35,10 +37,22 @@ inline constexpr double kGreatestPrinterScale = 110;
 // Each length and count of a stored sheet lies within this range; a sheet beyond it is dropped.
 inline constexpr int kUserSheetValueLimit = 999;
 
+// The printer's second side, kept with its scale: the edge the sheet turns over and the back
+// offset (mm, steps of 0.5, right and down as seen on the back page).
+inline constexpr double kGreatestKeptBackOffset = 10;
+struct KeptDuplex {
+    bool ShortEdge = false;
+    double BackX = 0;
+    double BackY = 0;
+
+    bool operator==(const KeptDuplex&) const = default;
+};
+
 struct UserSheetBook {
     std::vector<UserSheet> Sheets;  // in the order the user made them; names are unique
     QString Current;                // the current sheet's name; empty: a built-in type
     int CurrentSheetType = 0;       // the settings file's SheetType when Current was chosen
+    KeptDuplex Duplex;              // written and updated under UserSheetKey::Duplex
 
     // The sheet of that name, or none.
     const UserSheet* find(const QString& name) const;
@@ -80,13 +94,14 @@ QString UnreadUserSheetFileNotKeptMessage(const QString& path);
 
 // The parts of the user sheet file one change of the user's touches.
 enum class UserSheetKey : unsigned {
-    Book = 1,   // the sheets and which of them is current
-    Scale = 2,  // the printer's scale correction
+    Book = 1,    // the sheets and which of them is current
+    Scale = 2,   // the printer's scale correction
+    Duplex = 4,  // the duplex edge and the back offset (UserSheetBook::Duplex)
 };
-inline constexpr unsigned kAllUserSheetKeys = 3;
+inline constexpr unsigned kAllUserSheetKeys = 7;
 
 // Writes the parts `changed` names (UserSheetKey bits) over the file as it is at `path` now,
-// which keeps the other part as another copy of the program may have written it. A file that
+// which keeps the other parts as another copy of the program may have written it. A file that
 // is missing or cannot be read whole gets all of `book` and the scale. True when written.
 [[nodiscard]] bool UpdateUserSheetFile(const QString& path, const UserSheetBook& book,
                                        double scaleX, double scaleY, unsigned changed);

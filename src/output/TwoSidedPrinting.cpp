@@ -23,6 +23,13 @@ PrintableSides PrintableSidesOf(const CardDocument& doc, DrawingSurface& measuri
 
 void TakeFrontAsBack(CardDocument& doc, const CardDocument& other) { doc.SetBack(other.Front()); }
 
+DuplexPrint KeptDuplexPrint(const KeptDuplex& kept) {
+    DuplexPrint duplex;
+    duplex.edge = kept.ShortEdge ? DuplexEdge::Short : DuplexEdge::Long;
+    duplex.back = {kept.BackX, kept.BackY};
+    return duplex;
+}
+
 PagePoint PrintedBackCell(const SheetLayout& sheet, int col, int row, const PrinterOffset& offset,
                           const DuplexPrint& duplex) {
     return BackCellOriginOnPrinter(sheet, col, row, duplex.edge, sheet.PageWidth, sheet.PageHeight,

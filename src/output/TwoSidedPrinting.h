@@ -2,6 +2,7 @@
 
 #include "document/CardDocument.h"
 #include "document/CharLayout.h"
+#include "files/UserSheetFile.h"
 #include "output/DuplexGeometry.h"
 
 #include <QString>
@@ -44,6 +45,9 @@ PrintableSides PrintableSidesOf(const CardDocument& doc, DrawingSurface& measuri
 
 // Replaces the back of `doc` by the front of `other` (a company's common back).
 void TakeFrontAsBack(CardDocument& doc, const CardDocument& other);
+
+// The edge and the back offset kept in the user sheet file, printing both sides.
+DuplexPrint KeptDuplexPrint(const KeptDuplex& kept);
 
 // Where the back of cell (col, row) is printed on the back page: behind its front, moved by the
 // printer offset and the back offset.

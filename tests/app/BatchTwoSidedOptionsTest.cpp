@@ -1,7 +1,9 @@
 // The two-sided options of tavrin-print: read, checked, and printed.
 #include "app/BatchOptions.h"
+#include "app/BatchOptions_TwoSided.h"
 #include "document/CardDocument.h"
 #include "files/CardFileFormat.h"
+#include "files/UserSheetFile.h"
 #include "support/PdfPages.h"
 #include "support/TestCards.h"
 #include "support/TestFiles.h"
@@ -173,8 +175,51 @@ TEST(BatchTwoSidedOptions, TheToolPrintsTheBackAfterTheFront) {
     EXPECT_TRUE(missing.err.contains(QStringLiteral("cannot read"))) << missing.err.toStdString();
     EXPECT_FALSE(QFile::exists(missing.pdf));
 
+    // The back offset the window's duplex calibration kept moves the back where no
+    // --back-offset is given; one that is given goes over it.
+    UserSheetBook kept;
+    kept.Duplex = {false, -1, 1};
+    WriteTestFile(dir.filePath(QString::fromLatin1(kUserSheetFileName)),
+                  UserSheetBytes(kept, 100, 100));
+    const Run keptOffset = run({front, "--back", common});
+    ASSERT_EQ(keptOffset.exitCode, 0) << keptOffset.err.toStdString();
+    const QRectF backKept = firstOn(keptOffset.pdf, 2, QStringLiteral("裏"));
+    EXPECT_NEAR(backKept.left() - backWas.left(), -1, 0.05);
+    EXPECT_NEAR(backKept.top() - backWas.top(), 1, 0.05);
+    const Run givenOffset = run({front, "--back", common, "--back-offset", "0,0"});
+    ASSERT_EQ(givenOffset.exitCode, 0) << givenOffset.err.toStdString();
+    EXPECT_EQ(firstOn(givenOffset.pdf, 2, QStringLiteral("裏")), backWas);
+
     const QString usage = BatchOptions::usage();
     for (const char* option : {"--back CARD", "--side front|back|both", "--duplex long|short",
                                "--back-offset DX,DY", "over its long edge", "over its short edge"})
         EXPECT_TRUE(usage.contains(QLatin1String(option))) << option;
+}
+
+// The edge and the back offset not given on the line are the kept ones; each given one goes
+// over its kept value alone.
+TEST(BatchTwoSidedOptions, TheKeptEdgeAndBackOffsetFillWhatIsNotGiven) {
+    DuplexPrint kept;
+    kept.edge = DuplexEdge::Short;
+    kept.back = {1.5, -2};
+    struct Case {
+        QStringList args;
+        DuplexEdge edge;
+        BackOffset back;
+    };
+    const Case cases[] = {
+        {{}, DuplexEdge::Short, {1.5, -2}},
+        {{"--duplex", "long"}, DuplexEdge::Long, {1.5, -2}},
+        {{"--back-offset", "0,0.5"}, DuplexEdge::Short, {0, 0.5}},
+        {{"--duplex", "short", "--back-offset", "-1,0"}, DuplexEdge::Short, {-1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        QString error;
+        const auto o = BatchOptions::parse(QStringList{"card.tvr"} + c.args, error);
+        ASSERT_TRUE(o) << error.toStdString();
+        const DuplexPrint d = DuplexPrintOf(*o, BatchOptions::Side::Both, kept);
+        EXPECT_EQ(d.edge, c.edge);
+        EXPECT_EQ(d.back, c.back);
+    }
 }

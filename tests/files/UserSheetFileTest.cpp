@@ -40,6 +40,7 @@ TEST(UserSheetFile, KeepsEverySheetTheCurrentOneAndTheScale) {
     book.Sheets[1].MarginLeft = -3;  // kept as typed; the checks are the layout's business
     book.Current = book.Sheets[1].Name;
     book.CurrentSheetType = 6;
+    book.Duplex = {true, 1.5, -0.5};
     ASSERT_TRUE(WriteUserSheetFile(path, book, 99.5, 100.3));
 
     UserSheetBook read;
@@ -64,11 +65,13 @@ TEST(UserSheetFile, AMissingFileOrValueGivesTheDefaultsSilently) {
     EXPECT_EQ(scaleX, 100);
     EXPECT_EQ(scaleY, 100);
 
-    // No scale, no current sheet: 100 % and a built-in type.
+    // No scale, no current sheet, no back offset: 100 %, a built-in type, no offset, long edge.
     scaleX = scaleY = 95;
+    book.Duplex = {true, 2, 2};
     EXPECT_EQ(ParseUserSheets(withSheets(kGoodSheet), book, scaleX, scaleY), UserSheetParse::Read);
     EXPECT_EQ(scaleX, 100);
     EXPECT_EQ(scaleY, 100);
+    EXPECT_EQ(book.Duplex, KeptDuplex{});
     EXPECT_TRUE(book.Current.isEmpty());
     ASSERT_EQ(book.Sheets.size(), 1u);
     const UserSheet& s = book.Sheets[0];
@@ -154,6 +157,11 @@ TEST(UserSheetFile, SheetsAndValuesThatCannotBeUsedAreLeftOut) {
     cases.push_back({"a scale out of range",
                      withSheets(kGoodSheet, R"("printerScale": {"x": 150, "y": 100}, )"), 1, 100,
                      false});
+    for (const char* duplex :
+         {R"("backOffset": {"x": 0.3, "y": 0}, )", R"("backOffset": {"x": 0, "y": -12}, )",
+          R"("backOffset": {"x": "1", "y": 0}, )", R"("backOffset": 1, )",
+          R"("duplexEdge": "top", )"})
+        cases.push_back({duplex, withSheets(kGoodSheet, duplex), 1, 100, false});
     cases.push_back({"a current sheet that is not there",
                      withSheets(kGoodSheet, R"("current": {"name": "無い", "sheetType": 2}, )"), 1,
                      100, false});
@@ -165,6 +173,7 @@ TEST(UserSheetFile, SheetsAndValuesThatCannotBeUsedAreLeftOut) {
         EXPECT_EQ(book.Sheets[0].Name, QStringLiteral("良い")) << c.name;
         EXPECT_EQ(scaleX, c.scaleX) << c.name;
         EXPECT_EQ(!book.Current.isEmpty(), c.current) << c.name;
+        EXPECT_EQ(book.Duplex, KeptDuplex{}) << c.name;
     }
 
     // Read from a file, the sheets that are good are used, after a message.
@@ -251,6 +260,43 @@ TEST(UserSheetFile, AnUpdateKeepsThePartThatWasNotChanged) {
         EXPECT_EQ(read, *c.book);
         EXPECT_EQ(scaleX, c.scale);
         EXPECT_EQ(scaleY, c.scale);
+    }
+}
+
+// The duplex edge and the back offset are a part of their own: changing them keeps the sheets
+// and the scale another copy wrote, and changing those keeps them.
+TEST(UserSheetFile, TheBackOffsetIsUpdatedApart) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QString::fromLatin1(kUserSheetFileName));
+    UserSheetBook theirs;
+    theirs.Sheets = {cardPaper("向こうの", 91)};
+    theirs.Duplex = {true, -1, 0.5};
+    UserSheetBook mine;
+    mine.Sheets = {cardPaper("こちらの", 86)};
+    mine.Duplex = {false, 2, -1.5};
+    struct Case {
+        const char* name;
+        unsigned changed;
+        const UserSheetBook* sheets;
+        double scale;
+        KeptDuplex duplex;
+    };
+    const Case cases[] = {
+        {"the back offset", static_cast<unsigned>(UserSheetKey::Duplex), &theirs, 98, mine.Duplex},
+        {"the sheets", static_cast<unsigned>(UserSheetKey::Book), &mine, 98, theirs.Duplex},
+        {"the scale", static_cast<unsigned>(UserSheetKey::Scale), &theirs, 101, theirs.Duplex},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteUserSheetFile(path, theirs, 98, 98));
+        ASSERT_TRUE(UpdateUserSheetFile(path, mine, 101, 101, c.changed));
+        UserSheetBook read;
+        double scaleX = 0, scaleY = 0;
+        ScriptedPrompter prompter;
+        EXPECT_EQ(ReadUserSheetFile(path, read, scaleX, scaleY, prompter), UserSheetParse::Read);
+        EXPECT_EQ(read.Sheets, c.sheets->Sheets);
+        EXPECT_EQ(scaleX, c.scale);
+        EXPECT_EQ(read.Duplex, c.duplex);
     }
 }
 

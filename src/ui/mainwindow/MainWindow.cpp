@@ -165,6 +165,8 @@ void MainWindow::buildMenus() {
                &MainWindow::prtSet, WhileBusy::Runs);
     addCommand(print, QStringLiteral("prtPos"), QStringLiteral("印字位置調整(&I)"),
                &MainWindow::prtPos, WhileBusy::Runs);
+    addCommand(print, QStringLiteral("prtDuplexCalibration"), QStringLiteral("両面位置調整"),
+               &MainWindow::prtDuplexCalibration, WhileBusy::Waits);
 
     QMenu* etc = menuBar()->addMenu(QStringLiteral("その他(&H)"));
     etc->setObjectName(QStringLiteral("mnuEtc"));

@@ -148,6 +148,8 @@ public:
     void prtMerge();
     void prtSet();
     void prtPos();
+    // The duplex calibration: the edge, its calibration sheet, and the back offset read on it.
+    void prtDuplexCalibration();
     void prtSeet();
     void etcHelp();
     void etcNewVer();

@@ -91,8 +91,9 @@ void MainWindow::prtTavrin() {
     std::unique_ptr<Printer> printer = makePrinter();
     if (!printer) return;
     // The front as the front and the back behind it, whichever side the window shows.
-    PrintTwoSidedCardSheet(PrintableSidesOf(m_state.Document, m_previewSurface), DuplexPrint{},
-                           m_state.Sheet, m_state.Offset, *printer, m_prompter, pictureFinder(),
+    PrintTwoSidedCardSheet(PrintableSidesOf(m_state.Document, m_previewSurface),
+                           KeptDuplexPrint(m_state.UserSheets.Duplex), m_state.Sheet,
+                           m_state.Offset, *printer, m_prompter, pictureFinder(),
                            [] { QCoreApplication::processEvents(); });
 }
 
@@ -104,7 +105,7 @@ void MainWindow::prtPreview() {
     openSheetPreview(
         sides->hasBack ? 2 : 1,
         [this, sides](Printer& page, int number) {
-            DuplexPrint duplex;
+            DuplexPrint duplex = KeptDuplexPrint(m_state.UserSheets.Duplex);
             duplex.sides = number == 0 ? PrintedSides::Front : PrintedSides::Back;
             // On the screen: a picture the run has reported is not reported again at each
             // repaint of the preview.

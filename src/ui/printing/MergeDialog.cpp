@@ -429,9 +429,10 @@ bool MergeDialog::print() {
     if (!printer) return false;
     m_printing = true;
     // The front as the front and, on a card with a back, each page's backs after it.
-    const bool printed = PrintTwoSidedMergedSheets(
-        sides, DuplexPrint{}, *m_table, run, m_state.Sheet, m_state.Offset, *printer, m_prompter,
-        m_pictures, m_surface, [] { QCoreApplication::processEvents(); });
+    const bool printed =
+        PrintTwoSidedMergedSheets(sides, KeptDuplexPrint(m_state.UserSheets.Duplex), *m_table, run,
+                                  m_state.Sheet, m_state.Offset, *printer, m_prompter, m_pictures,
+                                  m_surface, [] { QCoreApplication::processEvents(); });
     m_printing = false;
     if (!isVisible()) {
         releaseTable();
@@ -458,7 +459,7 @@ void MergeDialog::preview() {
     m_openPreview(
         MergePageCount(run, m_state.Sheet) * perSheet,
         [this, run, sides, perSheet](Printer& printer, int page) {
-            DuplexPrint duplex;
+            DuplexPrint duplex = KeptDuplexPrint(m_state.UserSheets.Duplex);
             if (sides->hasBack)
                 duplex.sides = page % 2 == 0 ? PrintedSides::Front : PrintedSides::Back;
             // On the screen: a picture the run has reported is not reported again at each

@@ -4,7 +4,9 @@
 #include "files/PreferencesFile.h"
 #include "files/PrinterFile.h"
 #include "files/SettingsFile.h"
+#include "files/UserSheetFile.h"
 #include "output/SheetPrinting.h"
+#include "output/TwoSidedPrinting.h"
 #include "pictures/PictureFinder.h"
 #include "printing/DevicePrinter.h"
 #include "printing/QtPrinter.h"
@@ -21,12 +23,14 @@
 #include "system/AppPaths.h"
 #include "ui/AppState.h"
 #include "ui/mainwindow/MainWindow.h"
+#include "ui/printing/DuplexOffsetDialog.h"
 #include "ui/printing/PrinterPositionDialog.h"
 #include "ui/printing/SheetPreviewDialog.h"
 #include "ui/printing/SheetSelectDialog.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QGraphicsView>
 #include <QImage>
@@ -151,6 +155,38 @@ TEST_F(OutputCommands, ACardWithABackPrintsAndPreviewsItsFrontThenItsBack) {
     }
     EXPECT_EQ(pages, QStringLiteral("2 / 2"));
     EXPECT_TRUE(state.Document.ShowingBack);  // printing shows no other side
+    EXPECT_TRUE(prompter.messages().empty());
+}
+
+// The print command prints the back page moved by the kept back offset, the front page where
+// it was.
+TEST_F(OutputCommands, TheBackPageIsMovedByTheKeptBackOffset) {
+    state.Document.ShowSide(true);
+    state.Document.AppendItem();
+    CardItem& back = state.Document.ItemTable[1];
+    back.X = Cell::integer(10);
+    back.Y = Cell::integer(20);
+    back.Text = QStringLiteral("裏");
+    state.Document.ShowSide(false);
+    QtSurface surface;
+    LayoutItems(state.Document, *state.Layout, surface, prompter);
+    const auto firstOn = [this](int page, const QString& text) {
+        for (const PdfCharacter& c : PdfCharactersOn(pdf(), page))
+            if (c.text == text) return c.box;
+        return QRectF();
+    };
+    run("prtTavrin");
+    const QRectF frontWas = firstOn(1, QStringLiteral("ベ"));
+    const QRectF backWas = firstOn(2, QStringLiteral("裏"));
+    ASSERT_FALSE(frontWas.isNull());
+    ASSERT_FALSE(backWas.isNull());
+
+    state.UserSheets.Duplex = {false, 1.5, -1};
+    run("prtTavrin");
+    EXPECT_EQ(firstOn(1, QStringLiteral("ベ")), frontWas);
+    const QRectF backIs = firstOn(2, QStringLiteral("裏"));
+    EXPECT_NEAR(backIs.left() - backWas.left(), 1.5, 0.05);
+    EXPECT_NEAR(backIs.top() - backWas.top(), -1, 0.05);
     EXPECT_TRUE(prompter.messages().empty());
 }
 
@@ -461,6 +497,70 @@ TEST_F(OutputCommands, PrinterPositionStoresTheOffsetAndPrintsTheCalibrationShee
 // Two copies of the program on the same settings: closing the printer position dialog with
 // 設定 and nothing changed leaves the file as the other copy wrote it; a change writes the
 // offset alone over it.
+// The duplex calibration prints the sheet for the edge chosen and keeps the pair entered, with
+// the edge, in the user sheet file over what another copy wrote there; a cancel keeps both.
+TEST_F(OutputCommands, TheDuplexCalibrationPrintsItsSheetAndKeepsTheEnteredPair) {
+    const QString sheets = dir.filePath(QString::fromLatin1(kUserSheetFileName));
+    UserSheetBook theirs;
+    theirs.Sheets.push_back(UserSheet{});
+    theirs.Sheets[0].Name = QStringLiteral("向こうの");
+    ASSERT_TRUE(WriteUserSheetFile(sheets, theirs, 101, 99));
+    const auto enter = [](bool shortEdge, double dx, double dy, bool set) {
+        return [=](DuplexOffsetDialog& d) {
+            d.findChild<QRadioButton*>(shortEdge ? DuplexOffsetControls::ShortEdge
+                                                 : DuplexOffsetControls::LongEdge)
+                ->setChecked(true);
+            QTest::mouseClick(d.findChild<QPushButton*>(DuplexOffsetControls::PrintSheet),
+                              Qt::LeftButton);
+            d.findChild<QDoubleSpinBox*>(DuplexOffsetControls::Across)->setValue(dx);
+            d.findChild<QDoubleSpinBox*>(DuplexOffsetControls::Down)->setValue(dy);
+            QTest::mouseClick(d.findChild<QPushButton*>(set ? DuplexOffsetControls::Set
+                                                            : DuplexOffsetControls::Cancel),
+                              Qt::LeftButton);
+        };
+    };
+    {
+        const ModalAnswer answer =
+            WhenShown<DuplexOffsetDialog>(DuplexOffsetControls::Form, enter(true, 1.5, -0.5, true));
+        run("prtDuplexCalibration");
+    }
+    // The calibration sheet's front and back, for the edge chosen.
+    const auto boxes = [](const QString& file) {
+        QList<QRectF> all;
+        for (int page = 1; page <= PdfPages::read(file).pages; ++page)
+            for (const PdfCharacter& c : PdfCharactersOn(file, page)) all << c.box;
+        return all;
+    };
+    const QString shortEdge = dir.filePath(QStringLiteral("short.pdf"));
+    {
+        QtPrinter reference(QtPrinter::Destination::PdfFile, shortEdge);
+        ASSERT_TRUE(PrintDuplexCalibrationSheet(DuplexEdge::Short, PrinterOffset{0, 0, 100, 100},
+                                                reference, prompter));
+    }
+    EXPECT_EQ(PdfPages::read(pdf()).pages, 2);
+    EXPECT_FALSE(boxes(pdf()).isEmpty());
+    EXPECT_EQ(boxes(pdf()), boxes(shortEdge));
+    EXPECT_EQ(state.UserSheets.Duplex, (KeptDuplex{true, 1.5, -0.5}));
+    UserSheetBook read;
+    double scaleX = 0, scaleY = 0;
+    ASSERT_EQ(ReadUserSheetFile(sheets, read, scaleX, scaleY, prompter), UserSheetParse::Read);
+    EXPECT_EQ(read.Duplex, (KeptDuplex{true, 1.5, -0.5}));
+    EXPECT_EQ(read.Sheets, theirs.Sheets);
+    EXPECT_EQ(scaleX, 101);
+
+    QFile::remove(pdf());
+    {
+        const ModalAnswer answer =
+            WhenShown<DuplexOffsetDialog>(DuplexOffsetControls::Form, enter(false, 2, 2, false));
+        run("prtDuplexCalibration");
+    }
+    EXPECT_TRUE(QFile::exists(pdf()));
+    EXPECT_EQ(state.UserSheets.Duplex, (KeptDuplex{true, 1.5, -0.5}));
+    ASSERT_EQ(ReadUserSheetFile(sheets, read, scaleX, scaleY, prompter), UserSheetParse::Read);
+    EXPECT_EQ(read.Duplex, (KeptDuplex{true, 1.5, -0.5}));
+    EXPECT_TRUE(prompter.messages().empty());
+}
+
 TEST_F(OutputCommands, ThePrinterPositionWritesOnlyAChangedOffsetOverTheFileAsItIs) {
     double px = 2, py = 1.5;
     std::int16_t sheetType = 5;

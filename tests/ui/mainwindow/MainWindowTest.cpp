@@ -154,7 +154,8 @@ TEST_F(MainWindowTest, MenusCarryTheirNamesAndCaptions) {
           {"PrtSepa", "-"},
           {"prtSeet", "シート選択(&S)"},
           {"prtSet", "プリンター設定(&M)"},
-          {"prtPos", "印字位置調整(&I)"}}},
+          {"prtPos", "印字位置調整(&I)"},
+          {"prtDuplexCalibration", "両面位置調整"}}},
         {"mnuEtc", "その他(&H)", {{"etcHelp", "ヘルプ"}, {"etcNewVer", "最新バージョンを検索"}}},
     };
     const QList<QAction*> bar = window->menuBar()->actions();
@@ -743,6 +744,7 @@ TEST_F(MainWindowTest, WhileACommandIsAtWorkTheCommandsThatWaitDoNothing) {
              dialogs.choosePrinter(toFile);
          }},
         {"prtPos", false, none},
+        {"prtDuplexCalibration", true, none},
         {"etcHelp", false, none},
         {"etcNewVer", false, none},
         // Last: it leaves an empty card.

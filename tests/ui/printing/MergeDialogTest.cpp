@@ -372,6 +372,42 @@ TEST_F(MergeCommand, WithoutAnyPrinterTheMergeCanGoToAPdfFile) {
     EXPECT_EQ(PdfPages::read(chosen).pages, 1);
 }
 
+// A card with a back merges each page of fronts followed by its backs, the back page moved by
+// the kept back offset.
+TEST_F(MergeCommand, TheBackPagesAreMovedByTheKeptBackOffset) {
+    state.Document.ShowSide(true);
+    state.Document.AppendItem();
+    CardItem& back = state.Document.ItemTable[1];
+    back.X = Cell::integer(10);
+    back.Y = Cell::integer(20);
+    back.Text = QStringLiteral("裏");
+    state.Document.ShowSide(false);
+    QtSurface measuring;
+    LayoutItems(state.Document, *state.Layout, measuring, prompter);
+    const auto merge = [&] {
+        dialogs.chooseOpenPath(tablePath());
+        const ModalAnswer answer = WhenShown<QDialog>(MergeDialogControls::Form, [&](QDialog& d) {
+            QTest::mouseClick(child<QPushButton>(d, MergeDialogControls::ChooseData),
+                              Qt::LeftButton);
+            child<QSpinBox>(d, MergeDialogControls::LastRow)->setValue(2);
+            QTest::mouseClick(child<QPushButton>(d, MergeDialogControls::Print), Qt::LeftButton);
+            d.reject();
+        });
+        window->command(QStringLiteral("prtMerge"))->trigger();
+        EXPECT_EQ(PdfPages::read(pdf()).pages, 2);
+        for (const PdfCharacter& c : PdfCharactersOn(pdf(), 2))
+            if (c.text == QStringLiteral("裏")) return c.box;
+        return QRectF();
+    };
+    const QRectF was = merge();
+    ASSERT_FALSE(was.isNull());
+    state.UserSheets.Duplex = {false, 1, 0.5};
+    const QRectF is = merge();
+    EXPECT_NEAR(is.left() - was.left(), 1, 0.05);
+    EXPECT_NEAR(is.top() - was.top(), 0.5, 0.05);
+    EXPECT_TRUE(prompter.messages().empty());
+}
+
 // A copies column and a serial number: the pages and cards follow the column, the card shown
 // carries its row's first number, and a value that is no number of cards is reported when the
 // column is chosen and when printing, naming the row, and prints nothing.
