@@ -1,5 +1,6 @@
 #include "output/PdfPageComposer.h"
 
+#include "drawing/ForwardingSurface.h"
 #include "drawing/QtSurface.h"
 #include "output/ScaledSurface.h"
 #include "pictures/Picture.h"
@@ -136,10 +137,10 @@ QPDFObjectHandle formOfPage(QPDFPageObjectHelper page) {
 // What a drawing is drawn on: Qt's page for the drawing (through the scale correction), begun
 // only when something is drawn on it, a grid of modules set aside as an image mask and an
 // opaque bitmap picture as an image of its own.
-class PdfPageComposer::Surface : public DrawingSurface {
+class PdfPageComposer::Surface : public ForwardingSurface {
 public:
     Surface(PdfPageComposer& composer, DrawingSurface& target, double originX, double originY)
-        : m_composer(composer), m_target(target), m_originX(originX), m_originY(originY) {}
+        : ForwardingSurface(target), m_composer(composer), m_originX(originX), m_originY(originY) {}
 
     // From now on draws drawing `drawing`, unclipped.
     void beginDrawing(int drawing) {
@@ -147,89 +148,62 @@ public:
         m_clipped = false;
     }
 
-    bool setFontName(const QString& name) override { return m_target.setFontName(name); }
-    QString fontName() const override { return m_target.fontName(); }
-    void setFontSize(double points) override { m_target.setFontSize(points); }
-    double fontSize() const override { return m_target.fontSize(); }
-    void setFontBold(bool on) override { m_target.setFontBold(on); }
-    bool fontBold() const override { return m_target.fontBold(); }
-    void setFontItalic(bool on) override { m_target.setFontItalic(on); }
-    bool fontItalic() const override { return m_target.fontItalic(); }
-    void setFontUnderline(bool on) override { m_target.setFontUnderline(on); }
-    bool fontUnderline() const override { return m_target.fontUnderline(); }
-    void setFontStrikethru(bool on) override { m_target.setFontStrikethru(on); }
-    bool fontStrikethru() const override { return m_target.fontStrikethru(); }
-    void setTextColor(std::uint32_t bgr) override { m_target.setTextColor(bgr); }
-    std::uint32_t textColor() const override { return m_target.textColor(); }
-    void setFontStretch(double ratio) override { m_target.setFontStretch(ratio); }
-    double fontStretch() const override { return m_target.fontStretch(); }
+    // The drawing's page is Qt's, made and sized by the composer.
+    void clear() override {}
+    void resize(double, double) override {}
+
     void setPlacement(const QTransform& placement) override {
         m_placement = placement;
-        m_target.setPlacement(placement);
+        target().setPlacement(placement);
     }
     QTransform placement() const override { return m_placement; }
-    double textWidth(const QString& text) override { return m_target.textWidth(text); }
-    double textHeight(const QString& text) override { return m_target.textHeight(text); }
-    double emMillimetres() const override { return m_target.emMillimetres(); }
-    void measureCharacters(std::span<const char32_t> characters, std::span<double> widths,
-                           std::span<double> heights) override {
-        m_target.measureCharacters(characters, widths, heights);
-    }
-    std::unique_ptr<PreparedCharacters> prepareCharacters(
-        std::span<const char32_t> characters) override {
-        return m_target.prepareCharacters(characters);
-    }
-    void setLineMode(LineMode mode) override { m_target.setLineMode(mode); }
-    LineMode lineMode() const override { return m_target.lineMode(); }
-    void setLineStyle(LineStyle style) override { m_target.setLineStyle(style); }
-    LineStyle lineStyle() const override { return m_target.lineStyle(); }
 
     void drawPrepared(double x, double y, PreparedCharacters& line,
                       std::span<const double> offsets) override {
         ready();
-        m_target.drawPrepared(x, y, line, offsets);
+        target().drawPrepared(x, y, line, offsets);
     }
     void drawText(double x, double y, const QString& text) override {
         ready();
-        m_target.drawText(x, y, text);
+        target().drawText(x, y, text);
     }
     void drawCharacters(double x, double y, const QStringList& characters,
                         std::span<const double> offsets) override {
         ready();
-        m_target.drawCharacters(x, y, characters, offsets);
+        target().drawCharacters(x, y, characters, offsets);
     }
     void drawColumn(double x, double y, const QStringList& cells,
                     std::span<const double> offsets) override {
         ready();
-        m_target.drawColumn(x, y, cells, offsets);
+        target().drawColumn(x, y, cells, offsets);
     }
     void drawLine(double x1, double y1, double x2, double y2, std::uint32_t bgr) override {
         ready();
-        m_target.drawLine(x1, y1, x2, y2, bgr);
+        target().drawLine(x1, y1, x2, y2, bgr);
     }
     void drawRect(double x1, double y1, double x2, double y2, std::uint32_t bgr) override {
         ready();
-        m_target.drawRect(x1, y1, x2, y2, bgr);
+        target().drawRect(x1, y1, x2, y2, bgr);
     }
     void drawPicture(const Picture& picture, double x, double y) override {
         const QSizeF natural = picture.naturalSize();
         if (drawBitmap(picture, x, y, natural.width(), natural.height())) return;
         ready();
-        m_target.drawPicture(picture, x, y);
+        target().drawPicture(picture, x, y);
     }
     void drawPicture(const Picture& picture, double x, double y, double width,
                      double height) override {
         if (drawBitmap(picture, x, y, width, height)) return;
         ready();
-        m_target.drawPicture(picture, x, y, width, height);
+        target().drawPicture(picture, x, y, width, height);
     }
     void fillShape(const QPainterPath& shape, std::uint32_t bgr) override {
         ready();
-        m_target.fillShape(shape, bgr);
+        target().fillShape(shape, bgr);
     }
     void fillRects(std::span<const QRectF> rects, std::uint32_t bgr) override {
         ready();
-        m_target.fillRects(rects, bgr);
+        target().fillRects(rects, bgr);
     }
     // The grid becomes an image mask of one bit a module, where the scale correction puts the
     // square; a grid clipped by the drawing's clip (a code across the card's edge) is kept
@@ -240,7 +214,7 @@ public:
         // rectangles, which the placement turns with the rest of the card.
         if (!m_placement.isIdentity()) {
             ready();
-            m_target.fillRects(rects, bgr);
+            target().fillRects(rects, bgr);
             return;
         }
         Mask mask;
@@ -262,11 +236,11 @@ public:
     void clipTo(double x1, double y1, double x2, double y2) override {
         m_clip = {x1, y1, x2, y2};
         m_clipped = true;
-        if (m_composer.drawsOnQt(m_drawing)) m_target.clipTo(x1, y1, x2, y2);
+        if (m_composer.drawsOnQt(m_drawing)) target().clipTo(x1, y1, x2, y2);
     }
     void unclip() override {
         m_clipped = false;
-        if (m_composer.drawsOnQt(m_drawing)) m_target.unclip();
+        if (m_composer.drawsOnQt(m_drawing)) target().unclip();
     }
 
 private:
@@ -312,12 +286,11 @@ private:
     // Qt's page of the drawing, begun now when it is not yet, with the drawing's clip.
     void ready() {
         if (!m_composer.ensureQtPart(m_drawing)) return;
-        m_target.unclip();
-        if (m_clipped) m_target.clipTo(m_clip[0], m_clip[1], m_clip[2], m_clip[3]);
+        target().unclip();
+        if (m_clipped) target().clipTo(m_clip[0], m_clip[1], m_clip[2], m_clip[3]);
     }
 
     PdfPageComposer& m_composer;
-    DrawingSurface& m_target;
     double m_originX, m_originY;
     int m_drawing = -1;
     bool m_clipped = false;

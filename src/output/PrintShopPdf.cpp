@@ -3,6 +3,7 @@
 #include "document/CardDocument.h"
 #include "document/CardModel.h"
 #include "document/CharLayout.h"
+#include "drawing/ForwardingSurface.h"
 #include "drawing/ImageSurface.h"
 #include "drawing/QtSurface.h"
 #include "output/ItemBox.h"
@@ -55,86 +56,55 @@ QString millimetres(double mm) { return QString::number(mm, 'f', 1); }
 
 // One layer of the card: only its pictures (Pictures), or everything else (Rest), on `page`;
 // everything that measures, sets fonts, clips and places goes to `page` in both.
-class LayerSurface : public DrawingSurface {
+class LayerSurface : public ForwardingSurface {
 public:
     enum class Layer { Pictures, Rest };
     LayerSurface(DrawingSurface& page, Layer layer)
-        : m_page(page), m_pictures(layer == Layer::Pictures) {}
+        : ForwardingSurface(page), m_pictures(layer == Layer::Pictures) {}
 
-    bool setFontName(const QString& name) override { return m_page.setFontName(name); }
-    QString fontName() const override { return m_page.fontName(); }
-    void setFontSize(double points) override { m_page.setFontSize(points); }
-    double fontSize() const override { return m_page.fontSize(); }
-    void setFontBold(bool on) override { m_page.setFontBold(on); }
-    bool fontBold() const override { return m_page.fontBold(); }
-    void setFontItalic(bool on) override { m_page.setFontItalic(on); }
-    bool fontItalic() const override { return m_page.fontItalic(); }
-    void setFontUnderline(bool on) override { m_page.setFontUnderline(on); }
-    bool fontUnderline() const override { return m_page.fontUnderline(); }
-    void setFontStrikethru(bool on) override { m_page.setFontStrikethru(on); }
-    bool fontStrikethru() const override { return m_page.fontStrikethru(); }
-    void setFontStretch(double ratio) override { m_page.setFontStretch(ratio); }
-    double fontStretch() const override { return m_page.fontStretch(); }
-    void setTextColor(std::uint32_t bgr) override { m_page.setTextColor(bgr); }
-    std::uint32_t textColor() const override { return m_page.textColor(); }
-    double textWidth(const QString& text) override { return m_page.textWidth(text); }
-    double textHeight(const QString& text) override { return m_page.textHeight(text); }
-    double emMillimetres() const override { return m_page.emMillimetres(); }
-    void measureCharacters(std::span<const char32_t> characters, std::span<double> widths,
-                           std::span<double> heights) override {
-        m_page.measureCharacters(characters, widths, heights);
-    }
-    std::unique_ptr<PreparedCharacters> prepareCharacters(
-        std::span<const char32_t> characters) override {
-        return m_page.prepareCharacters(characters);
-    }
     void drawPrepared(double x, double y, PreparedCharacters& line,
                       std::span<const double> offsets) override {
-        if (!m_pictures) m_page.drawPrepared(x, y, line, offsets);
+        if (!m_pictures) target().drawPrepared(x, y, line, offsets);
     }
     void drawText(double x, double y, const QString& text) override {
-        if (!m_pictures) m_page.drawText(x, y, text);
+        if (!m_pictures) target().drawText(x, y, text);
     }
     void drawCharacters(double x, double y, const QStringList& characters,
                         std::span<const double> offsets) override {
-        if (!m_pictures) m_page.drawCharacters(x, y, characters, offsets);
+        if (!m_pictures) target().drawCharacters(x, y, characters, offsets);
     }
     void drawColumn(double x, double y, const QStringList& cells,
                     std::span<const double> offsets) override {
-        if (!m_pictures) m_page.drawColumn(x, y, cells, offsets);
+        if (!m_pictures) target().drawColumn(x, y, cells, offsets);
     }
     void drawLine(double x1, double y1, double x2, double y2, std::uint32_t bgr) override {
-        if (!m_pictures) m_page.drawLine(x1, y1, x2, y2, bgr);
+        if (!m_pictures) target().drawLine(x1, y1, x2, y2, bgr);
     }
     void drawRect(double x1, double y1, double x2, double y2, std::uint32_t bgr) override {
-        if (!m_pictures) m_page.drawRect(x1, y1, x2, y2, bgr);
+        if (!m_pictures) target().drawRect(x1, y1, x2, y2, bgr);
     }
-    void setLineMode(LineMode mode) override { m_page.setLineMode(mode); }
-    LineMode lineMode() const override { return m_page.lineMode(); }
-    void setLineStyle(LineStyle style) override { m_page.setLineStyle(style); }
-    LineStyle lineStyle() const override { return m_page.lineStyle(); }
     void drawPicture(const Picture& picture, double x, double y) override {
-        if (m_pictures) m_page.drawPicture(picture, x, y);
+        if (m_pictures) target().drawPicture(picture, x, y);
     }
     void drawPicture(const Picture& picture, double x, double y, double width,
                      double height) override {
-        if (m_pictures) m_page.drawPicture(picture, x, y, width, height);
+        if (m_pictures) target().drawPicture(picture, x, y, width, height);
     }
     void fillShape(const QPainterPath& shape, std::uint32_t bgr) override {
-        if (!m_pictures) m_page.fillShape(shape, bgr);
+        if (!m_pictures) target().fillShape(shape, bgr);
     }
     void fillRects(std::span<const QRectF> rects, std::uint32_t bgr) override {
-        if (!m_pictures) m_page.fillRects(rects, bgr);
+        if (!m_pictures) target().fillRects(rects, bgr);
     }
-    void clipTo(double x1, double y1, double x2, double y2) override {
-        m_page.clipTo(x1, y1, x2, y2);
+    void fillModules(std::span<const std::uint8_t> dark, int modules, const QRectF& square,
+                     std::span<const QRectF> rects, std::uint32_t bgr) override {
+        if (!m_pictures) target().fillModules(dark, modules, square, rects, bgr);
     }
-    void unclip() override { m_page.unclip(); }
-    void setPlacement(const QTransform& placement) override { m_page.setPlacement(placement); }
-    QTransform placement() const override { return m_page.placement(); }
+    // A layer is drawn on a page of its own: emptying or sizing stays with the page's owner.
+    void clear() override {}
+    void resize(double, double) override {}
 
 private:
-    DrawingSurface& m_page;
     bool m_pictures;
 };
 
