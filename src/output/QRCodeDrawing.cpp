@@ -1,5 +1,7 @@
 #include "output/QRCodeDrawing.h"
 
+#include "output/QRCodeMasks.h"
+
 #include "document/CardItem.h"
 #include "drawing/DrawingSurface.h"
 
@@ -15,7 +17,7 @@ namespace {
 constexpr int kQuietModules = 4;
 constexpr unsigned kUtf8Eci = 26;
 
-using Code = std::unique_ptr<QRcode, decltype(&QRcode_free)>;
+using Code = QRCodeSymbol;
 
 bool isAscii(const QByteArray& bytes) {
     return std::all_of(bytes.begin(), bytes.end(),
@@ -37,7 +39,7 @@ Code encode(const QString& content) {
     if (QRinput_append(input.get(), QR_MODE_8, static_cast<int>(bytes.size()),
                        reinterpret_cast<const unsigned char*>(bytes.constData())) != 0)
         return none;
-    return Code(QRcode_encodeInput(input.get()), &QRcode_free);
+    return EncodeQRSymbol(input.get());
 }
 
 }  // namespace
