@@ -212,14 +212,21 @@ int lineDemerits(const Bits<W>& line, int width) {
     // A run of L >= 5 holds L - 4 places where five alike start, and one place where they
     // start first: it scores (L - 4) + 2.
     int demerit = five.count() + 2 * (five & ~five.before()).count();
-    // A finder-like pattern holds 1011101 (f = 1) or a dark run of six or more (f >= 2): only
-    // such lines are looked at run by run.
-    const Bits<W> finder = ~line.before() & line & ~line.from(1) & line.from(2) & line.from(3) &
-                           line.from(4) & ~line.from(5) & line.from(6) & ~line.from(7) &
+    // A finder-like pattern of f = 1 is 1011101 between light modules (or the line's ends),
+    // of f = 2 the same twice as wide, of f >= 3 holds a dark run of nine or more: only lines
+    // holding one of these are looked at run by run.
+    const Bits<W> light = ~line;
+    const Bits<W> finder = ~line.before() & line & light.from(1) & line.from(2) & line.from(3) &
+                           line.from(4) & light.from(5) & line.from(6) & light.from(7) &
                            Bits<W>::first(width - 6);
-    const Bits<W> darkSix = line & line.from(1) & line.from(2) & line.from(3) & line.from(4) &
-                            line.from(5) & Bits<W>::first(width - 5);
-    if (finder.any() || darkSix.any()) demerit += finderDemerits(line, width);
+    const Bits<W> twice = ~line.before() & line & line.from(1) & light.from(2) & light.from(3) &
+                          line.from(4) & line.from(5) & line.from(6) & line.from(7) & line.from(8) &
+                          line.from(9) & light.from(10) & light.from(11) & line.from(12) &
+                          line.from(13) & light.from(14) & Bits<W>::first(width - 13);
+    const Bits<W> darkTwo = line & line.from(1);
+    const Bits<W> darkFour = darkTwo & darkTwo.from(2);
+    const Bits<W> darkNine = darkFour & darkFour.from(4) & line.from(8) & Bits<W>::first(width - 8);
+    if (finder.any() || twice.any() || darkNine.any()) demerit += finderDemerits(line, width);
     return demerit;
 }
 
