@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QByteArrayList>
-#include <QString>
 
 #include <memory>
 #include <mutex>
@@ -26,19 +24,13 @@ public:
     }
 
     // True when the library was opened and every function asked for was found.
-    bool complete() const { return m_handle && m_missing.isEmpty(); }
-    // What went wrong, in the loader's words (for a log, not for the user): the reason the file
-    // could not be opened, or the functions it lacks. Empty when complete().
-    QString problem() const;
-    const QByteArray& fileName() const { return m_fileName; }
+    bool complete() const { return m_handle && !m_lacksFunction; }
 
 private:
     void* address(const char* name);
 
-    QByteArray m_fileName;
     void* m_handle = nullptr;
-    QString m_openError;
-    QByteArrayList m_missing;
+    bool m_lacksFunction = false;
 };
 
 // The typed function table of one library, filled the first time it is asked for. `Table` is a
@@ -58,24 +50,12 @@ public:
         }
         return m_library->complete() ? &m_table : nullptr;
     }
-    // The file the library is opened from.
-    QByteArray fileName() {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        return m_fileName;
-    }
-    // Opens the library from `fileName` at the next get(), in place of the one given at
-    // construction: lets a test name a library that does not exist. A library opened before
-    // stays loaded.
-    void useFile(const QByteArray& fileName) {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        m_fileName = fileName;
-        m_library.reset();  // the library itself stays loaded: see LoadedLibrary
-        m_table = Table{};
-    }
+    // The file the library is opened from, for the user's message.
+    const QByteArray& fileName() const { return m_fileName; }
 
 private:
     std::mutex m_mutex;
-    QByteArray m_fileName;
+    const QByteArray m_fileName;
     std::unique_ptr<LoadedLibrary> m_library;
     Table m_table{};
 };
