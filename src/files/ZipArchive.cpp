@@ -1,51 +1,53 @@
 #include "files/ZipArchive.h"
 
-#include <zip.h>
+#include "files/ZipLibrary.h"
 
 #include <algorithm>
 
 ZipArchive::ZipArchive() = default;
 
 ZipArchive::~ZipArchive() {
-    if (m_zip) zip_discard(m_zip);
+    if (m_zip) m_lib->zip_discard(m_zip);
 }
 
 ZipArchive::Failure ZipArchive::open(QByteArrayView bytes) {
     if (bytes.size() < 4 || !bytes.startsWith(QByteArrayView("PK\x03\x04", 4)))
         return Failure::NotZip;
+    m_lib = ZipLibrary().get();
+    if (!m_lib) return Failure::NoLibrary;
     zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source =
-        zip_source_buffer_create(bytes.data(), static_cast<zip_uint64_t>(bytes.size()), 0, &error);
+    m_lib->zip_error_init(&error);
+    zip_source_t* source = m_lib->zip_source_buffer_create(
+        bytes.data(), static_cast<zip_uint64_t>(bytes.size()), 0, &error);
     if (!source) {
-        zip_error_fini(&error);
+        m_lib->zip_error_fini(&error);
         return Failure::Broken;
     }
-    m_zip = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
-    zip_error_fini(&error);
+    m_zip = m_lib->zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    m_lib->zip_error_fini(&error);
     if (!m_zip) {
-        zip_source_free(source);
+        m_lib->zip_source_free(source);
         return Failure::Broken;
     }
-    if (zip_get_num_entries(m_zip, 0) > kMostEntries) return Failure::TooManyEntries;
+    if (m_lib->zip_get_num_entries(m_zip, 0) > kMostEntries) return Failure::TooManyEntries;
     return Failure::None;
 }
 
 bool ZipArchive::contains(const QString& name) const {
-    return m_zip && zip_name_locate(m_zip, name.toUtf8().constData(), 0) >= 0;
+    return m_zip && m_lib->zip_name_locate(m_zip, name.toUtf8().constData(), 0) >= 0;
 }
 
 std::optional<QByteArray> ZipArchive::read(const QString& name, Failure& failure) {
     failure = Failure::None;
     const QByteArray utf8 = name.toUtf8();
-    const zip_int64_t index = m_zip ? zip_name_locate(m_zip, utf8.constData(), 0) : -1;
+    const zip_int64_t index = m_zip ? m_lib->zip_name_locate(m_zip, utf8.constData(), 0) : -1;
     if (index < 0) {
         failure = Failure::Missing;
         return std::nullopt;
     }
     zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat_index(m_zip, static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
+    m_lib->zip_stat_init(&stat);
+    if (m_lib->zip_stat_index(m_zip, static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
         !(stat.valid & ZIP_STAT_SIZE) || !(stat.valid & ZIP_STAT_COMP_SIZE)) {
         failure = Failure::Broken;
         return std::nullopt;
@@ -62,7 +64,7 @@ std::optional<QByteArray> ZipArchive::read(const QString& name, Failure& failure
                       : Failure::TooLarge;
         return std::nullopt;
     }
-    zip_file_t* file = zip_fopen_index(m_zip, static_cast<zip_uint64_t>(index), 0);
+    zip_file_t* file = m_lib->zip_fopen_index(m_zip, static_cast<zip_uint64_t>(index), 0);
     if (!file) {
         failure = Failure::Broken;
         return std::nullopt;
@@ -77,16 +79,17 @@ std::optional<QByteArray> ZipArchive::read(const QString& name, Failure& failure
         const qint64 want = std::min<qint64>(kPiece, allowed + 1 - at);
         if (want <= 0) break;
         bytes.resize(at + want);
-        const zip_int64_t got = zip_fread(file, bytes.data() + at, static_cast<zip_uint64_t>(want));
+        const zip_int64_t got =
+            m_lib->zip_fread(file, bytes.data() + at, static_cast<zip_uint64_t>(want));
         if (got < 0) {
-            zip_fclose(file);
+            m_lib->zip_fclose(file);
             failure = Failure::Broken;
             return std::nullopt;
         }
         bytes.resize(at + got);
         if (got == 0) break;
     }
-    const int closed = zip_fclose(file);
+    const int closed = m_lib->zip_fclose(file);
     if (bytes.size() > allowed) {
         failure = bytes.size() > growth ? Failure::Bomb : Failure::TooLarge;
         return std::nullopt;
@@ -117,6 +120,8 @@ QString ZipArchive::describe(Failure failure) {
                 .arg(kLargestEntry / (1024 * 1024));
         case Failure::Bomb:
             return QStringLiteral("zipのなかのファイルが異常に大きく展開されます（zip爆弾）");
+        case Failure::NoLibrary:
+            return ZipLibraryMessage();
     }
     return QString();
 }

@@ -8,12 +8,13 @@
 #include <optional>
 
 struct zip;
+struct ZipFunctions;
 
 // A zip archive held in memory (the container of a workbook), read through libzip with limits
 // that keep a crafted archive from taking the machine: the number of entries, the size of each
 // entry unpacked, how many times an entry may grow on unpacking, and the bytes unpacked in all.
 // The sizes an archive claims are checked before an entry is unpacked and again while it is,
-// since a crafted archive may claim less than it holds.
+// since a crafted archive may claim less than it holds. libzip is opened by the first open().
 class ZipArchive {
 public:
     // The most entries an archive may have.
@@ -28,7 +29,8 @@ public:
     static constexpr qint64 kMostGrowth = 500;
 
     // Why open() or read() failed.
-    enum class Failure { None, NotZip, Broken, TooManyEntries, Missing, TooLarge, Bomb };
+    // NoLibrary: libzip could not be loaded.
+    enum class Failure { None, NotZip, Broken, TooManyEntries, Missing, TooLarge, Bomb, NoLibrary };
 
     ZipArchive();
     ~ZipArchive();
@@ -44,6 +46,7 @@ public:
     static QString describe(Failure failure);
 
 private:
+    const ZipFunctions* m_lib = nullptr;
     zip* m_zip = nullptr;
     qint64 m_unpacked = 0;
 };

@@ -6,6 +6,7 @@
 #include "drawing/ForwardingSurface.h"
 #include "drawing/ImageSurface.h"
 #include "drawing/QtSurface.h"
+#include "output/GhostscriptLibrary.h"
 #include "output/ItemBox.h"
 #include "output/MergedCard.h"
 #include "pictures/PictureFinder.h"
@@ -19,7 +20,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include <ghostscript/iapi.h>
 #include <ghostscript/ierrors.h>
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
@@ -373,8 +373,8 @@ QByteArray pdfxDefinitions() {
 // profile (pure K stays pure K), pictures too, fonts embedded as subsets. Its older PDF reader
 // (NEWPDF=false) is used because the newer one of Ghostscript 10.00 drops the Unicode map of
 // Qt's fonts, and the text of the file could no longer be searched or copied.
-bool convertToPdfx(const QString& in, const QString& out, const QString& definitions,
-                   QString& error) {
+bool convertToPdfx(const GhostscriptFunctions& gs, const QString& in, const QString& out,
+                   const QString& definitions, QString& error) {
     const QByteArray profile = PrintShopProfilePath().toUtf8();
     const std::vector<QByteArray> args = {
         "tavrin",
@@ -402,17 +402,17 @@ bool convertToPdfx(const QString& in, const QString& out, const QString& definit
     for (const QByteArray& a : args) argv.push_back(const_cast<char*>(a.constData()));
 
     void* instance = nullptr;
-    if (gsapi_new_instance(&instance, nullptr) < 0) {
+    if (gs.gsapi_new_instance(&instance, nullptr) < 0) {
         error = QStringLiteral("Ghostscriptを始められません。");
         return false;
     }
     std::string messages;
-    gsapi_set_stdio_with_handle(instance, nullptr, collect, collect, &messages);
-    gsapi_set_arg_encoding(instance, GS_ARG_ENCODING_UTF8);
-    int code = gsapi_init_with_args(instance, static_cast<int>(argv.size()), argv.data());
-    const int exitCode = gsapi_exit(instance);
+    gs.gsapi_set_stdio_with_handle(instance, nullptr, collect, collect, &messages);
+    gs.gsapi_set_arg_encoding(instance, GS_ARG_ENCODING_UTF8);
+    int code = gs.gsapi_init_with_args(instance, static_cast<int>(argv.size()), argv.data());
+    const int exitCode = gs.gsapi_exit(instance);
     if (code == 0 || code == gs_error_Quit) code = exitCode;
-    gsapi_delete_instance(instance);
+    gs.gsapi_delete_instance(instance);
     if (code != 0 && code != gs_error_Quit) {
         error = QStringLiteral("CMYKのPDF/Xに変換できません（Ghostscript: %1）。")
                     .arg(QString::fromUtf8(messages).trimmed());
@@ -540,6 +540,12 @@ bool WritePrintShopPdf(const QString& path, const PrintShopPage& page, int pages
         error = QStringLiteral("仕上がりサイズかページ数が正しくありません。");
         return false;
     }
+    // Before anything is drawn: without Ghostscript there is nothing to make.
+    const GhostscriptFunctions* gs = GhostscriptLibrary().get();
+    if (!gs) {
+        error = GhostscriptLibraryMessage();
+        return false;
+    }
     QTemporaryDir work;
     if (!work.isValid()) {
         error = QStringLiteral("一時フォルダーを作れません。");
@@ -565,7 +571,7 @@ bool WritePrintShopPdf(const QString& path, const PrintShopPage& page, int pages
                 PrintShopProfilePath() + QStringLiteral("）。");
         return false;
     }
-    if (!convertToPdfx(prepared, converted, definitions, error)) return false;
+    if (!convertToPdfx(*gs, prepared, converted, definitions, error)) return false;
     return finish(converted, path, page, error);
 }
 

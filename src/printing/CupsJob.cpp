@@ -1,9 +1,8 @@
 #include "printing/CupsJob.h"
 
-#include <QFile>
+#include "printing/CupsLibrary.h"
 
-#include <cups/cups.h>
-#include <cups/pwg.h>
+#include <QFile>
 
 #include <cerrno>
 #include <cmath>
@@ -13,32 +12,37 @@
 namespace {
 
 // The scheduler's own words for its last failure, or `fallback` when it has none.
-QString lastError(const char* fallback) {
-    const char* said = cupsLastErrorString();
+QString lastError(const CupsFunctions& cups, const char* fallback) {
+    const char* said = cups.cupsLastErrorString();
     return QString::fromUtf8(said && *said ? said : fallback);
 }
 
 struct DestFree {
-    void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
+    const CupsFunctions* cups;
+    void operator()(cups_dest_t* dest) const { cups->cupsFreeDests(1, dest); }
 };
 struct InfoFree {
-    void operator()(cups_dinfo_t* info) const { cupsFreeDestInfo(info); }
+    const CupsFunctions* cups;
+    void operator()(cups_dinfo_t* info) const { cups->cupsFreeDestInfo(info); }
 };
 struct HttpClose {
-    void operator()(http_t* http) const { httpClose(http); }
+    const CupsFunctions* cups;
+    void operator()(http_t* http) const { cups->httpClose(http); }
 };
 
 // The options of one job, freed with it.
 class JobOptions {
 public:
-    ~JobOptions() { cupsFreeOptions(m_count, m_options); }
+    explicit JobOptions(const CupsFunctions& cups) : m_cups(cups) {}
+    ~JobOptions() { m_cups.cupsFreeOptions(m_count, m_options); }
     void set(const char* name, const char* value) {
-        m_count = cupsAddOption(name, value, m_count, &m_options);
+        m_count = m_cups.cupsAddOption(name, value, m_count, &m_options);
     }
     int count() const { return m_count; }
     cups_option_t* options() const { return m_options; }
 
 private:
+    const CupsFunctions& m_cups;
     int m_count = 0;
     cups_option_t* m_options = nullptr;
 };
@@ -64,7 +68,8 @@ CupsJob::CupsJob(const QString& queue) : m_queue(queue) {}
 QByteArray CupsJob::mediaName(const QSizeF& paperMm) {
     const int width = static_cast<int>(std::lround(paperMm.width() * 100));
     const int length = static_cast<int>(std::lround(paperMm.height() * 100));
-    const pwg_media_t* media = pwgMediaForSize(width, length);
+    const CupsFunctions* cups = CupsLibrary().get();
+    const pwg_media_t* media = cups ? cups->pwgMediaForSize(width, length) : nullptr;
     return media && media->pwg ? QByteArray(media->pwg) : QByteArray();
 }
 
@@ -72,6 +77,11 @@ bool CupsJob::send(const QString& pdfPath, const Options& options) {
     m_error.clear();
     m_jobId = 0;
     const QString shownQueue = m_queue;
+    const CupsFunctions* cups = CupsLibrary().get();
+    if (!cups) {
+        m_error = CupsLibraryMessage();
+        return false;
+    }
 
     QFile pdf(pdfPath);
     if (!pdf.open(QIODevice::ReadOnly)) {
@@ -81,15 +91,19 @@ bool CupsJob::send(const QString& pdfPath, const Options& options) {
     }
 
     const QByteArray queue = m_queue.toUtf8();
-    std::unique_ptr<cups_dest_t, DestFree> dest(cupsGetNamedDest(
-        CUPS_HTTP_DEFAULT, m_queue.isEmpty() ? nullptr : queue.constData(), nullptr));
+    std::unique_ptr<cups_dest_t, DestFree> dest(
+        cups->cupsGetNamedDest(CUPS_HTTP_DEFAULT, m_queue.isEmpty() ? nullptr : queue.constData(),
+                               nullptr),
+        DestFree{cups});
     if (!dest) {
         // libcups says "no such printer" also when the scheduler is not there: ask it.
-        const std::unique_ptr<http_t, HttpClose> probe(httpConnect2(
-            cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr));
+        const std::unique_ptr<http_t, HttpClose> probe(
+            cups->httpConnect2(cups->cupsServer(), cups->ippPort(), nullptr, AF_UNSPEC,
+                               cups->cupsEncryption(), 1, 5000, nullptr),
+            HttpClose{cups});
         if (!probe)
             m_error = QStringLiteral("印刷システムに接続できません（") +
-                      QString::fromUtf8(cupsServer()) + QStringLiteral(": ") +
+                      QString::fromUtf8(cups->cupsServer()) + QStringLiteral(": ") +
                       QString::fromLocal8Bit(std::strerror(errno)) + QStringLiteral("）。");
         else if (m_queue.isEmpty())
             m_error =
@@ -104,22 +118,24 @@ bool CupsJob::send(const QString& pdfPath, const Options& options) {
                             QStringLiteral("」が印刷を受け付けませんでした（");
 
     char resource[1024] = {};
-    std::unique_ptr<http_t, HttpClose> http(cupsConnectDest(dest.get(), CUPS_DEST_FLAGS_NONE, 30000,
-                                                            nullptr, resource, sizeof resource,
-                                                            nullptr, nullptr));
+    std::unique_ptr<http_t, HttpClose> http(
+        cups->cupsConnectDest(dest.get(), CUPS_DEST_FLAGS_NONE, 30000, nullptr, resource,
+                              sizeof resource, nullptr, nullptr),
+        HttpClose{cups});
     if (!http) {
-        m_error = QStringLiteral("印刷システムに接続できません（") + lastError("cannot connect") +
-                  QStringLiteral("）。");
+        m_error = QStringLiteral("印刷システムに接続できません（") +
+                  lastError(*cups, "cannot connect") + QStringLiteral("）。");
         return false;
     }
-    std::unique_ptr<cups_dinfo_t, InfoFree> info(cupsCopyDestInfo(http.get(), dest.get()));
+    std::unique_ptr<cups_dinfo_t, InfoFree> info(cups->cupsCopyDestInfo(http.get(), dest.get()),
+                                                 InfoFree{cups});
     if (!info) {
-        m_error = refused + lastError("no printer attributes") + QStringLiteral("）。");
+        m_error = refused + lastError(*cups, "no printer attributes") + QStringLiteral("）。");
         return false;
     }
 
     // The queue's defaults (lpoptions) first, the choices of this print over them.
-    JobOptions jobOptions;
+    JobOptions jobOptions(*cups);
     for (int i = 0; i < dest->num_options; ++i)
         jobOptions.set(dest->options[i].name, dest->options[i].value);
     if (options.copies > 1)
@@ -136,41 +152,43 @@ bool CupsJob::send(const QString& pdfPath, const Options& options) {
 
     const QByteArray title = options.title.toUtf8();
     int jobId = 0;
-    if (cupsCreateDestJob(http.get(), dest.get(), info.get(), &jobId, title.constData(),
-                          jobOptions.count(), jobOptions.options()) > IPP_STATUS_OK_CONFLICTING ||
+    if (cups->cupsCreateDestJob(http.get(), dest.get(), info.get(), &jobId, title.constData(),
+                                jobOptions.count(),
+                                jobOptions.options()) > IPP_STATUS_OK_CONFLICTING ||
         jobId <= 0) {
-        m_error = refused + lastError("the job was refused") + QStringLiteral("）。");
+        m_error = refused + lastError(*cups, "the job was refused") + QStringLiteral("）。");
         return false;
     }
     m_jobId = jobId;
 
     const auto cancel = [&](const char* fallback) {
-        m_error = refused + lastError(fallback) + QStringLiteral("）。");
-        cupsCancelDestJob(http.get(), dest.get(), jobId);
+        m_error = refused + lastError(*cups, fallback) + QStringLiteral("）。");
+        cups->cupsCancelDestJob(http.get(), dest.get(), jobId);
         return false;
     };
-    if (cupsStartDestDocument(http.get(), dest.get(), info.get(), jobId, title.constData(),
-                              CUPS_FORMAT_PDF, 0, nullptr, 1) != HTTP_STATUS_CONTINUE)
+    if (cups->cupsStartDestDocument(http.get(), dest.get(), info.get(), jobId, title.constData(),
+                                    CUPS_FORMAT_PDF, 0, nullptr, 1) != HTTP_STATUS_CONTINUE)
         return cancel("the document was refused");
     char buffer[65536];
     for (;;) {
         const qint64 read = pdf.read(buffer, sizeof buffer);
         if (read < 0) {
             // The scheduler must not print half a document: end the request, then cancel.
-            cupsFinishDestDocument(http.get(), dest.get(), info.get());
-            cupsCancelDestJob(http.get(), dest.get(), jobId);
+            cups->cupsFinishDestDocument(http.get(), dest.get(), info.get());
+            cups->cupsCancelDestJob(http.get(), dest.get(), jobId);
             m_error = QStringLiteral("印刷するPDFファイルを読めません（") + pdfPath +
                       QStringLiteral("）。");
             return false;
         }
         if (read == 0) break;
-        if (cupsWriteRequestData(http.get(), buffer, static_cast<size_t>(read)) !=
+        if (cups->cupsWriteRequestData(http.get(), buffer, static_cast<size_t>(read)) !=
             HTTP_STATUS_CONTINUE) {
-            cupsFinishDestDocument(http.get(), dest.get(), info.get());
+            cups->cupsFinishDestDocument(http.get(), dest.get(), info.get());
             return cancel("the document could not be sent");
         }
     }
-    if (cupsFinishDestDocument(http.get(), dest.get(), info.get()) > IPP_STATUS_OK_CONFLICTING)
+    if (cups->cupsFinishDestDocument(http.get(), dest.get(), info.get()) >
+        IPP_STATUS_OK_CONFLICTING)
         return cancel("the document was refused");
     return true;
 }

@@ -1,5 +1,6 @@
 #include "printing/CupsPrinter.h"
 
+#include "printing/CupsLibrary.h"
 #include "printing/QtPrinter.h"
 #include "system/OutputFile.h"
 
@@ -35,6 +36,12 @@ bool CupsPrinter::prepare() {
     m_error.clear();
     m_jobId = 0;
     dropDocument();
+    // Before the queue is looked for: without libcups Qt's printing finds no queue either, and
+    // would say there is none.
+    if (!CupsLibrary().get()) {
+        m_error = CupsLibraryMessage();
+        return false;
+    }
 
     const QPrinterInfo info =
         m_queue.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(m_queue);

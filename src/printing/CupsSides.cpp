@@ -1,40 +1,49 @@
 // Whether a queue prints both sides of a sheet, from its sides-supported attribute.
 #include "printing/CupsPrinter.h"
 
-#include <cups/cups.h>
+#include "printing/CupsLibrary.h"
 
 #include <memory>
 
 namespace {
 
 struct DestsFree {
+    const CupsFunctions* cups;
     int count = 0;
-    void operator()(cups_dest_t* dests) const { cupsFreeDests(count, dests); }
+    void operator()(cups_dest_t* dests) const { cups->cupsFreeDests(count, dests); }
 };
 struct InfoRelease {
-    void operator()(cups_dinfo_t* info) const { cupsFreeDestInfo(info); }
+    const CupsFunctions* cups;
+    void operator()(cups_dinfo_t* info) const { cups->cupsFreeDestInfo(info); }
 };
 struct HttpRelease {
-    void operator()(http_t* http) const { httpClose(http); }
+    const CupsFunctions* cups;
+    void operator()(http_t* http) const { cups->httpClose(http); }
 };
 
 }  // namespace
 
 bool CupsQueuePrintsSides(const QString& queue, const char* sides) {
+    // Without libcups no queue prints anything; the job itself then says why.
+    const CupsFunctions* cups = CupsLibrary().get();
+    if (!cups) return false;
     cups_dest_t* all = nullptr;
-    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &all);
-    std::unique_ptr<cups_dest_t, DestsFree> dests(all, DestsFree{count});
+    const int count = cups->cupsGetDests2(CUPS_HTTP_DEFAULT, &all);
+    std::unique_ptr<cups_dest_t, DestsFree> dests(all, DestsFree{cups, count});
     const QByteArray name = queue.toUtf8();
     cups_dest_t* dest =
-        cupsGetDest(queue.isEmpty() ? nullptr : name.constData(), nullptr, count, all);
+        cups->cupsGetDest(queue.isEmpty() ? nullptr : name.constData(), nullptr, count, all);
     if (!dest) return false;
     char resource[1024] = {};
-    std::unique_ptr<http_t, HttpRelease> http(cupsConnectDest(
-        dest, CUPS_DEST_FLAGS_NONE, 30000, nullptr, resource, sizeof resource, nullptr, nullptr));
+    std::unique_ptr<http_t, HttpRelease> http(
+        cups->cupsConnectDest(dest, CUPS_DEST_FLAGS_NONE, 30000, nullptr, resource, sizeof resource,
+                              nullptr, nullptr),
+        HttpRelease{cups});
     if (!http) return false;
-    std::unique_ptr<cups_dinfo_t, InfoRelease> info(cupsCopyDestInfo(http.get(), dest));
+    std::unique_ptr<cups_dinfo_t, InfoRelease> info(cups->cupsCopyDestInfo(http.get(), dest),
+                                                    InfoRelease{cups});
     if (!info) return false;
-    return cupsCheckDestSupported(http.get(), dest, info.get(), CUPS_SIDES, sides) != 0;
+    return cups->cupsCheckDestSupported(http.get(), dest, info.get(), CUPS_SIDES, sides) != 0;
 }
 
 bool CupsPrinter::printBothSides(bool shortEdge) {

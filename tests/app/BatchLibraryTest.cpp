@@ -1,0 +1,113 @@
+// tavrin-print when a library it opens on first use cannot be opened, or is not the library it
+// needs: the file of that name is put first on LD_LIBRARY_PATH, where the dynamic loader looks
+// before the system's folders.
+#include "document/CardDocument.h"
+#include "files/CardFileFormat.h"
+#include "support/TestFiles.h"
+#include "support/WorkbookFixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ToolResult {
+    int exitCode = -1;
+    QString err;
+};
+
+ToolResult runWithLibraries(const QString& libraryDir, const QStringList& args) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_LIBRARY_PATH"), libraryDir);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(TAVRIN_PRINT), args);
+    ToolResult r;
+    if (!p.waitForFinished(60000)) return r;
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+// Each feature says which library it could not load, stops with status 1 and leaves the file it
+// was to write as it was; a library that opens but lacks the functions is refused alike.
+TEST(BatchTool, AFeatureWhoseLibraryCannotBeLoadedSaysSoAndWritesNothing) {
+    QTemporaryDir dir;
+    const auto path = [&](const char* name) { return dir.filePath(QString::fromUtf8(name)); };
+    CardDocument doc;
+    doc.ResetAllItems();
+    doc.AppendItem();
+    doc.ItemTable[1].X = Cell::integer(10);
+    doc.ItemTable[1].Y = Cell::integer(20);
+    doc.ItemTable[1].Text = QStringLiteral("{氏名}");
+    ASSERT_NO_FATAL_FAILURE(WriteTestFile(path("card.tvr"), CardFileBytes(doc)));
+    ASSERT_NO_FATAL_FAILURE(WriteTestFile(
+        path("staff.xlsx"),
+        XlsxBytes({{QStringLiteral("社員"),
+                    "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>氏名</t></is></c></row>"}})));
+    const QByteArray kept = "the file of an earlier run";
+
+    // A library of another name, as the one that lacks every function needed.
+    const QString other = QStringLiteral("/lib/x86_64-linux-gnu/libz.so.1");
+    ASSERT_TRUE(QFile::exists(other));
+    const struct {
+        const char* file;
+        bool empty;  // an empty file, which the loader cannot open; else a copy of `other`
+        QStringList args;
+        QString message;
+    } cases[] = {
+        {"libgs.so.10",
+         true,
+         {"--print-shop", path("out.pdf"), path("card.tvr")},
+         QStringLiteral(
+             "tavrin-print: Ghostscript のライブラリ（libgs.so.10）を読み込めません。\n")},
+        {"libgs.so.10",
+         false,
+         {"--print-shop", path("out.pdf"), path("card.tvr")},
+         QStringLiteral(
+             "tavrin-print: Ghostscript のライブラリ（libgs.so.10）を読み込めません。\n")},
+        // A queue that does not exist: were the library loaded after all, nothing is printed.
+        {"libcups.so.2",
+         true,
+         {"--printer", "tavrin-no-such-queue", path("card.tvr")},
+         QStringLiteral("印刷できません。\nCUPS のライブラリ（libcups.so.2）を読み込めません。\n")},
+        {"libcups.so.2",
+         false,
+         {"--printer", "tavrin-no-such-queue", path("card.tvr")},
+         QStringLiteral("印刷できません。\nCUPS のライブラリ（libcups.so.2）を読み込めません。\n")},
+        {"libzip.so.4",
+         true,
+         {"--pdf", path("out.pdf"), "--merge", path("staff.xlsx"), path("card.tvr")},
+         QStringLiteral("tavrin-print: 差し込みデータのファイルを読めません（libzip のライブラリ"
+                        "（libzip.so.4）を読み込めません）。\n%1\n")
+             .arg(path("staff.xlsx"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.empty ? " empty" : " of another library"));
+        QTemporaryDir libraries;
+        const QString fake = libraries.filePath(QString::fromUtf8(c.file));
+        if (c.empty)
+            ASSERT_NO_FATAL_FAILURE(WriteTestFile(fake));
+        else
+            ASSERT_TRUE(QFile::copy(other, fake));
+        ASSERT_NO_FATAL_FAILURE(WriteTestFile(path("out.pdf"), kept));
+
+        const ToolResult r = runWithLibraries(libraries.path(), c.args);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err.toStdString(), c.message.toStdString());
+        EXPECT_EQ(readAll(path("out.pdf")), kept);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3);
+    }
+}
