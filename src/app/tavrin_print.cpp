@@ -178,6 +178,8 @@ int main(int argc, char** argv) {
     // A type asked for is the sheet; the calibration sheet has none.
     steps.useCurrentUserSheet =
         !options.sheetType && options.task != BatchOptions::Task::PrintCalibration;
+    // The card of a card file is printed in the sample card's place.
+    steps.layOutSampleCard = options.cardFile.isEmpty();
     QtSurface measuring;
     const StartupOutcome started = StartProgram(
         {doc, *layout, sheetType, sheet, userSheets, offset, settingsWriteFailureReported}, steps,
