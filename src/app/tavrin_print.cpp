@@ -36,6 +36,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -118,9 +119,7 @@ bool mayPrintWhatItCan(const CardDocument& doc, bool force) {
     return false;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int runTool(int argc, char** argv) {
     // A file size limit makes the write fail, reported as a full disk, instead of ending the
     // tool with a half-written file and no word.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -288,4 +287,15 @@ int main(int argc, char** argv) {
             break;
     }
     return made ? kMade : kFailed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int status = runTool(argc, argv);
+    // Everything the run made is written and closed and its temporary files are removed: the
+    // libraries' own teardown at exit (their static objects, every library's finaliser) would
+    // change nothing that the run leaves behind, and only costs time.
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
