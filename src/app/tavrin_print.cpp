@@ -119,7 +119,7 @@ bool mayPrintWhatItCan(const CardDocument& doc, bool force) {
     return false;
 }
 
-int runTool(int argc, char** argv) {
+int runTool(int& argc, char** argv) {
     // A file size limit makes the write fail, reported as a full disk, instead of ending the
     // tool with a half-written file and no word.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -132,7 +132,9 @@ int runTool(int argc, char** argv) {
         say(stdout, *answer);
         return kMade;
     }
-    QGuiApplication app(argc, argv);
+    // Left to the end of the process, as the libraries are (see main): its teardown would only
+    // cost time.
+    QGuiApplication& app = *new QGuiApplication(argc, argv);
 
     QString error;
     const std::optional<BatchOptions> parsed = BatchOptions::parse(app.arguments().mid(1), error);
