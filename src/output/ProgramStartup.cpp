@@ -64,7 +64,7 @@ StartupOutcome StartProgram(const StartupValues& v, const StartupSteps& steps,
     if (steps.layOutSampleCard) {
         BuildSampleCard(doc, v.Layout, steps.AppDirectory, measuring, prompter);
     } else {
-        // What laying out the sample card says: its lines are too short to say more.
+        // All that laying it out would say: its lines are too short for a row to cut them.
         FillSampleCard(doc, steps.AppDirectory);
         ReplaceUnknownFonts(doc, measuring, prompter);
     }

@@ -62,9 +62,8 @@ struct StartupOutcome {
 // The start-up both programs share, in this order: SheetType 1, the offset 0, 0 and the
 // initial ItemDefaults; the settings file (from the configuration folder, else the program's);
 // afterSettings; every slot reset and the sample card laid out on `measuring` (or only its font
-// names checked, see layOutSampleCard); the sheet of
-// SheetType (a stored type outside 1 ... 7 is reported and corrected); the user sheet file with
-// the printer's scale and the user's current sheet. The card ends unmodified, EditPointer on its
-// last item.
+// names checked, see layOutSampleCard); the sheet of SheetType (a stored type outside 1 ... 7 is
+// reported and corrected); the user sheet file with the printer's scale and the user's current
+// sheet. The card ends unmodified, EditPointer on its last item.
 StartupOutcome StartProgram(const StartupValues& values, const StartupSteps& steps,
                             DrawingSurface& measuring, Prompter& prompter);
