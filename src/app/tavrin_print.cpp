@@ -36,6 +36,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -118,9 +119,7 @@ bool mayPrintWhatItCan(const CardDocument& doc, bool force) {
     return false;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int runTool(int& argc, char** argv) {
     // A file size limit makes the write fail, reported as a full disk, instead of ending the
     // tool with a half-written file and no word.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -133,7 +132,9 @@ int main(int argc, char** argv) {
         say(stdout, *answer);
         return kMade;
     }
-    QGuiApplication app(argc, argv);
+    // Left to the end of the process, as the libraries are (see main): its teardown would only
+    // cost time.
+    QGuiApplication& app = *new QGuiApplication(argc, argv);
 
     QString error;
     const std::optional<BatchOptions> parsed = BatchOptions::parse(app.arguments().mid(1), error);
@@ -178,6 +179,8 @@ int main(int argc, char** argv) {
     // A type asked for is the sheet; the calibration sheet has none.
     steps.useCurrentUserSheet =
         !options.sheetType && options.task != BatchOptions::Task::PrintCalibration;
+    // The card of a card file is printed in the sample card's place.
+    steps.layOutSampleCard = options.cardFile.isEmpty();
     QtSurface measuring;
     const StartupOutcome started = StartProgram(
         {doc, *layout, sheetType, sheet, userSheets, offset, settingsWriteFailureReported}, steps,
@@ -286,4 +289,15 @@ int main(int argc, char** argv) {
             break;
     }
     return made ? kMade : kFailed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int status = runTool(argc, argv);
+    // Everything the run made is written and closed and its temporary files are removed: the
+    // libraries' own teardown at exit (their static objects, every library's finaliser) would
+    // change nothing that the run leaves behind, and only costs time.
+    std::fflush(nullptr);
+    std::_Exit(status);
 }

@@ -27,6 +27,11 @@ constexpr SampleLine kSample[] = {
 
 void BuildSampleCard(CardDocument& doc, CharLayout& layout, const QString& appDir,
                      DrawingSurface& surface, Prompter& prompter) {
+    FillSampleCard(doc, appDir);
+    LayoutItems(doc, layout, surface, prompter);
+}
+
+void FillSampleCard(CardDocument& doc, const QString& appDir) {
     doc.DataFileName = QStringLiteral("noname.tvr");
     for (CardItem& item : doc.ItemTable) {
         for (int c = 0; c < CardItem::kNumberColumns; ++c)
@@ -48,5 +53,4 @@ void BuildSampleCard(CardDocument& doc, CharLayout& layout, const QString& appDi
         }
     }
     doc.ItemCount = static_cast<std::int16_t>(slot - 1);
-    LayoutItems(doc, layout, surface, prompter);
 }

@@ -13,3 +13,6 @@ class Prompter;
 // characters are laid out on `surface`.
 void BuildSampleCard(CardDocument& doc, CharLayout& layout, const QString& appDir,
                      DrawingSurface& surface, Prompter& prompter);
+
+// The table of BuildSampleCard alone: the sample card's items, not laid out.
+void FillSampleCard(CardDocument& doc, const QString& appDir);

@@ -61,7 +61,13 @@ StartupOutcome StartProgram(const StartupValues& v, const StartupSteps& steps,
     if (steps.afterSettings) steps.afterSettings();
 
     doc.ResetAllItems();
-    BuildSampleCard(doc, v.Layout, steps.AppDirectory, measuring, prompter);
+    if (steps.layOutSampleCard) {
+        BuildSampleCard(doc, v.Layout, steps.AppDirectory, measuring, prompter);
+    } else {
+        // All that laying it out would say: its lines are too short for a row to cut them.
+        FillSampleCard(doc, steps.AppDirectory);
+        ReplaceUnknownFonts(doc, measuring, prompter);
+    }
     doc.Modified = false;
     doc.EditPointer = doc.ItemCount;
 

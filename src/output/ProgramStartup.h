@@ -46,6 +46,10 @@ struct StartupSteps {
     std::function<void()> afterSettings;
     // False: the user's current sheet is left aside and SheetType is the sheet.
     bool useCurrentUserSheet = true;
+    // False when a card file takes the sample card's place before anything is drawn: the sample
+    // card's font names are checked as on every start, and said to be wrong as often, but the
+    // card is not laid out.
+    bool layOutSampleCard = true;
 };
 
 // What start-up met that a caller may decline to go on with.
@@ -57,9 +61,9 @@ struct StartupOutcome {
 
 // The start-up both programs share, in this order: SheetType 1, the offset 0, 0 and the
 // initial ItemDefaults; the settings file (from the configuration folder, else the program's);
-// afterSettings; every slot reset and the sample card laid out on `measuring`; the sheet of
-// SheetType (a stored type outside 1 ... 7 is reported and corrected); the user sheet file with
-// the printer's scale and the user's current sheet. The card ends unmodified, EditPointer on its
-// last item.
+// afterSettings; every slot reset and the sample card laid out on `measuring` (or only its font
+// names checked, see layOutSampleCard); the sheet of SheetType (a stored type outside 1 ... 7 is
+// reported and corrected); the user sheet file with the printer's scale and the user's current
+// sheet. The card ends unmodified, EditPointer on its last item.
 StartupOutcome StartProgram(const StartupValues& values, const StartupSteps& steps,
                             DrawingSurface& measuring, Prompter& prompter);

@@ -1148,6 +1148,66 @@ TEST(BatchTool, SettingsFileGivesWhatTheOptionsDoNot) {
     }
 }
 
+// A default font that is not installed is named for every line of the sample card, with or
+// without a card file to print in its place, before anything the card file has to say.
+TEST(BatchTool, NamesTheSampleCardsMissingFontAlsoWhenACardFileIsPrinted) {
+    double px = 0, py = 0;
+    std::int16_t sheetType = 3;
+    CardItem defaults = CardDocument::InitialItemDefaults();
+    defaults.FontName = QStringLiteral("No Such Face At All");
+    const QByteArray settings = SettingsBytes({px, py, sheetType, defaults});
+    CardDocument card;
+    card.ResetAllItems();
+    CardItem& line = card.ItemTable[1];
+    line = CardDocument::InitialItemDefaults();
+    line.FontName = QStringLiteral("Another Missing Face");
+    line.X = Cell::integer(10);
+    line.Y = Cell::integer(10);
+    line.Text = QStringLiteral("本");
+    card.ItemCount = 1;
+
+    // What the font check of a layout says of slot n, and what printing says of it.
+    const auto unknown = [](int slot) {
+        return QStringLiteral("フォント名が不正です。(%1)\nデフォルトフォントに置換します。\n")
+            .arg(slot);
+    };
+    const auto unprintable = [](int slot) {
+        return QStringLiteral(
+                   "このフォント(No Such Face At All)では印字できません。(%1)\n"
+                   "デフォルトフォント(No Such Face At All)で印字します。\n")
+            .arg(slot);
+    };
+    QString sampleChecked, samplePrinted;
+    for (int slot = 1; slot <= 6; ++slot) {
+        sampleChecked += unknown(slot);
+        samplePrinted += unprintable(slot);
+    }
+    struct Case {
+        const char* name;
+        bool cardFile;
+        QString err;
+        QString printed;  // a character every cell shows
+    };
+    const Case cases[] = {
+        {"the sample card", false, sampleChecked + samplePrinted, QStringLiteral("花")},
+        {"a card file", true, sampleChecked + unknown(1) + unprintable(1), QStringLiteral("本")},
+    };
+    for (const Case& c : cases) {
+        PortableTool t;
+        t.writeFile(QString::fromLatin1(kSettingsFileName), settings);
+        QStringList args{"--pdf", t.path(QStringLiteral("out.pdf"))};
+        if (c.cardFile) {
+            t.writeFile(QStringLiteral("card.tvr"), CardFileBytes(card));
+            args << t.path(QStringLiteral("card.tvr"));
+        }
+        const ToolRun r = t.run(args);
+        ASSERT_EQ(r.exitCode, 0) << c.name << r.err.toStdString();
+        EXPECT_EQ(r.err.toStdString(), c.err.toStdString()) << c.name;
+        EXPECT_EQ(countOf(PdfPages::read(t.path(QStringLiteral("out.pdf"))), c.printed), 10)
+            << c.name;
+    }
+}
+
 // A user's sheet of eight 86 x 54 mm cards on A4, 12 mm from the left and 30 mm from the top
 // edge, at pitches of 96 and 60 mm.
 UserSheet eightUp() {
