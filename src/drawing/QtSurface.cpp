@@ -10,6 +10,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtEndian>
@@ -538,22 +539,32 @@ void QtSurface::drawPrepared(double x, double y, PreparedCharacters& prepared,
     if (!m_painter || n == 0 || emMillimetres() == 0) return;
     const TextSetup t = beginText(y);
     if (line->face != t.drawFace) line->lookUp(*t.drawFace);
+    // A glyph whose ink cannot reach the clip would draw nothing: on a bitmap it is left out of
+    // the run, so that the part of a line beyond its card costs nothing (a sheet's long lines
+    // in every cell). Every other glyph is drawn as before, in the same order.
+    double reachFrom = 0, reachTo = 0;
+    const bool culled = originsReachingClip(t, reachFrom, reachTo);
     // A line drawn shorter than it was made (fewer offsets) is a run of its own glyphs only.
     QList<quint32> shorter;
-    if (n < chars.size()) {
+    if (n < chars.size() && !culled) {
         for (std::size_t k = 0; k < n; ++k)
             if (line->glyphOf[k] != 0) shorter.append(line->glyphOf[k]);
     }
-    const QList<quint32>& glyphs = n < chars.size() ? shorter : line->drawn;
+    const QList<quint32>& whole = n < chars.size() ? shorter : line->drawn;
 
     // The same numbers as addGlyphs and drawBatch, in the same order, for each stroke.
     const double originX = toDevice(x + offsets[0], y).x();
     auto stroke = [&](double shift) {
         QList<QPointF> positions;
-        positions.reserve(glyphs.size());
+        QList<quint32> reaching;
+        positions.reserve(culled ? 0 : whole.size());
         for (std::size_t k = 0; k < n; ++k) {
             const double px = toDevice(x + offsets[k], y).x();
             if (line->glyphOf[k] != 0) {
+                if (culled) {
+                    if (!(px + shift >= reachFrom && px + shift <= reachTo)) continue;
+                    reaching.append(line->glyphOf[k]);
+                }
                 positions.append(QPointF((px + shift - originX) * t.across, 0));
             } else {
                 m_painter->save();
@@ -565,6 +576,7 @@ void QtSurface::drawPrepared(double x, double y, PreparedCharacters& prepared,
                 m_painter->restore();
             }
         }
+        const QList<quint32>& glyphs = culled ? reaching : whole;
         if (glyphs.isEmpty()) return;
         QGlyphRun run;
         run.setRawFont(t.drawFace->rawAt(t.emPx));
@@ -575,6 +587,36 @@ void QtSurface::drawPrepared(double x, double y, PreparedCharacters& prepared,
     stroke(0);
     if (t.boldShift > 0) stroke(t.boldShift);
     endText(t);
+}
+
+bool QtSurface::originsReachingClip(const TextSetup& t, double& from, double& to) const {
+    // Only on a bitmap: a PDF page or a printer keeps every glyph of the line as it was drawn.
+    const QPaintEngine* engine = m_painter->paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || !m_painter->hasClipping())
+        return false;
+    const FontFace::InkBox& ink = t.drawFace->inkBox();
+    if (!ink.known()) return false;
+    bool invertible = false;
+    const QTransform unplace = devicePlacement().inverted(&invertible);
+    if (!invertible) return false;
+    // The clip in the units toDevice gives, before the placement and the text's own transform.
+    const QRectF clip =
+        unplace.mapRect(m_painter->transform().mapRect(m_painter->clipBoundingRect()));
+    // Room beyond the font's box for the bitmap's antialiased edge and any rounding.
+    const double margin = 0.25 * t.emPx + 3;
+    const double slanted =
+        t.slant ? kSyntheticSlant * std::max(std::fabs(ink.top), std::fabs(ink.bottom)) * t.emPx
+                : 0;
+    const double top = t.baselineY - ink.top * t.emPx - margin;
+    const double bottom = t.baselineY - ink.bottom * t.emPx + margin;
+    if (bottom < clip.top() || top > clip.bottom()) {
+        from = 1;
+        to = 0;
+        return true;
+    }
+    from = clip.left() - (ink.right * t.emPx * t.stretch + slanted + margin);
+    to = clip.right() - (ink.left * t.emPx * t.stretch - slanted - margin);
+    return true;
 }
 
 void QtSurface::prepareLinePen(std::uint32_t bgr, bool useMode) {

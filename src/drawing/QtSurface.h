@@ -143,6 +143,10 @@ private:
     void addGlyphs(const TextSetup& setup, GlyphBatch& batch, const QString& text, double x,
                    double shift);
     void drawBatch(const TextSetup& setup, GlyphBatch& batch);
+    // On a bitmap with a clip: the device x, as toDevice gives it, between which a glyph's
+    // origin on the baseline must lie for any of its ink to reach the clip (an empty span when
+    // the line lies above or below it). False when every glyph may reach it.
+    bool originsReachingClip(const TextSetup& setup, double& from, double& to) const;
 
     // A new surface is in the font "System", found in the font system only once the surface
     // measures, draws or is asked for its font: a page that holds no text never starts the

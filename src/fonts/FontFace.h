@@ -184,4 +184,27 @@ struct FontFace {
     }
     qint64 lastKey = -1;
     QRawFont lastRaw;
+
+    // The box every glyph of the face lies within, as the font's header states it, in em from
+    // a glyph's origin on the baseline, y upwards (left, bottom, right, top); all four 0 when
+    // the font states none.
+    struct InkBox {
+        double left = 0, bottom = 0, right = 0, top = 0;
+        bool known() const { return left < right && bottom < top; }
+    };
+    const InkBox& inkBox() {
+        if (!inkBoxRead) {
+            inkBoxRead = true;
+            const QByteArray head = raw.isValid() ? raw.fontTable("head") : QByteArray();
+            if (head.size() >= 44) {
+                const auto at = [&](int offset) {
+                    return qFromBigEndian<qint16>(head.constData() + offset) / unitsPerEm;
+                };
+                inkBoxEm = {at(36), at(38), at(40), at(42)};
+            }
+        }
+        return inkBoxEm;
+    }
+    bool inkBoxRead = false;
+    InkBox inkBoxEm;
 };

@@ -1,6 +1,7 @@
 #include "printing/DevicePrinter.h"
 
 #include "drawing/QtSurface.h"
+#include "printing/PageBitmap.h"
 
 #include <QPrinter>
 
@@ -28,13 +29,12 @@ bool DevicePrinter::beginDocument() {
     const QSizeF page = m_device.pageRect(QPrinter::Millimeter).size();
     const QSize pixels(qRound(page.width() * m_rasterDpi / 25.4),
                        qRound(page.height() * m_rasterDpi / 25.4));
-    m_raster = QImage(pixels, QImage::Format_RGB32);
+    m_raster = WhitePageBitmap(pixels);
     if (m_raster.isNull()) {
         m_painter.end();
         m_error = QStringLiteral("印刷を開始できません。");
         return false;
     }
-    m_raster.fill(Qt::white);
     m_rasterPainter.begin(&m_raster);
     m_page->attachPainter(&m_rasterPainter, m_rasterDpi / 25.4, QtSurface::Device::Printer);
     return true;

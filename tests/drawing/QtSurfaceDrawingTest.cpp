@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFont>
+#include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
 #include <QTemporaryDir>
@@ -357,3 +358,74 @@ TEST(ImageSurfacePixelRatio, DrawsSharperAtTheSameSizeAndSavesTheLogicalSize) {
 }
 
 }  // namespace
+
+// A prepared line drawn under a clip on a bitmap is, inside the clip, exactly the line drawn
+// without one, and nothing outside it: a glyph left out because it cannot reach the clip never
+// is one that would have left ink there, whatever the style, size, stretch or placement, and
+// wherever the line crosses the clip's edges.
+TEST(DrawPrepared, ClippedOnABitmapIsTheUnclippedLineCutToTheClip) {
+    struct Case {
+        const char* name;
+        double size;
+        bool bold, italic;
+        double stretch;
+        bool turned;  // placed turned a quarter, as a portrait card in its cell
+        double x, y;  // where the line starts, mm
+    };
+    const Case cases[] = {
+        {"plain, across both sides", 12, false, false, 1, false, -7.3, 8.15},
+        {"over the top edge", 11, false, false, 1, false, 1.05, 2.2},
+        {"over the bottom edge", 13, false, false, 1, false, 4.4, 19.6},
+        {"synthetic bold italic", 10, true, true, 1, false, -3.7, 9.9},
+        {"condensed", 14, false, false, 0.6, false, -11.35, 12.3},
+        {"large, drawn as outlines", 40, false, false, 1, false, -9.1, 6.7},
+        {"turned", 12, false, true, 0.8, true, -4.2, 5.5},
+    };
+    const QString text =
+        QStringLiteral("株式会社サンプル ABCDEFG xyz 0123 〒100-0001 東京都千代田区ＷＷ");
+    std::vector<char32_t> chars;
+    for (const char32_t c : text.toUcs4()) chars.push_back(c);
+    constexpr double kDots = 10;  // per mm: the clip's edges fall on whole pixels
+    for (const Case& c : cases) {
+        auto draw = [&](QImage& image, bool clipped) {
+            image = QImage(600, 400, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            QtSurface s;
+            s.attachPainter(&painter, kDots, QtSurface::Device::Printer);
+            if (c.turned) s.setPlacement(QTransform(0, 1, -1, 0, 40, 0));
+            EXPECT_TRUE(s.setFontName(QStringLiteral("ＭＳ Ｐ明朝")));
+            s.setFontSize(c.size);
+            s.setFontBold(c.bold);
+            s.setFontItalic(c.italic);
+            s.setFontStretch(c.stretch);
+            s.setTextColor(0x203040);
+            if (clipped) s.clipTo(2, 3, 30.5, 21.7);
+            const auto line = s.prepareCharacters(chars);
+            std::vector<double> offsets;
+            double x = 0;
+            for (const char32_t ch : chars) {
+                offsets.push_back(x);
+                x += s.textWidth(QString::fromUcs4(&ch, 1));
+            }
+            s.drawPrepared(c.x, c.y, *line, offsets);
+            const QRect clip =
+                clipped ? painter.transform().mapRect(painter.clipBoundingRect()).toRect()
+                        : QRect();
+            s.detachPainter();
+            return clip;
+        };
+        QImage clipped, whole;
+        const QRect clip = draw(clipped, true);
+        draw(whole, false);
+        QImage expected(whole.size(), QImage::Format_RGB32);
+        expected.fill(Qt::white);
+        {
+            QPainter cut(&expected);
+            cut.drawImage(clip.topLeft(), whole, clip);
+        }
+        ASSERT_NE(inkOf(clipped), QRect()) << c.name;
+        EXPECT_NE(inkOf(whole), inkOf(clipped)) << c.name << ": the line crosses the clip";
+        EXPECT_EQ(clipped, expected) << c.name;
+    }
+}
