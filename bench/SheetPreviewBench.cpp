@@ -160,8 +160,8 @@ void openPdfPreview(benchmark::State& state, const CardDocument& doc, const Char
                 painter.drawImage(QRectF(0, 0, page.width() * scale, page.height() * scale), page);
             },
             [] {}, QStringLiteral("Ａ４用紙（枠線黒）"), QStringLiteral("PDF"));
+        // Shown, the preview draws its page once, as the program's exec() shows it.
         dialog.show();
-        dialog.preview().updatePreview();
         dialog.repaint();
         QApplication::processEvents();
         if (dialog.preview().pageCount() != 1) state.SkipWithError("no page");
@@ -183,8 +183,8 @@ void openPreview(benchmark::State& state, const CardDocument& doc, const CharLay
                 PrintCardSheet(doc, layout, sheet, {}, page, prompter, pictures);
             },
             [] {}, QStringLiteral("Ａ４用紙（枠線黒）"), QStringLiteral("PDF"));
+        // Shown, the preview draws its page once, as the program's exec() shows it.
         dialog.show();
-        dialog.preview().updatePreview();
         dialog.repaint();
         QApplication::processEvents();
         if (dialog.preview().pageCount() != 1) state.SkipWithError("no page");
