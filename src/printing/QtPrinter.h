@@ -13,8 +13,8 @@ class OutputFile;
 class QPageSize;
 class QPagedPaintDevice;
 class QPdfWriter;
-class QPrinter;
 class QtSurface;
+class QtSystemPrinter;
 
 // Qt's printing: the system's default printer (CUPS), a printer named by the user, or a PDF
 // file whose origin is the paper's top-left edge. Pages are portrait at the device's
@@ -76,7 +76,7 @@ private:
     QString m_error;
     QString m_printerName;
     QRectF m_printableArea;
-    std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<QtSystemPrinter> m_printer;
     std::unique_ptr<OutputFile> m_pdfFile;
     std::unique_ptr<QPdfWriter> m_pdfWriter;
     std::unique_ptr<QtSurface> m_page;
