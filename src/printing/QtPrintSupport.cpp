@@ -5,7 +5,7 @@
 #include <QFileInfo>
 
 #ifndef TAVRIN_QTPRINT_FROM_BIN
-#define TAVRIN_QTPRINT_FROM_BIN "../lib/tavrin"
+#define TAVRIN_QTPRINT_FROM_BIN "../lib/tavrin/plugins"
 #endif
 
 namespace {

@@ -8,7 +8,7 @@
 // The plugin tavrin-qtprint (tavrin-qtprint.so), opened the first time a print goes to a
 // system printer or a queue's printable area is asked for. It is looked for beside the
 // executable (the build tree, a portable folder), then in the program's private library folder
-// of an install (<prefix>/lib/tavrin, found from the executable's <prefix>/bin).
+// of an install (<prefix>/lib/tavrin/plugins, found from the executable's <prefix>/bin).
 struct QtPrintPlugin {
     decltype(&::TAVRIN_QTPRINT_ENTRY) entry;
 

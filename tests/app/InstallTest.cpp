@@ -71,7 +71,7 @@ TEST_F(StagedInstall, PutsEveryFileInItsPlace) {
     const char* files[] = {
         "bin/tavrin",
         "bin/tavrin-print",
-        "lib/tavrin/tavrin-qtprint.so",
+        "lib/tavrin/plugins/tavrin-qtprint.so",
         "share/tavrin/tavrin1.bmp",
         "share/tavrin/help/index.html",
         "share/tavrin/help/help.css",
