@@ -2,16 +2,17 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #ifndef TAVRIN_QTPRINT_FROM_BIN
 #define TAVRIN_QTPRINT_FROM_BIN "../lib/tavrin/plugins"
 #endif
 
-namespace {
-
 #define TAVRIN_STRINGIFY_NAME(name) #name
 #define TAVRIN_NAME_OF(name) TAVRIN_STRINGIFY_NAME(name)
+
+namespace {
 
 const QString kPluginFile = QStringLiteral("tavrin-qtprint.so");
 

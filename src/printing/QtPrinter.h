@@ -20,7 +20,8 @@ class QtSystemPrinter;
 // file whose origin is the paper's top-left edge. Pages are portrait at the device's
 // highest resolution (1200 dpi for a PDF file), on A4 paper unless told otherwise. A PDF file
 // replaces an older one of its name only when it was written whole; "-" writes it to the standard
-// output.
+// output. A printer is Qt's printer from the plugin tavrin-qtprint (QtPrintSupport), opened at
+// the first beginDocument() on one; a PDF file needs only QtGui.
 class QtPrinter : public Printer {
 public:
     enum class Destination { DefaultPrinter, NamedPrinter, PdfFile };
