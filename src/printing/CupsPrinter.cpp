@@ -1,14 +1,12 @@
 #include "printing/CupsPrinter.h"
 
 #include "printing/CupsLibrary.h"
+#include "printing/QtPrintSupport.h"
 #include "printing/QtPrinter.h"
 #include "system/OutputFile.h"
 
 #include <QDir>
-#include <QPageLayout>
 #include <QPageSize>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QTemporaryDir>
 
 CupsPrinter::CupsPrinter(const QString& queue) : m_queue(queue) {}
@@ -43,26 +41,30 @@ bool CupsPrinter::prepare() {
         return false;
     }
 
-    const QPrinterInfo info =
-        m_queue.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(m_queue);
-    if (info.isNull()) {
+    const QtPrintFunctions* qtPrint = QtPrintSupport();
+    if (!qtPrint) {
+        m_error = QtPrintSupportMessage();
+        return false;
+    }
+
+    // The printable area the printer reports for the paper, as its print preview shows it.
+    QtSystemPrinterSetup setup;
+    setup.defaultPrinter = m_queue.isEmpty();
+    setup.queue = m_queue;
+    setup.pageSize = m_paperWidthMm == 210 && m_paperHeightMm == 297
+                         ? QPageSize(QPageSize::A4)
+                         : QPageSize(QSizeF(m_paperWidthMm, m_paperHeightMm), QPageSize::Millimeter,
+                                     QString(), QPageSize::FuzzyMatch);
+    const std::unique_ptr<QtSystemPrinter> device(qtPrint->openPrinter(setup));
+    if (!device) {
         m_error =
             m_queue.isEmpty()
                 ? QStringLiteral("プリンターがありません（既定のプリンターが設定されていません）。")
                 : QStringLiteral("プリンター「") + m_queue + QStringLiteral("」が見つかりません。");
         return false;
     }
-    m_printerName = info.printerName();
-
-    // The printable area the printer reports for the paper, as its print preview shows it.
-    QPrinter device(info, QPrinter::HighResolution);
-    device.setFullPage(false);
-    device.setPageOrientation(QPageLayout::Portrait);
-    device.setPageSize(m_paperWidthMm == 210 && m_paperHeightMm == 297
-                           ? QPageSize(QPageSize::A4)
-                           : QPageSize(QSizeF(m_paperWidthMm, m_paperHeightMm),
-                                       QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch));
-    m_printableArea = device.pageLayout().paintRect(QPageLayout::Millimeter);
+    m_printerName = device->printerName();
+    m_printableArea = device->printableArea();
     m_options.paperMm = QSizeF(m_paperWidthMm, m_paperHeightMm);
 
     m_folder =

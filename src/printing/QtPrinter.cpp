@@ -1,13 +1,12 @@
 #include "printing/QtPrinter.h"
 
 #include "drawing/QtSurface.h"
+#include "printing/QtPrintSupport.h"
 #include "system/OutputFile.h"
 
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QPrinter>
-#include <QPrinterInfo>
 
 QtPrinter::QtPrinter(Destination destination, const QString& target)
     : m_destination(destination), m_target(target), m_page(std::make_unique<QtSurface>()) {}
@@ -34,10 +33,19 @@ bool QtPrinter::beginDocument() {
 
     if (m_destination == Destination::PdfFile) return beginPdf();
 
-    const QPrinterInfo info = m_destination == Destination::DefaultPrinter
-                                  ? QPrinterInfo::defaultPrinter()
-                                  : QPrinterInfo::printerInfo(m_target);
-    if (info.isNull()) {
+    const QtPrintFunctions* qtPrint = QtPrintSupport();
+    if (!qtPrint) {
+        m_error = QtPrintSupportMessage();
+        return false;
+    }
+    QtSystemPrinterSetup setup;
+    setup.defaultPrinter = m_destination == Destination::DefaultPrinter;
+    setup.queue = m_target;
+    setup.pageSize = pageSize();
+    setup.documentName = m_documentName;
+    setup.grayscale = m_grayscale;
+    m_printer.reset(qtPrint->openPrinter(setup));
+    if (!m_printer) {
         m_error =
             m_destination == Destination::DefaultPrinter
                 ? QStringLiteral("プリンターがありません（既定のプリンターが設定されていません）。")
@@ -45,19 +53,13 @@ bool QtPrinter::beginDocument() {
                       QStringLiteral("」が見つかりません。");
         return false;
     }
-    m_printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-    m_printer->setFullPage(false);
-    m_printerName = info.printerName();
-    m_printer->setDocName(m_documentName);
-    m_printer->setPageOrientation(QPageLayout::Portrait);
-    m_printer->setPageSize(pageSize());
-    m_printer->setColorMode(m_grayscale ? QPrinter::GrayScale : QPrinter::Color);
+    m_printerName = m_printer->printerName();
 
-    if (!m_painter.begin(m_printer.get())) {
+    if (!m_painter.begin(&m_printer->device())) {
         m_error = QStringLiteral("印刷を開始できません（") + m_printerName + QStringLiteral("）。");
         return false;
     }
-    m_printableArea = m_printer->pageLayout().paintRect(QPageLayout::Millimeter);
+    m_printableArea = m_printer->printableArea();
     m_page->attachPainter(&m_painter, m_printer->resolution() / 25.4, QtSurface::Device::Printer);
     return true;
 }
@@ -125,7 +127,7 @@ bool QtPrinter::endDocument() {
         }
         return true;
     }
-    if (!ended || m_printer->printerState() == QPrinter::Error) {
+    if (!ended || m_printer->failed()) {
         m_error = QStringLiteral("ページを印刷できませんでした。");
         return false;
     }

@@ -13,14 +13,15 @@ class OutputFile;
 class QPageSize;
 class QPagedPaintDevice;
 class QPdfWriter;
-class QPrinter;
 class QtSurface;
+class QtSystemPrinter;
 
 // Qt's printing: the system's default printer (CUPS), a printer named by the user, or a PDF
 // file whose origin is the paper's top-left edge. Pages are portrait at the device's
 // highest resolution (1200 dpi for a PDF file), on A4 paper unless told otherwise. A PDF file
 // replaces an older one of its name only when it was written whole; "-" writes it to the standard
-// output.
+// output. A printer is Qt's printer from the plugin tavrin-qtprint (QtPrintSupport), opened at
+// the first beginDocument() on one; a PDF file needs only QtGui.
 class QtPrinter : public Printer {
 public:
     enum class Destination { DefaultPrinter, NamedPrinter, PdfFile };
@@ -76,7 +77,7 @@ private:
     QString m_error;
     QString m_printerName;
     QRectF m_printableArea;
-    std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<QtSystemPrinter> m_printer;
     std::unique_ptr<OutputFile> m_pdfFile;
     std::unique_ptr<QPdfWriter> m_pdfWriter;
     std::unique_ptr<QtSurface> m_page;

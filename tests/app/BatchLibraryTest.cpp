@@ -1,6 +1,6 @@
 // tavrin-print when a library it opens on first use cannot be opened, or is not the library it
 // needs: the file of that name is put first on LD_LIBRARY_PATH, where the dynamic loader looks
-// before the system's folders.
+// before the system's folders; and when its own plugin for system printers is missing.
 #include "document/CardDocument.h"
 #include "files/CardFileFormat.h"
 #include "support/TestFiles.h"
@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace {
 
@@ -110,4 +112,61 @@ TEST(BatchTool, AFeatureWhoseLibraryCannotBeLoadedSaysSoAndWritesNothing) {
         EXPECT_EQ(readAll(path("out.pdf")), kept);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3);
     }
+}
+
+// The tool's plugin for system printers, copied beside a copy of the tool or left out: without
+// it (or with a file that is not it) a print to a printer says so and stops with status 1, and a
+// PDF file is made all the same, since it does not need the plugin.
+TEST(BatchTool, APrintWithoutThePrintingPluginSaysSoAndAPdfNeedsNoPlugin) {
+    QTemporaryDir dir;
+    CardDocument doc;
+    doc.ResetAllItems();
+    doc.AppendItem();
+    doc.ItemTable[1].X = Cell::integer(10);
+    doc.ItemTable[1].Y = Cell::integer(20);
+    doc.ItemTable[1].Text = QStringLiteral("山田");
+    const QString card = dir.filePath(QStringLiteral("card.tvr"));
+    ASSERT_NO_FATAL_FAILURE(WriteTestFile(card, CardFileBytes(doc)));
+
+    enum class Plugin { Absent, Empty, OtherLibrary };
+    const std::pair<Plugin, const char*> cases[] = {
+        {Plugin::Absent, "absent"}, {Plugin::Empty, "empty"}, {Plugin::OtherLibrary, "libz"}};
+    for (const auto& [plugin, name] : cases) {
+        SCOPED_TRACE(name);
+        QTemporaryDir folder;
+        const QString tool = folder.filePath(QStringLiteral("tavrin-print"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRIN_PRINT), tool));
+        const QString file = folder.filePath(QStringLiteral("tavrin-qtprint.so"));
+        if (plugin == Plugin::Empty) ASSERT_NO_FATAL_FAILURE(WriteTestFile(file));
+        if (plugin == Plugin::OtherLibrary)
+            ASSERT_TRUE(QFile::copy(QStringLiteral("/lib/x86_64-linux-gnu/libz.so.1"), file));
+
+        QProcess p;
+        p.start(tool, {"--printer", "tavrin-no-such-queue", card});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 1);
+        EXPECT_EQ(QString::fromUtf8(p.readAllStandardError()).toStdString(),
+                  "印刷できません。\n印刷の部品（tavrin-qtprint.so）を読み込めません。\n");
+
+        const QString pdf = folder.filePath(QStringLiteral("cards.pdf"));
+        p.start(tool, {"--pdf", pdf, card});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        EXPECT_TRUE(readAll(pdf).startsWith("%PDF-"));
+    }
+}
+
+// The tool links none of the libraries it opens when a feature first needs them, nor Qt's print
+// support and the QtWidgets it brings, which only its plugin for system printers links.
+TEST(BatchTool, LinksNoneOfTheLibrariesItOpensOnFirstUse) {
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {QStringLiteral(TAVRIN_PRINT)});
+    ASSERT_TRUE(ldd.waitForFinished(60000));
+    ASSERT_EQ(ldd.exitCode(), 0);
+    const QString linked = QString::fromUtf8(ldd.readAllStandardOutput());
+    ASSERT_TRUE(linked.contains(QStringLiteral("libQt6Gui.so"))) << linked.toStdString();
+    for (const char* library :
+         {"libQt6PrintSupport", "libQt6Widgets", "libcups.so", "libgs.so", "libzip.so"})
+        EXPECT_FALSE(linked.contains(QString::fromUtf8(library))) << library;
 }

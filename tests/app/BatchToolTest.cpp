@@ -207,13 +207,15 @@ struct ToolRun {
     QString out, err;
 };
 
-// A copy of the tool with the sample picture in a folder of its own, as a portable install:
-// the settings file it finds there is the one a test puts there, never one left in the build
-// tree by a run of the program.
+// A copy of the tool with its printing plugin and the sample picture in a folder of its own, as
+// a portable install: the settings file it finds there is the one a test puts there, never one
+// left in the build tree by a run of the program.
 class PortableTool {
 public:
     PortableTool() {
         EXPECT_TRUE(QFile::copy(QStringLiteral(TAVRIN_PRINT), m_dir.filePath("tavrin-print")));
+        EXPECT_TRUE(
+            QFile::copy(QStringLiteral(TAVRIN_QTPRINT), m_dir.filePath("tavrin-qtprint.so")));
         EXPECT_TRUE(QFile::copy(AppDir() + "tavrin1.bmp", m_dir.filePath("tavrin1.bmp")));
     }
 

@@ -71,6 +71,7 @@ TEST_F(StagedInstall, PutsEveryFileInItsPlace) {
     const char* files[] = {
         "bin/tavrin",
         "bin/tavrin-print",
+        "lib/tavrin/plugins/tavrin-qtprint.so",
         "share/tavrin/tavrin1.bmp",
         "share/tavrin/help/index.html",
         "share/tavrin/help/help.css",
@@ -129,6 +130,15 @@ TEST_F(StagedInstall, TheBatchToolFindsTheSamplePictureAndTheUsersSettings) {
 
     EXPECT_TRUE(run(QStringLiteral("tavrin-print"), {"--version"})
                     .out.startsWith(QStringLiteral("tavrin-print ")));
+}
+
+// The installed tool prints to a system printer through its plugin in the private library
+// folder: it gets as far as asking the system for the queue.
+TEST_F(StagedInstall, TheBatchToolFindsItsPrintingPlugin) {
+    const ProgramRun r = run(QStringLiteral("tavrin-print"), {"--printer", "tavrin-no-such-queue"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err.toStdString(),
+              "印刷できません。\nプリンター「tavrin-no-such-queue」が見つかりません。\n");
 }
 
 // The program names the folders it uses: its files beside its own executable's prefix, its

@@ -39,7 +39,8 @@ done
 
 echo "== contents"
 contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
-for path in ./usr/bin/tavrin ./usr/bin/tavrin-print ./usr/share/tavrin/tavrin1.bmp \
+for path in ./usr/bin/tavrin ./usr/bin/tavrin-print ./usr/lib/tavrin/plugins/tavrin-qtprint.so \
+            ./usr/share/tavrin/tavrin1.bmp \
             ./usr/share/tavrin/help/index.html ./usr/share/man/man1/tavrin-print.1.gz \
             ./usr/share/applications/jp.example.tavrin.desktop ./usr/share/doc/tavrin/copyright; do
   grep -qxF "$path" <<<"$contents" || fail "$path missing"
