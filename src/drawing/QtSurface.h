@@ -5,11 +5,14 @@
 #include <QFont>
 #include <QHash>
 #include <QLineF>
+#include <QPainterPath>
 #include <QRawFont>
 
 #include <array>
 #include <memory>
+#include <span>
 
+class GlyphSink;
 class QPainter;
 
 // The drawing surface on Qt's fonts and painter.
@@ -99,6 +102,9 @@ public:
     // whose (0, 0) is this surface's origin. The painter stays the caller's.
     void attachPainter(QPainter* painter, double dotsPerMillimetre, Device device);
     void detachPainter() { m_painter = nullptr; }
+    // Hands the glyph runs of text to `sink` instead of painting them, where the sink takes
+    // them (null: paints everything, as without a sink).
+    void setGlyphSink(GlyphSink* sink) { m_glyphSink = sink; }
     QPainter* painter() const { return m_painter; }
     double dotsPerMillimetre() const { return m_dotsPerMm; }
 
@@ -138,11 +144,15 @@ private:
     struct TextSetup;
     struct GlyphBatch;
     class GlyphLine;
-    TextSetup beginText(double y);
+    Face& drawingFace();
+    bool capturesText(const Face& drawFace, bool allFound);
+    TextSetup beginText(double y, bool toSink = false);
     void endText(const TextSetup& setup);
     void addGlyphs(const TextSetup& setup, GlyphBatch& batch, const QString& text, double x,
                    double shift);
     void drawBatch(const TextSetup& setup, GlyphBatch& batch);
+    void sendRun(const TextSetup& setup, const QRawFont& font, const QList<quint32>& glyphs,
+                 const QList<QPointF>& positions, std::span<const char32_t> characters);
 
     // A new surface is in the font "System", found in the font system only once the surface
     // measures, draws or is asked for its font: a page that holds no text never starts the
@@ -164,6 +174,9 @@ private:
     double m_dotsPerMm = 96 / 25.4;
     QTransform m_placement;
     Device m_device = Device::Raster;
+    GlyphSink* m_glyphSink = nullptr;
+    bool m_clipped = false;   // kept for the sink only
+    QPainterPath m_clipPath;  // device units, placed
 
     struct ColumnFont;
     ColumnFont* columnFont();

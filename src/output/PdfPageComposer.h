@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+class PdfGlyphText;
 class QBuffer;
 class QPdfWriter;
 class QtSurface;
@@ -57,15 +58,18 @@ public:
     int qtPageCount() const { return static_cast<int>(m_qtPages.size()); }
 
     class Surface;
+    class TextSink;
 
 private:
     friend class Surface;
+    friend class TextSink;
     // A part of a drawing, in the order drawn: a page of Qt's document, a grid of modules
-    // held as an image mask, or an opaque bitmap picture.
+    // held as an image mask, an opaque bitmap picture, or text the composer writes itself.
     struct Part {
         int qtPage = -1;
         int mask = -1;
         int bitmap = -1;
+        int text = -1;  // a piece of m_text
     };
     // An opaque bitmap picture, written as an RGB image of its own: Qt's writer would first ask
     // every image plugin whether it can write JPEG, which loads them all.
@@ -123,7 +127,10 @@ private:
     std::unique_ptr<ScaledSurface> m_pageScaled;
     std::unique_ptr<Surface> m_cardSurface;
     std::unique_ptr<Surface> m_pageSurface;
-    std::vector<double> m_qtPages;  // by page of Qt's document: its height in mm as asked
+    std::unique_ptr<PdfGlyphText> m_text;
+    std::unique_ptr<TextSink> m_textSink;
+    Surface* m_textSurface = nullptr;  // the surface whose text call the Qt surface draws
+    std::vector<double> m_qtPages;     // by page of Qt's document: its height in mm as asked
     std::vector<Drawing> m_drawings;
     std::vector<Mask> m_masks;
     std::vector<Bitmap> m_bitmaps;
