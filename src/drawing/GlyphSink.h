@@ -20,6 +20,16 @@ struct GlyphRunCapture {
     const QPainterPath* clip = nullptr;    // in device units of the page; null: unclipped
 };
 
+// One straight line as the Qt surface would stroke it on a printer, in device units.
+struct LineCapture {
+    QPointF from, to;
+    double width = 0;  // the pen's
+    std::uint32_t bgr = 0;
+    double dash = 0;       // > 0: dashed, each dash and each gap this long
+    QTransform transform;  // what the painter's world transform would be
+    const QPainterPath* clip = nullptr;
+};
+
 // Where a Qt surface hands the glyph runs of its text instead of painting them, for a device
 // that writes text of its own (the page composer's PDF). Without a sink the surface paints
 // everything itself.
@@ -33,4 +43,8 @@ public:
     // not take, lines under or through the text, characters of the fallback font, a column):
     // the painter is attached, and on the page such painting belongs to, once this returns.
     virtual void beforePainting() = 0;
+    // Whether the next line goes to the sink too (a line over text just handed over, such as a
+    // line's underline), so that it keeps its place above that text.
+    virtual bool takesLines() { return false; }
+    virtual void takeLine(const LineCapture&) {}
 };

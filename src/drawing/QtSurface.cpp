@@ -712,6 +712,19 @@ void QtSurface::strokeLines(std::span<const QLineF> lines) {
 }
 
 void QtSurface::drawLine(double x1, double y1, double x2, double y2, std::uint32_t bgr) {
+    if (m_glyphSink && m_device == Device::Printer && m_glyphSink->takesLines()) {
+        // The numbers prepareLinePen and drawLine give the painter.
+        LineCapture line;
+        line.from = toDevice(x1, y1);
+        line.to = toDevice(x2, y2);
+        line.width = kPrinterLineMillimetres * m_dotsPerMm;
+        line.bgr = bgr;
+        if (m_lineStyle == LineStyle::Dashed) line.dash = kDashMillimetres * m_dotsPerMm;
+        line.transform = devicePlacement();
+        line.clip = m_clipped ? &m_clipPath : nullptr;
+        m_glyphSink->takeLine(line);
+        return;
+    }
     if (!m_painter) return;
     m_painter->save();
     prepareLinePen(bgr, true);

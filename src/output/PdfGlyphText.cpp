@@ -205,10 +205,7 @@ void PdfGlyphText::addRun(const GlyphRunCapture& capture) {
     run.size = capture.font->pixelSize();
     run.transform = capture.transform;
     run.bgr = capture.bgr;
-    if (capture.clip) {
-        if (m_clips.empty() || m_clips.back() != *capture.clip) m_clips.push_back(*capture.clip);
-        run.clip = static_cast<int>(m_clips.size()) - 1;
-    }
+    run.clip = clipIndex(capture.clip);
     const std::size_t n = std::min(capture.glyphs.size(), capture.positions.size());
     run.glyphs.assign(capture.glyphs.begin(), capture.glyphs.begin() + static_cast<long>(n));
     // On the grid of 1/64 device unit a painter puts glyphs on, cut towards zero as it cuts.
@@ -219,6 +216,25 @@ void PdfGlyphText::addRun(const GlyphRunCapture& capture) {
     for (std::size_t k = 0; k < n; ++k)
         font.used.emplace(capture.glyphs[k],
                           k < capture.characters.size() ? capture.characters[k] : 0);
+    m_pieces.back().push_back(std::move(run));
+}
+
+int PdfGlyphText::clipIndex(const QPainterPath* clip) {
+    if (!clip) return -1;
+    if (m_clips.empty() || m_clips.back() != *clip) m_clips.push_back(*clip);
+    return static_cast<int>(m_clips.size()) - 1;
+}
+
+void PdfGlyphText::addLine(const LineCapture& line) {
+    if (m_pieces.empty()) return;
+    Run run;
+    run.font = -1;
+    run.transform = line.transform;
+    run.bgr = line.bgr;
+    run.clip = clipIndex(line.clip);
+    run.positions = {line.from, line.to};
+    run.lineWidth = line.width;
+    run.dash = line.dash;
     m_pieces.back().push_back(std::move(run));
 }
 
@@ -493,11 +509,39 @@ std::string PdfGlyphText::runContent(const Run& run) const {
     return s;
 }
 
+std::string PdfGlyphText::lineContent(const Run& line) const {
+    std::string s = "q\n";
+    if (line.clip >= 0) {
+        const QPainterPath& clip = m_clips[static_cast<std::size_t>(line.clip)];
+        for (int i = 0; i < clip.elementCount(); ++i) {
+            const QPainterPath::Element e = clip.elementAt(i);
+            s += number(e.x) + " " + number(e.y) + (e.isMoveTo() ? " m " : " l ");
+        }
+        s += "h W n\n";
+    }
+    const QTransform& t = line.transform;
+    if (!t.isIdentity())
+        s += number(t.m11()) + " " + number(t.m12()) + " " + number(t.m21()) + " " +
+             number(t.m22()) + " " + number(t.dx()) + " " + number(t.dy()) + " cm\n";
+    // A flat cap and a mitred join, as the printer's pen has them.
+    s += number((line.bgr & 0xff) / 255.0) + " " + number(((line.bgr >> 8) & 0xff) / 255.0) + " " +
+         number(((line.bgr >> 16) & 0xff) / 255.0) + " RG " + number(line.lineWidth) +
+         " w 0 J 0 j ";
+    s += line.dash > 0 ? "[" + number(line.dash) + " " + number(line.dash) + "] 0 d\n" : "[] 0 d\n";
+    s += number(line.positions[0].x()) + " " + number(line.positions[0].y()) + " m " +
+         number(line.positions[1].x()) + " " + number(line.positions[1].y()) + " l S\nQ\n";
+    return s;
+}
+
 QPDFObjectHandle PdfGlyphText::form(QPDF& doc, int piece, double widthPt, double heightPt) {
     // Qt's device units: 1200 to the inch, y down from the top.
     std::string content = "0.06 0 0 -0.06 0 " + number(heightPt) + " cm\n";
     QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
     for (const Run& run : m_pieces[static_cast<std::size_t>(piece)]) {
+        if (run.font < 0) {
+            content += lineContent(run);
+            continue;
+        }
         const Font& font = *m_fonts[static_cast<std::size_t>(run.font)];
         if (!font.object || run.glyphs.empty()) continue;
         fonts.replaceKey(font.resource, *font.object);

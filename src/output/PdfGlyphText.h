@@ -16,6 +16,7 @@
 class QPDF;
 class QPDFObjectHandle;
 struct GlyphRunCapture;
+struct LineCapture;
 
 // The text of a composed PDF written as PDF text by the program itself: glyph runs as the Qt
 // surface hands them over, set with 2-byte glyph codes in fonts embedded as subsets of their
@@ -39,6 +40,8 @@ public:
     int beginPiece();
     // Adds `run` (in a font takesFont took) to the last piece.
     void addRun(const GlyphRunCapture& run);
+    // Adds `line` to the last piece, after the runs added so far.
+    void addLine(const LineCapture& line);
 
     // Embeds the subset of every font in `doc`; before form().
     void writeFonts(QPDF& doc);
@@ -56,9 +59,14 @@ private:
         int clip = -1;  // in m_clips
         std::vector<quint32> glyphs;
         std::vector<QPointF> positions;
+        // A line instead of glyphs (font -1): from the first position to the second.
+        double lineWidth = 0;
+        double dash = 0;
     };
     int fontIndex(const QRawFont& font);
     std::string runContent(const Run& run) const;
+    std::string lineContent(const Run& line) const;
+    int clipIndex(const QPainterPath* clip);
 
     std::vector<std::unique_ptr<Font>> m_fonts;
     QHash<QByteArray, int> m_fontOfKey;  // -1: a font left to Qt

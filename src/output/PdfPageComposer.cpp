@@ -179,7 +179,16 @@ public:
         beginText();
         target().drawColumn(x, y, cells, offsets);
     }
+    // A line drawn over the text just drawn (an underline) is written with that text: no page
+    // of Qt's for it, and it stays above the text.
     void drawLine(double x1, double y1, double x2, double y2, std::uint32_t bgr) override {
+        if (m_composer.endsInText(m_drawing)) {
+            beginText();
+            m_composer.m_linesToText = true;
+            target().drawLine(x1, y1, x2, y2, bgr);
+            m_composer.m_linesToText = false;
+            return;
+        }
         ready();
         target().drawLine(x1, y1, x2, y2, bgr);
     }
@@ -321,6 +330,8 @@ public:
             d.parts.push_back({-1, -1, -1, m_composer.m_text->beginPiece()});
         m_composer.m_text->addRun(run);
     }
+    bool takesLines() override { return m_composer.m_linesToText && m_composer.m_textSurface; }
+    void takeLine(const LineCapture& line) override { m_composer.m_text->addLine(line); }
     void beforePainting() override {
         if (m_composer.m_textSurface) m_composer.m_textSurface->ready();
     }
@@ -388,6 +399,11 @@ bool PdfPageComposer::drawsOnQt(int drawing) const {
     const std::vector<Part>& parts = m_drawings[static_cast<std::size_t>(drawing)].parts;
     return !parts.empty() && parts.back().qtPage >= 0 &&
            parts.back().qtPage == static_cast<int>(m_qtPages.size()) - 1;
+}
+
+bool PdfPageComposer::endsInText(int drawing) const {
+    const std::vector<Part>& parts = m_drawings[static_cast<std::size_t>(drawing)].parts;
+    return !parts.empty() && parts.back().text >= 0;
 }
 
 bool PdfPageComposer::ensureQtPart(int drawing) {

@@ -111,6 +111,8 @@ private:
     bool ensureQtPart(int drawing);
     // Whether drawing `drawing` draws on the page Qt draws on now.
     bool drawsOnQt(int drawing) const;
+    // Whether the last part of drawing `drawing` is text the composer writes.
+    bool endsInText(int drawing) const;
     void addMask(int drawing, Mask mask);
     void addBitmap(int drawing, const QImage& image, Bitmap bitmap);
     int newQtPage(double widthMm, double heightMm);
@@ -130,6 +132,7 @@ private:
     std::unique_ptr<PdfGlyphText> m_text;
     std::unique_ptr<TextSink> m_textSink;
     Surface* m_textSurface = nullptr;  // the surface whose text call the Qt surface draws
+    bool m_linesToText = false;        // a line now drawn goes to the composer's text
     std::vector<double> m_qtPages;     // by page of Qt's document: its height in mm as asked
     std::vector<Drawing> m_drawings;
     std::vector<Mask> m_masks;
