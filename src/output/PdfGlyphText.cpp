@@ -1,7 +1,9 @@
 #include "output/PdfGlyphText.h"
 
 #include "drawing/GlyphSink.h"
+#include "fonts/VerticalShaper.h"
 
+#include <QFile>
 #include <QtEndian>
 
 #include <qpdf/QPDF.hh>
@@ -140,7 +142,8 @@ PdfGlyphText::PdfGlyphText() = default;
 PdfGlyphText::~PdfGlyphText() = default;
 
 int PdfGlyphText::fontIndex(const QRawFont& font) {
-    if (m_lastRaw.isValid() && m_lastRaw == font) return m_lastIndex;
+    for (const auto& [raw, index] : m_recent)
+        if (raw == font) return index;
     const QByteArray head = font.fontTable("head");
     QByteArray key = head;
     key += font.familyName().toUtf8() + '\0' + font.styleName().toUtf8();
@@ -184,8 +187,9 @@ int PdfGlyphText::fontIndex(const QRawFont& font) {
         }
         m_fontOfKey.insert(key, index);
     }
-    m_lastRaw = font;
-    m_lastIndex = index;
+    // A line's face and its sizes come again and again: the last few are known by the object.
+    if (m_recent.size() >= 16) m_recent.erase(m_recent.begin());
+    m_recent.emplace_back(font, index);
     return index;
 }
 
@@ -240,11 +244,35 @@ void PdfGlyphText::addLine(const LineCapture& line) {
 
 namespace {
 
-// The tables of a TrueType font's outlines and metrics as one font file.
+// The tables a subset keeps: outlines and horizontal metrics, all a CIDFontType2 needs.
+constexpr const char* kKeptTables[] = {"head", "hhea", "maxp", "loca", "glyf", "hmtx"};
+
+// The font file fontconfig gives `raw`'s family and style, mapped, not read: a face of it only
+// when it is the font `raw` is (the same header).
+hb_face_t* fileFace(const QRawFont& raw) {
+    const VerticalShaper::FontFile file = VerticalShaper::FontFileOf(
+        raw.familyName(), raw.weight() >= QFont::DemiBold, raw.style() != QFont::StyleNormal);
+    if (file.path.isEmpty()) return nullptr;
+    hb_blob_t* blob = hb_blob_create_from_file_or_fail(QFile::encodeName(file.path).constData());
+    if (!blob) return nullptr;
+    hb_face_t* face = hb_face_create(blob, static_cast<unsigned>(file.index));
+    hb_blob_destroy(blob);
+    hb_blob_t* head = hb_face_reference_table(face, HB_TAG('h', 'e', 'a', 'd'));
+    unsigned length = 0;
+    const char* data = hb_blob_get_data(head, &length);
+    const QByteArray own = raw.fontTable("head");
+    const bool same = length > 0 && own == QByteArray::fromRawData(data, static_cast<int>(length));
+    hb_blob_destroy(head);
+    if (same) return face;
+    hb_face_destroy(face);
+    return nullptr;
+}
+
+// The tables a subset keeps, copied out of `raw`, as one font file: for a font whose file
+// fontconfig does not give.
 hb_face_t* outlineFace(const QRawFont& raw) {
     hb_face_t* builder = hb_face_builder_create();
-    for (const char* tag :
-         {"head", "hhea", "maxp", "loca", "glyf", "hmtx", "OS/2", "name", "post"}) {
+    for (const char* tag : kKeptTables) {
         const QByteArray table = raw.fontTable(tag);
         if (table.isEmpty()) continue;
         hb_blob_t* blob = hb_blob_create(table.constData(), static_cast<unsigned>(table.size()),
@@ -347,9 +375,24 @@ void PdfGlyphText::writeFonts(QPDF& doc) {
 
         // The subset, its glyphs numbered anew; the glyph codes are the new numbers.
         std::string file;
-        hb_face_t* face = outlineFace(font.raw);
+        hb_face_t* face = fileFace(font.raw);
+        if (!face) face = outlineFace(font.raw);
         hb_subset_input_t* input = hb_subset_input_create_or_fail();
         if (input) {
+            // Every other table of the file is left out.
+            hb_set_t* dropped = hb_subset_input_set(input, HB_SUBSET_SETS_DROP_TABLE_TAG);
+            hb_tag_t tags[64];
+            unsigned start = 0, count = 64;
+            while (count == 64) {
+                hb_face_get_table_tags(face, start, &count, tags);
+                for (unsigned k = 0; k < count; ++k) {
+                    const bool kept = std::any_of(
+                        std::begin(kKeptTables), std::end(kKeptTables),
+                        [&](const char* t) { return hb_tag_from_string(t, 4) == tags[k]; });
+                    if (!kept) hb_set_add(dropped, tags[k]);
+                }
+                start += count;
+            }
             hb_set_t* glyphs = hb_subset_input_glyph_set(input);
             hb_set_add(glyphs, 0);
             for (const auto& [glyph, character] : font.used) hb_set_add(glyphs, glyph);

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QPDF;
@@ -69,9 +70,8 @@ private:
     int clipIndex(const QPainterPath* clip);
 
     std::vector<std::unique_ptr<Font>> m_fonts;
-    QHash<QByteArray, int> m_fontOfKey;  // -1: a font left to Qt
-    QRawFont m_lastRaw;                  // the font asked for last, and its index
-    int m_lastIndex = -1;
+    QHash<QByteArray, int> m_fontOfKey;              // -1: a font left to Qt
+    std::vector<std::pair<QRawFont, int>> m_recent;  // fonts asked for lately, and their index
     std::vector<std::vector<Run>> m_pieces;
     std::vector<QPainterPath> m_clips;
 };
