@@ -23,12 +23,23 @@ namespace {
 
 // A number for a content stream, to a ten-thousandth, no trailing zeros.
 std::string number(double v) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.4f", v);
-    std::string s(text);
-    while (!s.empty() && s.back() == '0') s.pop_back();
-    if (!s.empty() && s.back() == '.') s.pop_back();
-    return s == "-0" ? "0" : s;
+    if (!std::isfinite(v)) return "0";
+    const long long n = std::llround(v * 10000);
+    if (n == 0) return "0";
+    const unsigned long long a = static_cast<unsigned long long>(n < 0 ? -n : n);
+    std::string s = n < 0 ? "-" : "";
+    s += std::to_string(a / 10000);
+    unsigned long long fraction = a % 10000;
+    if (fraction) {
+        char digits[5] = {'0', '0', '0', '0', '\0'};
+        for (int k = 3; k >= 0; --k, fraction /= 10)
+            digits[k] = static_cast<char>('0' + fraction % 10);
+        int end = 4;
+        while (digits[end - 1] == '0') --end;
+        s.push_back('.');
+        s.append(digits, static_cast<std::size_t>(end));
+    }
+    return s;
 }
 
 double rounded(double v) { return std::round(v * 10000) / 10000; }
@@ -521,8 +532,7 @@ void PdfGlyphText::writeFonts(QPDF& doc) {
     }
 }
 
-std::string PdfGlyphText::runContent(const Run& run) const {
-    const Font& font = *m_fonts[static_cast<std::size_t>(run.font)];
+std::string PdfGlyphText::stateContent(const Run& run) const {
     std::string s = "q\n";
     if (run.clip >= 0) {
         const QPainterPath& clip = m_clips[static_cast<std::size_t>(run.clip)];
@@ -536,60 +546,74 @@ std::string PdfGlyphText::runContent(const Run& run) const {
     if (!t.isIdentity())
         s += number(t.m11()) + " " + number(t.m12()) + " " + number(t.m21()) + " " +
              number(t.m22()) + " " + number(t.dx()) + " " + number(t.dy()) + " cm\n";
-    s += number((run.bgr & 0xff) / 255.0) + " " + number(((run.bgr >> 8) & 0xff) / 255.0) + " " +
-         number(((run.bgr >> 16) & 0xff) / 255.0) + " rg\nBT\n" + font.resource + " " +
-         qtNumber(run.size) + " Tf 1 0 0 -1 0 0 Tm\n";
+    return s;
+}
+
+namespace {
+std::string colour(std::uint32_t bgr, const char* op) {
+    return number((bgr & 0xff) / 255.0) + " " + number(((bgr >> 8) & 0xff) / 255.0) + " " +
+           number(((bgr >> 16) & 0xff) / 255.0) + op;
+}
+}  // namespace
+
+void PdfGlyphText::runContent(const Run& run, std::string& s) const {
+    const Font& font = *m_fonts[static_cast<std::size_t>(run.font)];
+    s += "BT\n" + font.resource + " " + qtNumber(run.size) + " Tf 1 0 0 -1 0 0 Tm\n";
     // Each glyph moved from the last, in the numbers Qt's writer gives the same glyphs.
     QPointF last(0, 0);
     for (std::size_t k = 0; k < run.glyphs.size(); ++k) {
         const QPointF p = run.positions[k];
         auto it = font.code.find(run.glyphs[k]);
-        s += qtNumber(p.x() - last.x()) + " " + qtNumber(last.y() - p.y()) + " Td <" +
-             hex4(it == font.code.end() ? 0 : it->second) + "> Tj\n";
+        s += qtNumber(p.x() - last.x());
+        s += ' ';
+        s += qtNumber(last.y() - p.y());
+        s += " Td <";
+        s += hex4(it == font.code.end() ? 0 : it->second);
+        s += "> Tj\n";
         last = p;
     }
-    s += "ET\nQ\n";
-    return s;
+    s += "ET\n";
 }
 
-std::string PdfGlyphText::lineContent(const Run& line) const {
-    std::string s = "q\n";
-    if (line.clip >= 0) {
-        const QPainterPath& clip = m_clips[static_cast<std::size_t>(line.clip)];
-        for (int i = 0; i < clip.elementCount(); ++i) {
-            const QPainterPath::Element e = clip.elementAt(i);
-            s += number(e.x) + " " + number(e.y) + (e.isMoveTo() ? " m " : " l ");
-        }
-        s += "h W n\n";
-    }
-    const QTransform& t = line.transform;
-    if (!t.isIdentity())
-        s += number(t.m11()) + " " + number(t.m12()) + " " + number(t.m21()) + " " +
-             number(t.m22()) + " " + number(t.dx()) + " " + number(t.dy()) + " cm\n";
+void PdfGlyphText::lineContent(const Run& line, std::string& s) const {
     // A flat cap and a mitred join, as the printer's pen has them.
-    s += number((line.bgr & 0xff) / 255.0) + " " + number(((line.bgr >> 8) & 0xff) / 255.0) + " " +
-         number(((line.bgr >> 16) & 0xff) / 255.0) + " RG " + number(line.lineWidth) +
-         " w 0 J 0 j ";
+    s += colour(line.bgr, " RG ") + number(line.lineWidth) + " w 0 J 0 j ";
     s += line.dash > 0 ? "[" + number(line.dash) + " " + number(line.dash) + "] 0 d\n" : "[] 0 d\n";
     s += number(line.positions[0].x()) + " " + number(line.positions[0].y()) + " m " +
-         number(line.positions[1].x()) + " " + number(line.positions[1].y()) + " l S\nQ\n";
-    return s;
+         number(line.positions[1].x()) + " " + number(line.positions[1].y()) + " l S\n";
 }
 
 QPDFObjectHandle PdfGlyphText::form(QPDF& doc, int piece, double widthPt, double heightPt) {
     // Qt's device units: 1200 to the inch, y down from the top.
     std::string content = "0.06 0 0 -0.06 0 " + number(heightPt) + " cm\n";
     QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
+    // Runs one after the other under the same clip and transform share them, and the fill
+    // colour is set where it changes.
+    const Run* state = nullptr;
+    std::uint32_t fill = 0;
     for (const Run& run : m_pieces[static_cast<std::size_t>(piece)]) {
-        if (run.font < 0) {
-            content += lineContent(run);
-            continue;
+        const bool text = run.font >= 0;
+        if (text) {
+            const Font& font = *m_fonts[static_cast<std::size_t>(run.font)];
+            if (!font.object || run.glyphs.empty()) continue;
+            fonts.replaceKey(font.resource, *font.object);
         }
-        const Font& font = *m_fonts[static_cast<std::size_t>(run.font)];
-        if (!font.object || run.glyphs.empty()) continue;
-        fonts.replaceKey(font.resource, *font.object);
-        content += runContent(run);
+        if (!state || state->clip != run.clip || state->transform != run.transform) {
+            if (state) content += "Q\n";
+            content += stateContent(run);
+            state = &run;
+            content += colour(run.bgr, " rg\n");
+            fill = run.bgr;
+        } else if (text && run.bgr != fill) {
+            content += colour(run.bgr, " rg\n");
+            fill = run.bgr;
+        }
+        if (text)
+            runContent(run, content);
+        else
+            lineContent(run, content);
     }
+    if (state) content += "Q\n";
     QPDFObjectHandle form = QPDFObjectHandle::newStream(&doc, content);
     QPDFObjectHandle dict = form.getDict();
     dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));

@@ -65,8 +65,10 @@ private:
         double dash = 0;
     };
     int fontIndex(const QRawFont& font);
-    std::string runContent(const Run& run) const;
-    std::string lineContent(const Run& line) const;
+    // The clip and transform of `run`, in a graphics state of their own ("q" ...).
+    std::string stateContent(const Run& run) const;
+    void runContent(const Run& run, std::string& content) const;
+    void lineContent(const Run& line, std::string& content) const;
     int clipIndex(const QPainterPath* clip);
 
     std::vector<std::unique_ptr<Font>> m_fonts;
