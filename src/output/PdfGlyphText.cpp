@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 
 namespace {
@@ -47,9 +48,12 @@ double rounded(double v) { return std::round(v * 10000) / 10000; }
 // A number written as Qt's PDF writer writes the numbers of its text: nine digits in all, the
 // fraction cut, not rounded. Glyphs set with the same numbers land on the same device pixels
 // when a page is rendered, which a rounding in the last place can move by a dot.
-std::string qtNumber(double v) {
-    if (std::fabs(v) < 0.000001) return "0";
-    std::string s;
+// Trailing zeros of the fraction are left out: the same numbers, shorter.
+void appendQtNumber(std::string& s, double v) {
+    if (std::fabs(v) < 0.000001) {
+        s.push_back('0');
+        return;
+    }
     if (v < 0) {
         v = -v;
         s.push_back('-');
@@ -65,20 +69,28 @@ std::string qtNumber(double v) {
     if (whole == 0) {
         s.push_back('0');
     } else {
-        const std::string w = std::to_string(whole);
-        s += w;
-        for (std::size_t k = 0; k < w.size(); ++k) {
+        char text[24];
+        int n = 0;
+        for (long long w = whole; w; w /= 10) text[n++] = static_cast<char>('0' + w % 10);
+        for (int k = n - 1; k >= 0; --k) {
+            s.push_back(text[k]);
             factor /= 10;
             digits /= 10;
         }
     }
     if (digits) {
         s.push_back('.');
-        while (factor) {
-            s.push_back(static_cast<char>('0' + (digits / factor) % 10));
+        while (factor && digits) {
+            s.push_back(static_cast<char>('0' + digits / factor));
+            digits %= factor;
             factor /= 10;
         }
     }
+}
+
+std::string qtNumber(double v) {
+    std::string s;
+    appendQtNumber(s, v);
     return s;
 }
 
@@ -298,6 +310,103 @@ hb_face_t* outlineFace(const QRawFont& raw) {
     return face;
 }
 
+// A font of `source`'s metrics whose outlines are those of the `used` glyphs (and the glyphs
+// they are made of) only, every other glyph empty and every glyph keeping its number: what the
+// subsetter is given, so that it need not look through the whole font. Null when `source` is
+// not such a font.
+hb_face_t* leanFace(hb_face_t* source, const std::map<quint32, char32_t>& used) {
+    auto bytesOf = [](hb_blob_t* blob) {
+        unsigned length = 0;
+        const char* data = hb_blob_get_data(blob, &length);
+        return std::string_view(data ? data : "", data ? length : 0);
+    };
+    auto get16 = [](std::string_view t, std::size_t at) -> unsigned {
+        return at + 2 <= t.size() ? (static_cast<unsigned char>(t[at]) << 8) |
+                                        static_cast<unsigned char>(t[at + 1])
+                                  : 0;
+    };
+    auto get32 = [&](std::string_view t, std::size_t at) -> std::size_t {
+        return (static_cast<std::size_t>(get16(t, at)) << 16) | get16(t, at + 2);
+    };
+    hb_blob_t* headBlob = hb_face_reference_table(source, HB_TAG('h', 'e', 'a', 'd'));
+    hb_blob_t* maxpBlob = hb_face_reference_table(source, HB_TAG('m', 'a', 'x', 'p'));
+    hb_blob_t* locaBlob = hb_face_reference_table(source, HB_TAG('l', 'o', 'c', 'a'));
+    hb_blob_t* glyfBlob = hb_face_reference_table(source, HB_TAG('g', 'l', 'y', 'f'));
+    const std::string_view head = bytesOf(headBlob), maxp = bytesOf(maxpBlob);
+    const std::string_view loca = bytesOf(locaBlob), glyf = bytesOf(glyfBlob);
+    hb_face_t* lean = nullptr;
+    const unsigned glyphs = get16(maxp, 4);
+    const bool longOffsets = get16(head, 50) != 0;
+    if (head.size() >= 54 && glyphs > 0 && loca.size() >= (glyphs + 1u) * (longOffsets ? 4 : 2)) {
+        auto extent = [&](unsigned g) {
+            std::size_t from = longOffsets ? get32(loca, 4 * g) : 2 * get16(loca, 2 * g);
+            std::size_t to = longOffsets ? get32(loca, 4 * g + 4) : 2 * get16(loca, 2 * g + 2);
+            if (to > glyf.size() || from > to) from = to = 0;
+            return std::pair(from, to);
+        };
+        std::vector<bool> wanted(glyphs, false);
+        std::vector<unsigned> pending{0};
+        for (const auto& [glyph, character] : used) pending.push_back(glyph);
+        while (!pending.empty()) {
+            const unsigned g = pending.back();
+            pending.pop_back();
+            if (g >= glyphs || wanted[g]) continue;
+            wanted[g] = true;
+            const auto [from, to] = extent(g);
+            if (to - from < 10 || static_cast<qint16>(get16(glyf, from)) >= 0) continue;
+            // A composite glyph: its components are wanted too.
+            std::size_t at = from + 10;
+            for (unsigned flags = 0x20; (flags & 0x20) && at + 4 <= to;) {
+                flags = get16(glyf, at);
+                pending.push_back(get16(glyf, at + 2));
+                at += 4 + ((flags & 0x01) ? 4 : 2) +
+                      ((flags & 0x08)   ? 2
+                       : (flags & 0x40) ? 4
+                       : (flags & 0x80) ? 8
+                                        : 0);
+            }
+        }
+        std::string outlines, offsets(4 * (static_cast<std::size_t>(glyphs) + 1), '\0');
+        auto put32 = [&offsets](std::size_t at, std::size_t v) {
+            for (int k = 0; k < 4; ++k)
+                offsets[at + static_cast<std::size_t>(k)] =
+                    static_cast<char>((v >> (24 - 8 * k)) & 0xff);
+        };
+        for (unsigned g = 0; g < glyphs; ++g) {
+            put32(4 * g, outlines.size());
+            if (!wanted[g]) continue;
+            const auto [from, to] = extent(g);
+            outlines.append(glyf.substr(from, to - from));
+            if (outlines.size() % 2) outlines.push_back('\0');
+        }
+        put32(4 * static_cast<std::size_t>(glyphs), outlines.size());
+        std::string header(head);
+        header[50] = 0;
+        header[51] = 1;  // long offsets
+        hb_face_t* builder = hb_face_builder_create();
+        auto add = [builder](const char* tag, const std::string& bytes) {
+            hb_blob_t* blob = hb_blob_create(bytes.data(), static_cast<unsigned>(bytes.size()),
+                                             HB_MEMORY_MODE_DUPLICATE, nullptr, nullptr);
+            hb_face_builder_add_table(builder, hb_tag_from_string(tag, 4), blob);
+            hb_blob_destroy(blob);
+        };
+        add("head", header);
+        add("loca", offsets);
+        add("glyf", outlines);
+        for (const char* tag : {"hhea", "maxp", "hmtx"}) {
+            hb_blob_t* blob = hb_face_reference_table(source, hb_tag_from_string(tag, 4));
+            hb_face_builder_add_table(builder, hb_tag_from_string(tag, 4), blob);
+            hb_blob_destroy(blob);
+        }
+        hb_blob_t* file = hb_face_reference_blob(builder);
+        hb_face_destroy(builder);
+        lean = hb_face_create(file, 0);
+        hb_blob_destroy(file);
+    }
+    for (hb_blob_t* blob : {headBlob, maxpBlob, locaBlob, glyfBlob}) hb_blob_destroy(blob);
+    return lean;
+}
+
 // Six capitals from the glyphs of the subset and the font's name.
 std::string subsetTag(const std::string& name, const std::map<quint32, char32_t>& used) {
     unsigned long long h = 1469598103934665603ull;
@@ -388,6 +497,10 @@ void PdfGlyphText::writeFonts(QPDF& doc) {
         std::string file;
         hb_face_t* face = fileFace(font.raw);
         if (!face) face = outlineFace(font.raw);
+        if (hb_face_t* lean = leanFace(face, font.used)) {
+            hb_face_destroy(face);
+            face = lean;
+        }
         hb_subset_input_t* input = hb_subset_input_create_or_fail();
         if (input) {
             // Every other table of the file is left out.
@@ -564,11 +677,13 @@ void PdfGlyphText::runContent(const Run& run, std::string& s) const {
     for (std::size_t k = 0; k < run.glyphs.size(); ++k) {
         const QPointF p = run.positions[k];
         auto it = font.code.find(run.glyphs[k]);
-        s += qtNumber(p.x() - last.x());
-        s += ' ';
-        s += qtNumber(last.y() - p.y());
+        appendQtNumber(s, p.x() - last.x());
+        s.push_back(' ');
+        appendQtNumber(s, last.y() - p.y());
         s += " Td <";
-        s += hex4(it == font.code.end() ? 0 : it->second);
+        const unsigned code = it == font.code.end() ? 0 : it->second;
+        for (int shift = 12; shift >= 0; shift -= 4)
+            s.push_back("0123456789ABCDEF"[(code >> shift) & 0xf]);
         s += "> Tj\n";
         last = p;
     }
@@ -586,6 +701,9 @@ void PdfGlyphText::lineContent(const Run& line, std::string& s) const {
 QPDFObjectHandle PdfGlyphText::form(QPDF& doc, int piece, double widthPt, double heightPt) {
     // Qt's device units: 1200 to the inch, y down from the top.
     std::string content = "0.06 0 0 -0.06 0 " + number(heightPt) + " cm\n";
+    std::size_t glyphs = 0;
+    for (const Run& run : m_pieces[static_cast<std::size_t>(piece)]) glyphs += run.glyphs.size();
+    content.reserve(glyphs * 24 + 1024);
     QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
     // Runs one after the other under the same clip and transform share them, and the fill
     // colour is set where it changes.
