@@ -147,6 +147,7 @@ struct PdfGlyphText::Font {
     QByteArray hmtx;
     int advances = 0;                               // long metrics in hmtx
     double ascent = 0, descent = 0, lineWidth = 0;  // design units
+    double italicAngle = 0;                         // degrees, from the PostScript table
     std::array<int, 4> bbox{};
     std::map<quint32, char32_t> used;  // glyph -> the character it stands for (the first seen)
     // Made by writeFonts:
@@ -202,6 +203,8 @@ int PdfGlyphText::fontIndex(const QRawFont& font) {
             }
             f->lineWidth = f->raw.lineThickness();
             f->bbox = {s16(head, 36), s16(head, 38), s16(head, 40), s16(head, 42)};
+            const QByteArray post = font.fontTable("post");
+            if (post.size() >= 8) f->italicAngle = s16(post, 4) + u16(post, 6) / 65536.0;
             f->baseName = postScriptName(font);
             if (f->advances > 0) {
                 index = static_cast<int>(m_fonts.size());
@@ -573,7 +576,8 @@ void PdfGlyphText::writeFonts(QPDF& doc) {
         descriptor.replaceKey("/FontName", QPDFObjectHandle::newName(name));
         descriptor.replaceKey("/Flags", QPDFObjectHandle::newInteger(4));
         descriptor.replaceKey("/FontBBox", bbox);
-        descriptor.replaceKey("/ItalicAngle", QPDFObjectHandle::newInteger(0));
+        descriptor.replaceKey("/ItalicAngle",
+                              QPDFObjectHandle::newReal(rounded(font.italicAngle), 4));
         descriptor.replaceKey("/Ascent", QPDFObjectHandle::newReal(rounded(font.ascent * em), 4));
         descriptor.replaceKey("/Descent",
                               QPDFObjectHandle::newReal(rounded(-font.descent * em), 4));

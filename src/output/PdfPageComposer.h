@@ -20,10 +20,11 @@ class QtSurface;
 class ScaledSurface;
 
 // Composes a PDF document. Qt draws each drawing (a card, a page's marks) once, on a page of
-// its own sized to it, so Qt keeps its font subsets and the text stays extractable; finish()
-// then turns each of those pages into a form object and builds the document's real pages from
-// placements of them: a transform, a clip to the drawing's size and the object, as often as it
-// is placed. Pages are exactly their paper's size (A4 is 595.276 x 841.890 points), with that
+// its own sized to it; the text Qt's surface hands over is set by the composer itself
+// (PdfGlyphText, in font subsets of its own, still text a reader extracts), in pieces between
+// Qt's pages where what Qt draws comes after it; finish() then turns each page and piece into
+// a form object and builds the document's real pages from placements of them: a transform, a
+// clip to the drawing's size and the objects in the order drawn, as often as it is placed. Pages are exactly their paper's size (A4 is 595.276 x 841.890 points), with that
 // paper as their TrimBox, and every embedded font subset is named with its six-letter tag.
 //
 // The printer's scale correction (scaleX, scaleY about originX, originY mm of the page) is
