@@ -9,6 +9,7 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <fontconfig/fontconfig.h>
 #include <hb-subset.h>
 #include <hb.h>
 
@@ -273,25 +274,49 @@ namespace {
 // The tables a subset keeps: outlines and horizontal metrics, all a CIDFontType2 needs.
 constexpr const char* kKeptTables[] = {"head", "hhea", "maxp", "loca", "glyf", "hmtx"};
 
-// The font file fontconfig gives `raw`'s family and style, mapped, not read: a face of it only
-// when it is the font `raw` is (the same header).
-hb_face_t* fileFace(const QRawFont& raw) {
-    const VerticalShaper::FontFile file = VerticalShaper::FontFileOf(
-        raw.familyName(), raw.weight() >= QFont::DemiBold, raw.style() != QFont::StyleNormal);
-    if (file.path.isEmpty()) return nullptr;
-    hb_blob_t* blob = hb_blob_create_from_file_or_fail(QFile::encodeName(file.path).constData());
+// A face of the font file `path`, mapped, not read, when it is the font whose header is `head`.
+hb_face_t* mappedFace(const QByteArray& path, int index, const QByteArray& head) {
+    hb_blob_t* blob = hb_blob_create_from_file_or_fail(path.constData());
     if (!blob) return nullptr;
-    hb_face_t* face = hb_face_create(blob, static_cast<unsigned>(file.index));
+    hb_face_t* face = hb_face_create(blob, static_cast<unsigned>(index));
     hb_blob_destroy(blob);
-    hb_blob_t* head = hb_face_reference_table(face, HB_TAG('h', 'e', 'a', 'd'));
+    hb_blob_t* own = hb_face_reference_table(face, HB_TAG('h', 'e', 'a', 'd'));
     unsigned length = 0;
-    const char* data = hb_blob_get_data(head, &length);
-    const QByteArray own = raw.fontTable("head");
-    const bool same = length > 0 && own == QByteArray::fromRawData(data, static_cast<int>(length));
-    hb_blob_destroy(head);
+    const char* data = hb_blob_get_data(own, &length);
+    const bool same = length > 0 && head == QByteArray::fromRawData(data, static_cast<int>(length));
+    hb_blob_destroy(own);
     if (same) return face;
     hb_face_destroy(face);
     return nullptr;
+}
+
+// The file of `raw`, found among the files fontconfig lists under its family by its header
+// (a list, not a match: no scoring of every installed font), or the file fontconfig matches
+// to its family and style; null when neither is the font.
+hb_face_t* fileFace(const QRawFont& raw) {
+    const QByteArray head = raw.fontTable("head");
+    if (head.isEmpty()) return nullptr;
+    const QByteArray family = raw.familyName().toUtf8();
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.constData()));
+    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, nullptr);
+    FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
+    hb_face_t* face = nullptr;
+    for (int i = 0; fonts && i < fonts->nfont && !face; ++i) {
+        FcChar8* file = nullptr;
+        int index = 0;
+        if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
+        FcPatternGetInteger(fonts->fonts[i], FC_INDEX, 0, &index);
+        face = mappedFace(QByteArray(reinterpret_cast<const char*>(file)), index, head);
+    }
+    if (fonts) FcFontSetDestroy(fonts);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    if (face) return face;
+    const VerticalShaper::FontFile file = VerticalShaper::FontFileOf(
+        raw.familyName(), raw.weight() >= QFont::DemiBold, raw.style() != QFont::StyleNormal);
+    if (file.path.isEmpty()) return nullptr;
+    return mappedFace(QFile::encodeName(file.path), file.index, head);
 }
 
 // The tables a subset keeps, copied out of `raw`, as one font file: for a font whose file
