@@ -1,5 +1,6 @@
 #include "drawing/QtSurface.h"
 
+#include "drawing/GlyphSink.h"
 #include "fonts/FontFace.h"
 
 #include "fonts/FontStandIns.h"
@@ -214,6 +215,8 @@ struct QtSurface::TextSetup {
     // times `across` is where the painter puts it. 1 for text at full width.
     double stretch;
     double across;
+    bool toSink;           // the glyph runs go to the glyph sink, the painter is left alone
+    QTransform transform;  // the painter's transform for the glyphs
     bool transformed() const { return slant || stretch != 1; }
 };
 
@@ -221,15 +224,35 @@ struct QtSurface::TextSetup {
 struct QtSurface::GlyphBatch {
     QList<quint32> glyphs;
     QList<QPointF> positions;
+    std::vector<char32_t> characters;  // by glyph, for the glyph sink only
     double originX = 0;
 };
 
-QtSurface::TextSetup QtSurface::beginText(double y) {
+QtSurface::Face& QtSurface::drawingFace() {
+    resolveInitialFont();
+    const FamilyStyles styles = stylesOf(m_family);
+    return face(m_bold && styles.bold, m_italic && styles.italic);
+}
+
+// Whether the glyph runs of a text call go to the glyph sink: it takes the face's font, and the
+// call paints nothing else (no character of the fallback font, no line under or through it).
+// When they do not, the sink is told that the painter paints.
+bool QtSurface::capturesText(const Face& drawFace, bool allFound) {
+    if (!m_glyphSink) return false;
+    if (allFound && !m_underline && !m_strikethru && drawFace.raw.isValid() &&
+        m_glyphSink->takesFont(drawFace.raw))
+        return true;
+    m_glyphSink->beforePainting();
+    return false;
+}
+
+QtSurface::TextSetup QtSurface::beginText(double y, bool toSink) {
     resolveInitialFont();
     const FamilyStyles styles = stylesOf(m_family);
     const bool ownBold = m_bold && styles.bold;
     const bool ownItalic = m_italic && styles.italic;
     TextSetup t;
+    t.toSink = toSink;
     t.drawFace = &face(ownBold, ownItalic);
     t.measure = &currentFace();
     // Measuring keeps any size; what is drawn is held to the largest font a device can take.
@@ -241,6 +264,14 @@ QtSurface::TextSetup QtSurface::beginText(double y) {
     t.slant = m_italic && !ownItalic;
     t.stretch = m_stretch;
     t.across = 1 / m_stretch;
+    // Slant about the baseline: the baseline stays where it is, the top leans right; then
+    // narrowed across about the device's left edge, which the positions allow for.
+    QTransform transform;
+    if (t.slant)
+        transform = QTransform(1, 0, -kSyntheticSlant, 1, kSyntheticSlant * t.baselineY, 0);
+    if (t.stretch != 1) transform *= QTransform::fromScale(t.stretch, 1);
+    t.transform = t.transformed() ? transform * devicePlacement() : devicePlacement();
+    if (toSink) return t;
 
     // The painter's state is set, not saved and restored: every drawing call sets what it
     // needs, and a save per character would cost more than the character.
@@ -250,20 +281,12 @@ QtSurface::TextSetup QtSurface::beginText(double y) {
     const QColor color = colorOf(m_color);
     if (m_painter->pen().color() != color || m_painter->pen().style() != Qt::SolidLine)
         m_painter->setPen(color);
-    if (t.transformed()) {
-        // Slant about the baseline: the baseline stays where it is, the top leans right; then
-        // narrowed across about the device's left edge, which the positions allow for.
-        QTransform transform;
-        if (t.slant)
-            transform = QTransform(1, 0, -kSyntheticSlant, 1, kSyntheticSlant * t.baselineY, 0);
-        if (t.stretch != 1) transform *= QTransform::fromScale(t.stretch, 1);
-        m_painter->setTransform(transform * devicePlacement());
-    }
+    if (t.transformed()) m_painter->setTransform(t.transform);
     return t;
 }
 
 void QtSurface::endText(const TextSetup& t) {
-    if (t.transformed()) m_painter->setTransform(devicePlacement());
+    if (!t.toSink && t.transformed()) m_painter->setTransform(devicePlacement());
 }
 
 // Adds the glyphs of `text` whose first character starts at device x `x`, moved right by
@@ -276,6 +299,7 @@ void QtSurface::addGlyphs(const TextSetup& t, GlyphBatch& batch, const QString& 
         if (g != 0) {
             batch.glyphs.append(g);
             batch.positions.append(QPointF((x + shift - batch.originX) * t.across, 0));
+            if (t.toSink) batch.characters.push_back(cp);
         } else {
             m_painter->save();
             m_painter->translate(QPointF((x + shift) * t.across, t.baselineY));
@@ -292,6 +316,15 @@ void QtSurface::addGlyphs(const TextSetup& t, GlyphBatch& batch, const QString& 
 
 void QtSurface::drawBatch(const TextSetup& t, GlyphBatch& batch) {
     if (batch.glyphs.isEmpty()) return;
+    if (t.toSink) {
+        const QPointF origin(batch.originX * t.across, t.baselineY);
+        for (QPointF& p : batch.positions) p += origin;
+        sendRun(t, t.drawFace->rawAt(t.emPx), batch.glyphs, batch.positions, batch.characters);
+        batch.glyphs.clear();
+        batch.positions.clear();
+        batch.characters.clear();
+        return;
+    }
     QGlyphRun run;
     run.setRawFont(t.drawFace->rawAt(t.emPx));
     run.setGlyphIndexes(batch.glyphs);
@@ -301,10 +334,34 @@ void QtSurface::drawBatch(const TextSetup& t, GlyphBatch& batch) {
     batch.positions.clear();
 }
 
+void QtSurface::sendRun(const TextSetup& t, const QRawFont& font, const QList<quint32>& glyphs,
+                        const QList<QPointF>& positions, std::span<const char32_t> characters) {
+    GlyphRunCapture run;
+    run.font = &font;
+    run.glyphs =
+        std::span<const quint32>(glyphs.constData(), static_cast<std::size_t>(glyphs.size()));
+    run.positions =
+        std::span<const QPointF>(positions.constData(), static_cast<std::size_t>(positions.size()));
+    run.characters = characters;
+    run.transform = t.transform;
+    run.bgr = m_color;
+    run.clip = m_clipped ? &m_clipPath : nullptr;
+    m_glyphSink->takeRun(run);
+}
+
 void QtSurface::drawText(double x, double y, const QString& text) {
     const double em = emMillimetres();
-    if (!m_painter || text.isEmpty() || em == 0) return;
-    const TextSetup t = beginText(y);
+    if ((!m_painter && !m_glyphSink) || text.isEmpty() || em == 0) return;
+    bool toSink = false;
+    if (m_glyphSink) {
+        Face& drawFace = drawingFace();
+        bool allFound = true;
+        forEachCodePoint(text,
+                         [&](char32_t cp) { allFound = allFound && drawFace.glyph(cp) != 0; });
+        toSink = capturesText(drawFace, allFound);
+    }
+    if (!toSink && !m_painter) return;
+    const TextSetup t = beginText(y, toSink);
     const double emPx = t.emPx;
     const QPointF baseline(toDevice(x, y).x(), t.baselineY);
     GlyphBatch batch;
@@ -348,8 +405,18 @@ void QtSurface::drawCharacters(double x, double y, const QStringList& characters
     }
     const std::size_t n =
         std::min<std::size_t>(static_cast<std::size_t>(characters.size()), offsets.size());
-    if (!m_painter || n == 0 || emMillimetres() == 0) return;
-    const TextSetup t = beginText(y);
+    if ((!m_painter && !m_glyphSink) || n == 0 || emMillimetres() == 0) return;
+    bool toSink = false;
+    if (m_glyphSink) {
+        Face& drawFace = drawingFace();
+        bool allFound = true;
+        for (std::size_t k = 0; k < n && allFound; ++k)
+            forEachCodePoint(characters[static_cast<qsizetype>(k)],
+                             [&](char32_t cp) { allFound = allFound && drawFace.glyph(cp) != 0; });
+        toSink = capturesText(drawFace, allFound);
+    }
+    if (!toSink && !m_painter) return;
+    const TextSetup t = beginText(y, toSink);
     GlyphBatch batch;
     batch.originX = toDevice(x + offsets[0], y).x();
     for (std::size_t k = 0; k < n; ++k)
@@ -429,12 +496,15 @@ void QtSurface::drawColumn(double x, double y, const QStringList& cells,
     } fullWidth{m_stretch, std::exchange(m_stretch, 1.0)};
     const std::size_t n =
         std::min<std::size_t>(static_cast<std::size_t>(cells.size()), offsets.size());
-    if (!m_painter || n == 0 || emMillimetres() == 0) return;
+    if ((!m_painter && !m_glyphSink) || n == 0 || emMillimetres() == 0) return;
     ColumnFont* font = columnFont();
     if (!font || m_underline || m_strikethru) {
         DrawingSurface::drawColumn(x, y, cells, offsets);
         return;
     }
+    // A column's glyphs are painted by Qt.
+    if (m_glyphSink) m_glyphSink->beforePainting();
+    if (!m_painter) return;
     const QStringList shown = n == static_cast<std::size_t>(cells.size())
                                   ? cells
                                   : cells.mid(0, static_cast<qsizetype>(n));
@@ -536,8 +606,17 @@ void QtSurface::drawPrepared(double x, double y, PreparedCharacters& prepared,
     }
     const std::span<const char32_t> chars = line->characters();
     const std::size_t n = std::min(chars.size(), offsets.size());
-    if (!m_painter || n == 0 || emMillimetres() == 0) return;
-    const TextSetup t = beginText(y);
+    if ((!m_painter && !m_glyphSink) || n == 0 || emMillimetres() == 0) return;
+    bool toSink = false;
+    if (m_glyphSink) {
+        Face& drawFace = drawingFace();
+        if (line->face != &drawFace) line->lookUp(drawFace);
+        bool allFound = true;
+        for (std::size_t k = 0; k < n && allFound; ++k) allFound = line->glyphOf[k] != 0;
+        toSink = capturesText(drawFace, allFound);
+    }
+    if (!toSink && !m_painter) return;
+    const TextSetup t = beginText(y, toSink);
     if (line->face != t.drawFace) line->lookUp(*t.drawFace);
     // A glyph whose ink cannot reach the clip would draw nothing: on a bitmap it is left out of
     // the run, so that the part of a line beyond its card costs nothing (a sheet's long lines
@@ -578,6 +657,12 @@ void QtSurface::drawPrepared(double x, double y, PreparedCharacters& prepared,
         }
         const QList<quint32>& glyphs = culled ? reaching : whole;
         if (glyphs.isEmpty()) return;
+        if (t.toSink) {
+            const QPointF origin(originX * t.across, t.baselineY);
+            for (QPointF& p : positions) p += origin;
+            sendRun(t, t.drawFace->rawAt(t.emPx), glyphs, positions, chars.first(n));
+            return;
+        }
         QGlyphRun run;
         run.setRawFont(t.drawFace->rawAt(t.emPx));
         run.setGlyphIndexes(glyphs);
@@ -669,6 +754,19 @@ void QtSurface::strokeLines(std::span<const QLineF> lines) {
 }
 
 void QtSurface::drawLine(double x1, double y1, double x2, double y2, std::uint32_t bgr) {
+    if (m_glyphSink && m_device == Device::Printer && m_glyphSink->takesLines()) {
+        // The numbers prepareLinePen and drawLine give the painter.
+        LineCapture line;
+        line.from = toDevice(x1, y1);
+        line.to = toDevice(x2, y2);
+        line.width = kPrinterLineMillimetres * m_dotsPerMm;
+        line.bgr = bgr;
+        if (m_lineStyle == LineStyle::Dashed) line.dash = kDashMillimetres * m_dotsPerMm;
+        line.transform = devicePlacement();
+        line.clip = m_clipped ? &m_clipPath : nullptr;
+        m_glyphSink->takeLine(line);
+        return;
+    }
     if (!m_painter) return;
     m_painter->save();
     prepareLinePen(bgr, true);
@@ -767,10 +865,19 @@ void QtSurface::fillRects(std::span<const QRectF> rects, std::uint32_t bgr) {
 }
 
 void QtSurface::clipTo(double x1, double y1, double x2, double y2) {
+    const QRectF clip = QRectF(toDevice(x1, y1), toDevice(x2, y2)).normalized();
+    if (m_glyphSink) {
+        // Where the painter's clip lies on the page: set under the placement.
+        m_clipped = true;
+        m_clipPath = QPainterPath();
+        m_clipPath.addPolygon(devicePlacement().map(QPolygonF(clip)));
+        m_clipPath.closeSubpath();
+    }
     if (!m_painter) return;
-    m_painter->setClipRect(QRectF(toDevice(x1, y1), toDevice(x2, y2)).normalized());
+    m_painter->setClipRect(clip);
 }
 
 void QtSurface::unclip() {
+    m_clipped = false;
     if (m_painter) m_painter->setClipping(false);
 }

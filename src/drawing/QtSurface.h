@@ -5,11 +5,14 @@
 #include <QFont>
 #include <QHash>
 #include <QLineF>
+#include <QPainterPath>
 #include <QRawFont>
 
 #include <array>
 #include <memory>
+#include <span>
 
+class GlyphSink;
 class QPainter;
 
 // The drawing surface on Qt's fonts and painter.
@@ -99,6 +102,9 @@ public:
     // whose (0, 0) is this surface's origin. The painter stays the caller's.
     void attachPainter(QPainter* painter, double dotsPerMillimetre, Device device);
     void detachPainter() { m_painter = nullptr; }
+    // Hands the glyph runs of text to `sink` instead of painting them, where the sink takes
+    // them (null: paints everything, as without a sink).
+    void setGlyphSink(GlyphSink* sink) { m_glyphSink = sink; }
     QPainter* painter() const { return m_painter; }
     double dotsPerMillimetre() const { return m_dotsPerMm; }
 
@@ -138,7 +144,9 @@ private:
     struct TextSetup;
     struct GlyphBatch;
     class GlyphLine;
-    TextSetup beginText(double y);
+    Face& drawingFace();
+    bool capturesText(const Face& drawFace, bool allFound);
+    TextSetup beginText(double y, bool toSink = false);
     void endText(const TextSetup& setup);
     void addGlyphs(const TextSetup& setup, GlyphBatch& batch, const QString& text, double x,
                    double shift);
@@ -147,6 +155,8 @@ private:
     // origin on the baseline must lie for any of its ink to reach the clip (an empty span when
     // the line lies above or below it). False when every glyph may reach it.
     bool originsReachingClip(const TextSetup& setup, double& from, double& to) const;
+    void sendRun(const TextSetup& setup, const QRawFont& font, const QList<quint32>& glyphs,
+                 const QList<QPointF>& positions, std::span<const char32_t> characters);
 
     // A new surface is in the font "System", found in the font system only once the surface
     // measures, draws or is asked for its font: a page that holds no text never starts the
@@ -168,6 +178,9 @@ private:
     double m_dotsPerMm = 96 / 25.4;
     QTransform m_placement;
     Device m_device = Device::Raster;
+    GlyphSink* m_glyphSink = nullptr;
+    bool m_clipped = false;   // kept for the sink only
+    QPainterPath m_clipPath;  // device units, placed
 
     struct ColumnFont;
     ColumnFont* columnFont();

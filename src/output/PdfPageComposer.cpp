@@ -1,7 +1,9 @@
 #include "output/PdfPageComposer.h"
 
 #include "drawing/ForwardingSurface.h"
+#include "drawing/GlyphSink.h"
 #include "drawing/QtSurface.h"
+#include "output/PdfGlyphText.h"
 #include "output/ScaledSurface.h"
 #include "pictures/Picture.h"
 
@@ -160,24 +162,33 @@ public:
 
     void drawPrepared(double x, double y, PreparedCharacters& line,
                       std::span<const double> offsets) override {
-        ready();
+        beginText();
         target().drawPrepared(x, y, line, offsets);
     }
     void drawText(double x, double y, const QString& text) override {
-        ready();
+        beginText();
         target().drawText(x, y, text);
     }
     void drawCharacters(double x, double y, const QStringList& characters,
                         std::span<const double> offsets) override {
-        ready();
+        beginText();
         target().drawCharacters(x, y, characters, offsets);
     }
     void drawColumn(double x, double y, const QStringList& cells,
                     std::span<const double> offsets) override {
-        ready();
+        beginText();
         target().drawColumn(x, y, cells, offsets);
     }
+    // A line drawn over the text just drawn (an underline) is written with that text: no page
+    // of Qt's for it, and it stays above the text.
     void drawLine(double x1, double y1, double x2, double y2, std::uint32_t bgr) override {
+        if (m_composer.endsInText(m_drawing)) {
+            beginText();
+            m_composer.m_linesToText = true;
+            target().drawLine(x1, y1, x2, y2, bgr);
+            m_composer.m_linesToText = false;
+            return;
+        }
         ready();
         target().drawLine(x1, y1, x2, y2, bgr);
     }
@@ -233,17 +244,29 @@ public:
         }
         m_composer.addMask(m_drawing, std::move(mask));
     }
+    // The Qt surface keeps the clip for the text it hands over, whatever page Qt draws on.
     void clipTo(double x1, double y1, double x2, double y2) override {
         m_clip = {x1, y1, x2, y2};
         m_clipped = true;
-        if (m_composer.drawsOnQt(m_drawing)) target().clipTo(x1, y1, x2, y2);
+        target().clipTo(x1, y1, x2, y2);
     }
     void unclip() override {
         m_clipped = false;
-        if (m_composer.drawsOnQt(m_drawing)) target().unclip();
+        target().unclip();
     }
 
+    // Qt's page of the drawing, begun now when it is not yet, with the drawing's clip.
+    void ready() {
+        if (!m_composer.ensureQtPart(m_drawing)) return;
+        target().unclip();
+        if (m_clipped) target().clipTo(m_clip[0], m_clip[1], m_clip[2], m_clip[3]);
+    }
+    int drawing() const { return m_drawing; }
+
 private:
+    // Text goes to the composer's own text where the Qt surface hands it over, and to Qt's
+    // page (made ready as the Qt surface asks) where it does not.
+    void beginText() { m_composer.m_textSurface = this; }
     // An opaque bitmap drawn upright, at its place and size, set aside as an image of its own;
     // false for anything else (a vector picture, a mirrored or transparent bitmap, a picture
     // turned by the placement), which Qt draws.
@@ -283,12 +306,6 @@ private:
     }
     double x(double v) const { return m_originX + m_composer.m_scaleX * (v - m_originX); }
     double y(double v) const { return m_originY + m_composer.m_scaleY * (v - m_originY); }
-    // Qt's page of the drawing, begun now when it is not yet, with the drawing's clip.
-    void ready() {
-        if (!m_composer.ensureQtPart(m_drawing)) return;
-        target().unclip();
-        if (m_clipped) target().clipTo(m_clip[0], m_clip[1], m_clip[2], m_clip[3]);
-    }
 
     PdfPageComposer& m_composer;
     double m_originX, m_originY;
@@ -298,13 +315,43 @@ private:
     QTransform m_placement;
 };
 
+// Where the Qt surface hands the composer the glyph runs of the drawing being drawn.
+class PdfPageComposer::TextSink : public GlyphSink {
+public:
+    explicit TextSink(PdfPageComposer& composer) : m_composer(composer) {}
+    bool takesFont(const QRawFont& font) override {
+        return m_composer.m_textSurface && m_composer.m_text->takesFont(font);
+    }
+    void takeRun(const GlyphRunCapture& run) override {
+        if (!m_composer.m_textSurface) return;
+        Drawing& d =
+            m_composer.m_drawings[static_cast<std::size_t>(m_composer.m_textSurface->drawing())];
+        if (d.parts.empty() || d.parts.back().text < 0)
+            d.parts.push_back({-1, -1, -1, m_composer.m_text->beginPiece()});
+        m_composer.m_text->addRun(run);
+    }
+    bool takesLines() override { return m_composer.m_linesToText && m_composer.m_textSurface; }
+    void takeLine(const LineCapture& line) override { m_composer.m_text->addLine(line); }
+    void beforePainting() override {
+        if (m_composer.m_textSurface) m_composer.m_textSurface->ready();
+    }
+
+private:
+    PdfPageComposer& m_composer;
+};
+
 PdfPageComposer::PdfPageComposer(double scaleX, double scaleY, double originX, double originY)
     : m_scaleX(scaleX),
       m_scaleY(scaleY),
       m_originX(originX),
       m_originY(originY),
       m_buffer(std::make_unique<QBuffer>(&m_qtBytes)),
-      m_surface(std::make_unique<QtSurface>()) {
+      m_surface(std::make_unique<QtSurface>()),
+      m_text(std::make_unique<PdfGlyphText>()),
+      m_textSink(std::make_unique<TextSink>(*this)) {
+    m_surface->setGlyphSink(m_textSink.get());
+    // Text handed over before Qt's first page is measured in the same device units as Qt's.
+    m_surface->attachPainter(nullptr, kDotsPerInch / 25.4, QtSurface::Device::Printer);
     DrawingSurface* card = m_surface.get();
     DrawingSurface* page = m_surface.get();
     if (m_scaleX != 1 || m_scaleY != 1) {
@@ -352,6 +399,11 @@ bool PdfPageComposer::drawsOnQt(int drawing) const {
     const std::vector<Part>& parts = m_drawings[static_cast<std::size_t>(drawing)].parts;
     return !parts.empty() && parts.back().qtPage >= 0 &&
            parts.back().qtPage == static_cast<int>(m_qtPages.size()) - 1;
+}
+
+bool PdfPageComposer::endsInText(int drawing) const {
+    const std::vector<Part>& parts = m_drawings[static_cast<std::size_t>(drawing)].parts;
+    return !parts.empty() && parts.back().text >= 0;
 }
 
 bool PdfPageComposer::ensureQtPart(int drawing) {
@@ -520,6 +572,8 @@ bool PdfPageComposer::assemble(QByteArray& pdf) {
     std::vector<QPDFObjectHandle> images;
     images.reserve(m_images.size());
     for (const QImage& image : m_images) images.push_back(rgbImage(doc, image));
+    m_text->writeFonts(doc);
+    std::vector<QPDFObjectHandle> texts;  // by piece, made when first placed
 
     for (const Page& page : m_pages) {
         const double pageHeight = page.heightMm * kPointsPerMm;
@@ -542,6 +596,21 @@ bool PdfPageComposer::assemble(QByteArray& pdf) {
                     xobjects.replaceKey(name, forms[k]);
                     content += "q 1 0 0 1 " + number(x) + " " + number(top - formHeights[k]) +
                                " cm " + name + " Do Q\n";
+                } else if (part.text >= 0) {
+                    const auto k = static_cast<std::size_t>(part.text);
+                    if (texts.size() <= k) texts.resize(k + 1, QPDFObjectHandle::newNull());
+                    // Sized as Qt's page of the drawing would be: whole points.
+                    const double w = std::max(1.0, std::ceil(drawing.widthMm * kPointsPerMm));
+                    const double h = std::max(1.0, std::ceil(drawing.heightMm * kPointsPerMm));
+                    if (texts[k].isNull())
+                        texts[k] = doc.makeIndirectObject(m_text->form(doc, part.text, w, h));
+                    // Numbered on after Qt's pages: every form of a drawing is a /D.
+                    const std::string name =
+                        "/D" +
+                        std::to_string(m_qtPages.size() + static_cast<std::size_t>(part.text));
+                    xobjects.replaceKey(name, texts[k]);
+                    content += "q 1 0 0 1 " + number(x) + " " + number(top - h) + " cm " + name +
+                               " Do Q\n";
                 } else if (part.bitmap >= 0) {
                     const Bitmap& b = m_bitmaps[static_cast<std::size_t>(part.bitmap)];
                     const std::string name = "/P" + std::to_string(b.image);

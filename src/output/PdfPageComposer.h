@@ -13,16 +13,18 @@
 #include <optional>
 #include <vector>
 
+class PdfGlyphText;
 class QBuffer;
 class QPdfWriter;
 class QtSurface;
 class ScaledSurface;
 
 // Composes a PDF document. Qt draws each drawing (a card, a page's marks) once, on a page of
-// its own sized to it, so Qt keeps its font subsets and the text stays extractable; finish()
-// then turns each of those pages into a form object and builds the document's real pages from
-// placements of them: a transform, a clip to the drawing's size and the object, as often as it
-// is placed. Pages are exactly their paper's size (A4 is 595.276 x 841.890 points), with that
+// its own sized to it; the text Qt's surface hands over is set by the composer itself
+// (PdfGlyphText, in font subsets of its own, still text a reader extracts), in pieces between
+// Qt's pages where what Qt draws comes after it; finish() then turns each page and piece into
+// a form object and builds the document's real pages from placements of them: a transform, a
+// clip to the drawing's size and the objects in the order drawn, as often as it is placed. Pages are exactly their paper's size (A4 is 595.276 x 841.890 points), with that
 // paper as their TrimBox, and every embedded font subset is named with its six-letter tag.
 //
 // The printer's scale correction (scaleX, scaleY about originX, originY mm of the page) is
@@ -57,15 +59,18 @@ public:
     int qtPageCount() const { return static_cast<int>(m_qtPages.size()); }
 
     class Surface;
+    class TextSink;
 
 private:
     friend class Surface;
+    friend class TextSink;
     // A part of a drawing, in the order drawn: a page of Qt's document, a grid of modules
-    // held as an image mask, or an opaque bitmap picture.
+    // held as an image mask, an opaque bitmap picture, or text the composer writes itself.
     struct Part {
         int qtPage = -1;
         int mask = -1;
         int bitmap = -1;
+        int text = -1;  // a piece of m_text
     };
     // An opaque bitmap picture, written as an RGB image of its own: Qt's writer would first ask
     // every image plugin whether it can write JPEG, which loads them all.
@@ -107,6 +112,8 @@ private:
     bool ensureQtPart(int drawing);
     // Whether drawing `drawing` draws on the page Qt draws on now.
     bool drawsOnQt(int drawing) const;
+    // Whether the last part of drawing `drawing` is text the composer writes.
+    bool endsInText(int drawing) const;
     void addMask(int drawing, Mask mask);
     void addBitmap(int drawing, const QImage& image, Bitmap bitmap);
     int newQtPage(double widthMm, double heightMm);
@@ -123,7 +130,11 @@ private:
     std::unique_ptr<ScaledSurface> m_pageScaled;
     std::unique_ptr<Surface> m_cardSurface;
     std::unique_ptr<Surface> m_pageSurface;
-    std::vector<double> m_qtPages;  // by page of Qt's document: its height in mm as asked
+    std::unique_ptr<PdfGlyphText> m_text;
+    std::unique_ptr<TextSink> m_textSink;
+    Surface* m_textSurface = nullptr;  // the surface whose text call the Qt surface draws
+    bool m_linesToText = false;        // a line now drawn goes to the composer's text
+    std::vector<double> m_qtPages;     // by page of Qt's document: its height in mm as asked
     std::vector<Drawing> m_drawings;
     std::vector<Mask> m_masks;
     std::vector<Bitmap> m_bitmaps;
