@@ -675,7 +675,9 @@ void QtSurface::drawPrepared(double x, double y, PreparedCharacters& prepared,
 }
 
 bool QtSurface::originsReachingClip(const TextSetup& t, double& from, double& to) const {
-    // Only on a bitmap: a PDF page or a printer keeps every glyph of the line as it was drawn.
+    // Only on a bitmap: a PDF page or a printer keeps every glyph of the line as it was drawn,
+    // and glyphs handed to a sink are all handed on.
+    if (t.toSink || !m_painter) return false;
     const QPaintEngine* engine = m_painter->paintEngine();
     if (!engine || engine->type() != QPaintEngine::Raster || !m_painter->hasClipping())
         return false;
