@@ -78,12 +78,6 @@ std::string subsetTag(QPDFObjGen font, int serial) {
     return tag;
 }
 
-std::string tagged(const std::string& tag, QPDFObjectHandle name) {
-    std::string base = name.isName() ? name.getName() : std::string("/Font");
-    base.erase(0, 1);
-    return "/" + tag + "+" + base;
-}
-
 bool hasTag(QPDFObjectHandle name) {
     if (!name.isName()) return false;
     const std::string n = name.getName();  // "/ABCDEF+Name"
@@ -91,6 +85,14 @@ bool hasTag(QPDFObjectHandle name) {
     for (std::size_t k = 1; k <= 6; ++k)
         if (n[k] < 'A' || n[k] > 'Z') return false;
     return true;
+}
+
+// "/TAG+Name" for `name`, in place of any tag it has (Qt names some descriptors with a tag of
+// its own), so that a font is never named with two.
+std::string tagged(const std::string& tag, QPDFObjectHandle name) {
+    std::string base = name.isName() ? name.getName() : std::string("/Font");
+    base.erase(0, hasTag(name) ? 8 : 1);
+    return "/" + tag + "+" + base;
 }
 
 // Names every embedded subset "ABCDEF+Name", in the font, its descendant and the descriptor.

@@ -305,8 +305,11 @@ TEST_F(ComposedPdf, PicturesGiveTheInkOfTheCellByCellPage) {
 }
 
 // The paper to the thousandth of a point as MediaBox and TrimBox, every embedded font a
-// subset named with its six-letter tag, and a file qpdf finds nothing wrong with.
+// subset named with its six-letter tag (one), and a file qpdf finds nothing wrong with.
 TEST_F(ComposedPdf, ExactBoxesTaggedSubsetsAndACleanFile) {
+    // A column, which Qt sets in a subset of its own beside the composer's.
+    AddTestItem(doc, KindVertical, 80, 3, QStringLiteral("縦書き"));
+    LayoutItems(doc, *layout, measuring, prompter);
     const QString pdf = composedSheet(3, {});
     int status = -1;
     const QString check = run(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf}, &status);
@@ -334,6 +337,15 @@ TEST_F(ComposedPdf, ExactBoxesTaggedSubsetsAndACleanFile) {
     const QRegularExpression tagged(QStringLiteral(R"(^[A-Z]{6}\+\S+\s.*\byes\s+yes\s+yes\b)"));
     for (const QString& font : fonts)
         EXPECT_TRUE(tagged.match(font).hasMatch()) << font.toStdString();
+    // One tag to a name, in the descriptors too.
+    const QRegularExpression name(QStringLiteral(R"(/(?:FontName|BaseFont)\s*/(\S+))"));
+    const QRegularExpression once(QStringLiteral(R"(^[A-Z]{6}\+[^+]+$)"));
+    int names = 0;
+    for (auto it = name.globalMatch(text); it.hasNext(); ++names) {
+        const QString n = it.next().captured(1);
+        EXPECT_TRUE(once.match(n).hasMatch()) << n.toStdString();
+    }
+    EXPECT_GT(names, 0);
 }
 
 // A QR code of the composed page read back from a 600 dpi render, in every cell.
