@@ -4,6 +4,7 @@
 #include "drawing/GlyphSink.h"
 #include "drawing/QtSurface.h"
 #include "output/PdfGlyphText.h"
+#include "output/QpdfCrypto.h"
 #include "output/ScaledSurface.h"
 #include "pictures/Picture.h"
 
@@ -545,6 +546,7 @@ std::string colorOperator(std::uint32_t bgr) {
 }  // namespace
 
 bool PdfPageComposer::assemble(QByteArray& pdf) {
+    UseProgramCryptoInQpdf();
     QPDF doc;
     doc.setSuppressWarnings(true);
     QPDFPageDocumentHelper pages(doc);

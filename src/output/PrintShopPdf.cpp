@@ -9,6 +9,7 @@
 #include "output/GhostscriptLibrary.h"
 #include "output/ItemBox.h"
 #include "output/MergedCard.h"
+#include "output/QpdfCrypto.h"
 #include "pictures/PictureFinder.h"
 #include "system/OutputFile.h"
 
@@ -285,6 +286,7 @@ void setBoxes(QPDFPageObjectHelper& pdfPage, const PrintShopPage& page) {
 // moved down onto the exact page, black is made pure K, and the boxes are set.
 bool prepareForConversion(const QString& in, const QString& out, const PrintShopPage& page,
                           QString& error) {
+    UseProgramCryptoInQpdf();
     try {
         QPDF pdf;
         pdf.processFile(in.toLocal8Bit().constData());
@@ -425,6 +427,7 @@ bool convertToPdfx(const GhostscriptFunctions& gs, const QString& in, const QStr
 // written to `path` only when it is whole.
 bool finish(const QString& in, const QString& path, const PrintShopPage& page, QString& error) {
     std::shared_ptr<Buffer> bytes;
+    UseProgramCryptoInQpdf();
     try {
         QPDF pdf;
         pdf.processFile(in.toLocal8Bit().constData());
