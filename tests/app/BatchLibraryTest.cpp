@@ -10,7 +10,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -157,6 +159,43 @@ TEST(BatchTool, APrintWithoutThePrintingPluginSaysSoAndAPdfNeedsNoPlugin) {
     }
 }
 
+// A PDF file needs no GnuTLS (an empty file of its name comes first on LD_LIBRARY_PATH, where
+// the loader would fail to open it): its /ID is two equal parts made of the time it was written,
+// so two files written a second apart have different ones.
+TEST(BatchTool, APdfIsWrittenWithoutGnuTLSAndItsIdChangesWithTheTime) {
+    QTemporaryDir dir;
+    CardDocument doc;
+    doc.ResetAllItems();
+    doc.AppendItem();
+    doc.ItemTable[1].X = Cell::integer(10);
+    doc.ItemTable[1].Y = Cell::integer(20);
+    doc.ItemTable[1].Text = QStringLiteral("山田");
+    const QString card = dir.filePath(QStringLiteral("card.tvr"));
+    ASSERT_NO_FATAL_FAILURE(WriteTestFile(card, CardFileBytes(doc)));
+    QTemporaryDir libraries;
+    ASSERT_NO_FATAL_FAILURE(WriteTestFile(libraries.filePath(QStringLiteral("libgnutls.so.30"))));
+
+    QStringList ids;
+    for (const char* name : {"first.pdf", "second.pdf"}) {
+        SCOPED_TRACE(name);
+        if (!ids.isEmpty()) QThread::msleep(1100);
+        const QString pdf = dir.filePath(QString::fromUtf8(name));
+        const ToolResult r = runWithLibraries(libraries.path(), {"--pdf", pdf, card});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        QProcess qpdf;
+        qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--show-object=trailer"), pdf});
+        ASSERT_TRUE(qpdf.waitForFinished(60000));
+        const QString trailer = QString::fromUtf8(qpdf.readAllStandardOutput());
+        const QRegularExpressionMatch id =
+            QRegularExpression(QStringLiteral("/ID \\[ <([0-9a-f]{32})> <([0-9a-f]{32})> \\]"))
+                .match(trailer);
+        ASSERT_TRUE(id.hasMatch()) << trailer.toStdString();
+        EXPECT_EQ(id.captured(1), id.captured(2));
+        ids << id.captured(1);
+    }
+    EXPECT_NE(ids[0], ids[1]);
+}
+
 // The tool links none of the libraries it opens when a feature first needs them, nor Qt's print
 // support and the QtWidgets it brings, which only its plugin for system printers links.
 TEST(BatchTool, LinksNoneOfTheLibrariesItOpensOnFirstUse) {
@@ -166,7 +205,7 @@ TEST(BatchTool, LinksNoneOfTheLibrariesItOpensOnFirstUse) {
     ASSERT_EQ(ldd.exitCode(), 0);
     const QString linked = QString::fromUtf8(ldd.readAllStandardOutput());
     ASSERT_TRUE(linked.contains(QStringLiteral("libQt6Gui.so"))) << linked.toStdString();
-    for (const char* library :
-         {"libQt6PrintSupport", "libQt6Widgets", "libcups.so", "libgs.so", "libzip.so"})
+    for (const char* library : {"libQt6PrintSupport", "libQt6Widgets", "libcups.so", "libgs.so",
+                                "libzip.so", "libgnutls.so"})
         EXPECT_FALSE(linked.contains(QString::fromUtf8(library))) << library;
 }
