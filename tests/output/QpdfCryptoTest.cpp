@@ -67,3 +67,28 @@ TEST(QpdfCrypto, IsQpdfsDefaultAndGivesTheKnownDigests) {
     EXPECT_NE(hex(a, sizeof a), hex(b, sizeof b));
     EXPECT_NE(hex(a + 32, 5), "0000000000");
 }
+
+// RC4 and AES, which only encrypted files need, are GnuTLS's, opened for them.
+TEST(QpdfCrypto, HandsItsCiphersOnToGnuTLS) {
+    UseProgramCryptoInQpdf();
+    const auto crypto = QPDFCryptoProvider::getImpl();
+
+    const std::string key = "Key", plain = "Plaintext";
+    unsigned char rc4[9];
+    crypto->RC4_init(reinterpret_cast<const unsigned char*>(key.data()),
+                     static_cast<int>(key.size()));
+    crypto->RC4_process(reinterpret_cast<const unsigned char*>(plain.data()), plain.size(), rc4);
+    crypto->RC4_finalize();
+    EXPECT_EQ(hex(rc4, sizeof rc4), "bbf316e8d940af0ad3");
+
+    // One block with a zero initial vector: the known AES-128 block.
+    unsigned char aesKey[16], block[16], out[16], iv[16] = {};
+    for (int i = 0; i < 16; ++i) {
+        aesKey[i] = static_cast<unsigned char>(i);
+        block[i] = static_cast<unsigned char>(i * 0x11);
+    }
+    crypto->rijndael_init(true, aesKey, sizeof aesKey, true, iv);
+    crypto->rijndael_process(block, out);
+    crypto->rijndael_finalize();
+    EXPECT_EQ(hex(out, sizeof out), "69c4e0d86a7b0430d8cdb78070b4c55a");
+}
