@@ -17,6 +17,7 @@
 #include "files/FileDialogState.h"
 #include "files/UserSheetFile.h"
 #include "output/CardSize.h"
+#include "output/CodeLibraries.h"
 #include "output/PictureReports.h"
 #include "output/Preview.h"
 #include "output/ProgramStartup.h"
@@ -34,6 +35,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -113,7 +115,22 @@ bool mayPrintWhatItCan(const CardDocument& doc, bool force) {
                                  QString::number(item.characters),
                                  QString::number(CharLayout::kMaxCharacters)));
     }
-    if (items.empty() || force) return true;
+    // A code whose library cannot be opened is left out like one that cannot be encoded.
+    bool unmade = false;
+    const int count = std::clamp<int>(doc.ItemCount, 0, CardDocument::kLastSlot);
+    for (int slot = 1; slot <= count; ++slot) {
+        const CardItem& item = doc.ItemTable[static_cast<std::size_t>(slot)];
+        const QString fault = CodeLibraryFault(item);
+        if (fault.isEmpty()) continue;
+        say(stderr,
+            QStringLiteral("tavrin-print: item %1: the %2 \"%3\" cannot be made (%4); it "
+                           "is not printed\n")
+                .arg(QString::number(slot),
+                     item.isQRCode() ? QStringLiteral("QR code") : QStringLiteral("barcode"),
+                     opening(item.Text), fault));
+        unmade = true;
+    }
+    if ((items.empty() && !unmade) || force) return true;
     say(stderr, QStringLiteral("tavrin-print: nothing printed (--force prints the rest of the "
                                "card)\n"));
     return false;

@@ -1,5 +1,7 @@
 #include "output/BarcodeDrawing.h"
 
+#include "output/ZintLibrary.h"
+
 #include "document/BarcodeText.h"
 #include "document/CardItem.h"
 #include "document/MergeFields.h"
@@ -35,18 +37,21 @@ constexpr double kPointsPerMm = 72.0 / 25.4;
 
 using Symbol = std::unique_ptr<zint_symbol, decltype(&ZBarcode_Delete)>;
 
-// The dark modules of the one row `content` encodes to, or none when zint refuses it.
+// The dark modules of the one row `content` encodes to, or none when zint refuses it or cannot
+// be opened.
 std::vector<bool> encodeRow(const CardItem& item, const QString& content) {
     std::vector<bool> row;
-    const Symbol symbol(ZBarcode_Create(), &ZBarcode_Delete);
+    const ZintFunctions* zint = ZintLibrary().get();
+    if (!zint) return row;
+    const Symbol symbol(zint->ZBarcode_Create(), zint->ZBarcode_Delete);
     if (!symbol) return row;
     // 12 digits go in: zint adds the check digit, which BarcodeContent has already checked.
     symbol->symbology = item.isJANCode() ? BARCODE_EANX : BARCODE_CODE128;
     symbol->show_hrt = 0;
     const QByteArray bytes = (item.isJANCode() ? content.left(12) : content).toLatin1();
-    const int result =
-        ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(bytes.constData()),
-                        static_cast<int>(bytes.size()));
+    const int result = zint->ZBarcode_Encode(
+        symbol.get(), reinterpret_cast<const unsigned char*>(bytes.constData()),
+        static_cast<int>(bytes.size()));
     if (result >= ZINT_ERROR || symbol->rows < 1) return row;
     row.resize(static_cast<std::size_t>(symbol->width));
     for (int col = 0; col < symbol->width; ++col)

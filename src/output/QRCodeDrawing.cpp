@@ -1,5 +1,6 @@
 #include "output/QRCodeDrawing.h"
 
+#include "output/QRCodeLibrary.h"
 #include "output/QRCodeMasks.h"
 
 #include "document/CardItem.h"
@@ -25,19 +26,21 @@ bool isAscii(const QByteArray& bytes) {
 }
 
 // `content` in UTF-8 bytes, error correction M, the smallest version that holds it; null when
-// it is empty or too long for the largest version.
+// it is empty, too long for the largest version, or libqrencode cannot be opened.
 Code encode(const QString& content) {
-    Code none(nullptr, &QRcode_free);
+    Code none(nullptr, nullptr);
     const QByteArray bytes = content.toUtf8();
     if (bytes.isEmpty()) return none;
-    const std::unique_ptr<QRinput, decltype(&QRinput_free)> input(QRinput_new2(0, QR_ECLEVEL_M),
-                                                                  &QRinput_free);
+    const QRencodeFunctions* qr = QRencodeLibrary().get();
+    if (!qr) return none;
+    const std::unique_ptr<QRinput, decltype(&QRinput_free)> input(qr->QRinput_new2(0, QR_ECLEVEL_M),
+                                                                  qr->QRinput_free);
     if (!input) return none;
     // Bytes beyond ASCII are declared UTF-8 (ECI 26): without it a reader guesses the character
     // set, and a short Japanese text in UTF-8 is read as Shift_JIS. Plain ASCII needs nothing.
-    if (!isAscii(bytes) && QRinput_appendECIheader(input.get(), kUtf8Eci) != 0) return none;
-    if (QRinput_append(input.get(), QR_MODE_8, static_cast<int>(bytes.size()),
-                       reinterpret_cast<const unsigned char*>(bytes.constData())) != 0)
+    if (!isAscii(bytes) && qr->QRinput_appendECIheader(input.get(), kUtf8Eci) != 0) return none;
+    if (qr->QRinput_append(input.get(), QR_MODE_8, static_cast<int>(bytes.size()),
+                           reinterpret_cast<const unsigned char*>(bytes.constData())) != 0)
         return none;
     return EncodeQRSymbol(input.get());
 }

@@ -1,6 +1,6 @@
 #include "output/QRCodeMasks.h"
 
-#include <dlfcn.h>
+#include "output/QRCodeLibrary.h"
 
 #include <algorithm>
 #include <array>
@@ -322,29 +322,26 @@ int bestMask(int width, QRecLevel level, const std::vector<Line>& plainRows,
     return best;
 }
 
-using EncodeMask = QRcode* (*)(QRinput*, int);
-
-// libqrencode's own entry point for a symbol with a given mask, where the library exports it.
-EncodeMask fixedMaskEncoder() {
-    static const EncodeMask encoder =
-        reinterpret_cast<EncodeMask>(dlsym(RTLD_DEFAULT, "QRcode_encodeMask"));
-    return encoder;
-}
-
 }  // namespace
 
-bool QRSymbolMaskChosenHere() { return fixedMaskEncoder() != nullptr; }
+bool QRSymbolMaskChosenHere() {
+    const QRencodeFunctions* qr = QRencodeLibrary().get();
+    return qr && qr->QRcode_encodeMask;
+}
 
 QRCodeSymbol EncodeQRSymbolByLibrary(QRinput* input) {
-    return QRCodeSymbol(input ? QRcode_encodeInput(input) : nullptr, &QRcode_free);
+    const QRencodeFunctions* qr = QRencodeLibrary().get();
+    if (!qr || !input) return QRCodeSymbol(nullptr, nullptr);
+    return QRCodeSymbol(qr->QRcode_encodeInput(input), qr->QRcode_free);
 }
 
 QRCodeSymbol EncodeQRSymbol(QRinput* input) {
-    const EncodeMask encodeMask = fixedMaskEncoder();
-    if (!input || !encodeMask) return EncodeQRSymbolByLibrary(input);
-    QRCodeSymbol symbol(encodeMask(input, 0), &QRcode_free);
+    const QRencodeFunctions* qr = QRencodeLibrary().get();
+    // libqrencode's own entry point for a symbol with a given mask, where the library exports it.
+    if (!input || !qr || !qr->QRcode_encodeMask) return EncodeQRSymbolByLibrary(input);
+    QRCodeSymbol symbol(qr->QRcode_encodeMask(input, 0), qr->QRcode_free);
     if (!symbol || symbol->width <= 0 || symbol->width > 177) return EncodeQRSymbolByLibrary(input);
-    const QRecLevel level = QRinput_getErrorCorrectionLevel(input);
+    const QRecLevel level = qr->QRinput_getErrorCorrectionLevel(input);
     const int width = symbol->width;
     unsigned char* data = symbol->data;
 

@@ -13,3 +13,7 @@ void* LoadedLibrary::address(const char* name) {
     if (!found) m_lacksFunction = true;
     return found;
 }
+
+void* LoadedLibrary::optionalAddress(const char* name) {
+    return m_handle ? dlsym(m_handle, name) : nullptr;
+}

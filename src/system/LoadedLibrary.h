@@ -22,12 +22,19 @@ public:
     void find(Function*& function, const char* name) {
         function = reinterpret_cast<Function*>(address(name));
     }
+    // Sets `function` to the library's function `name` where it has one, null otherwise; a
+    // function the library may lack, which leaves complete() as it was.
+    template <typename Function>
+    void findOptional(Function*& function, const char* name) {
+        function = reinterpret_cast<Function*>(optionalAddress(name));
+    }
 
     // True when the library was opened and every function asked for was found.
     bool complete() const { return m_handle && !m_lacksFunction; }
 
 private:
     void* address(const char* name);
+    void* optionalAddress(const char* name);
 
     void* m_handle = nullptr;
     bool m_lacksFunction = false;

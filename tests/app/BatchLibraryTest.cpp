@@ -3,6 +3,7 @@
 // before the system's folders; and when its own plugin for system printers is missing.
 #include "document/CardDocument.h"
 #include "files/CardFileFormat.h"
+#include "support/PdfPages.h"
 #include "support/TestFiles.h"
 #include "support/WorkbookFixtures.h"
 
@@ -116,6 +117,53 @@ TEST(BatchTool, AFeatureWhoseLibraryCannotBeLoadedSaysSoAndWritesNothing) {
     }
 }
 
+// Without the libraries that encode them, a QR code and a barcode are named like codes that
+// cannot be made and nothing is printed; --force prints the rest of the card.
+TEST(BatchTool, ACodeWhoseLibraryCannotBeLoadedIsNamedAndLeftOut) {
+    QTemporaryDir dir;
+    CardDocument doc;
+    doc.ResetAllItems();
+    doc.AppendItem();
+    doc.ItemTable[1].X = Cell::integer(10);
+    doc.ItemTable[1].Y = Cell::integer(20);
+    doc.ItemTable[1].Text = QStringLiteral("山田");
+    doc.AppendItem();
+    doc.ItemTable[2].Kind = Cell::integer(KindQRCode);
+    doc.ItemTable[2].X = Cell::integer(60);
+    doc.ItemTable[2].Text = QStringLiteral("https://example.jp/");
+    doc.AppendItem();
+    doc.ItemTable[3].Kind = Cell::integer(KindCode128);
+    doc.ItemTable[3].Y = Cell::integer(35);
+    doc.ItemTable[3].Text = QStringLiteral("No.0042");
+    const QString card = dir.filePath(QStringLiteral("card.tvr"));
+    ASSERT_NO_FATAL_FAILURE(WriteTestFile(card, CardFileBytes(doc)));
+    QTemporaryDir libraries;
+    for (const char* file : {"libqrencode.so.4", "libzint.so.2.11"})
+        ASSERT_NO_FATAL_FAILURE(WriteTestFile(libraries.filePath(QString::fromUtf8(file))));
+
+    const QString named = QStringLiteral(
+        "tavrin-print: item 2: the QR code \"https://example.jp/\" cannot be made (libqrencode "
+        "(libqrencode.so.4) cannot be loaded); it is not printed\n"
+        "tavrin-print: item 3: the barcode \"No.0042\" cannot be made (libzint (libzint.so.2.11) "
+        "cannot be loaded); it is not printed\n");
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    ToolResult r = runWithLibraries(libraries.path(), {"--pdf", pdf, card});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err.toStdString(),
+              (named + "tavrin-print: nothing printed (--force prints the rest of the card)\n")
+                  .toStdString());
+    EXPECT_FALSE(QFile::exists(pdf));
+
+    r = runWithLibraries(libraries.path(), {"--force", "--pdf", pdf, card});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err.toStdString(), named.toStdString());
+    QString text;
+    for (const PdfCharacter& c : PdfPages::read(pdf).characters) text += c.text;
+    // The name on every card of the sheet, and no barcode's digits under bars that are not drawn.
+    EXPECT_TRUE(text.startsWith(QStringLiteral("山田"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("0042"))) << text.toStdString();
+}
+
 // The tool's plugin for system printers, copied beside a copy of the tool or left out: without
 // it (or with a file that is not it) a print to a printer says so and stops with status 1, and a
 // PDF file is made all the same, since it does not need the plugin.
@@ -206,6 +254,7 @@ TEST(BatchTool, LinksNoneOfTheLibrariesItOpensOnFirstUse) {
     const QString linked = QString::fromUtf8(ldd.readAllStandardOutput());
     ASSERT_TRUE(linked.contains(QStringLiteral("libQt6Gui.so"))) << linked.toStdString();
     for (const char* library : {"libQt6PrintSupport", "libQt6Widgets", "libcups.so", "libgs.so",
-                                "libzip.so", "libgnutls.so"})
+                                "libzip.so", "libgnutls.so", "libzint.so", "libqrencode.so",
+                                "libuemf.so"})
         EXPECT_FALSE(linked.contains(QString::fromUtf8(library))) << library;
 }

@@ -3,6 +3,7 @@
 #include "pictures/metafile/MetafileBytes.h"
 #include "pictures/metafile/MetafileCanvas.h"
 #include "pictures/metafile/MetafileLimits.h"
+#include "pictures/metafile/UemfLibrary.h"
 #include "text/Cp932Codec.h"
 
 #include <QElapsedTimer>
@@ -487,6 +488,12 @@ std::optional<MetafileHeader> EmfPlayer::readHeader(QByteArrayView file, QString
 
 bool EmfPlayer::play(QByteArrayView file, const MetafileHeader& header, MetafileCanvas& canvas,
                      QString& error) {
+    const UemfFunctions* uemf = UemfLibrary().get();
+    if (!uemf) {
+        error = QStringLiteral("libUEMF (%1) cannot be loaded")
+                    .arg(QString::fromUtf8(UemfLibrary().fileName()));
+        return false;
+    }
     QElapsedTimer clock;
     clock.start();
     int count = 1;
@@ -511,7 +518,7 @@ bool EmfPlayer::play(QByteArrayView file, const MetafileHeader& header, Metafile
         // libUEMF's checks of each record's own counts and offsets, beside ours, for the records
         // that are drawn (the rest are skipped unread).
         const Handler handler = handlerOf(type);
-        if (handler && !U_emf_record_safe(bytes.data())) {
+        if (handler && !uemf->U_emf_record_safe(bytes.data())) {
             error = QStringLiteral("record %1 (type %2) is damaged").arg(count).arg(type);
             return false;
         }
