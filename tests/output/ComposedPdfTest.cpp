@@ -12,6 +12,7 @@
 #include "output/SheetPrinting.h"
 #include "pictures/PictureFinder.h"
 #include "printing/QtPrinter.h"
+#include "support/CellByCellPdf.h"
 #include "support/PdfPages.h"
 #include "support/QRCodeReader.h"
 #include "support/ScriptedPrompter.h"
@@ -30,24 +31,6 @@
 #include <memory>
 
 namespace {
-
-// A PDF file drawn cell by cell on Qt's PDF writer: how every PDF was made before pages were
-// composed.
-class CellByCellPdf : public Printer {
-public:
-    explicit CellByCellPdf(const QString& pdf) : m_printer(QtPrinter::Destination::PdfFile, pdf) {}
-    void setPaperSize(int widthMm, int heightMm) override {
-        m_printer.setPaperSize(widthMm, heightMm);
-    }
-    bool beginDocument() override { return m_printer.beginDocument(); }
-    DrawingSurface& page() override { return m_printer.page(); }
-    bool newPage() override { return m_printer.newPage(); }
-    bool endDocument() override { return m_printer.endDocument(); }
-    QString errorText() const override { return m_printer.errorText(); }
-
-private:
-    QtPrinter m_printer;
-};
 
 QString run(const QString& program, const QStringList& args, int* exitCode = nullptr) {
     QProcess p;

@@ -9,6 +9,7 @@
 #include "output/SheetPrinting.h"
 #include "pictures/PictureFinder.h"
 #include "printing/QtPrinter.h"
+#include "support/CellByCellPdf.h"
 #include "support/PdfPages.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestCards.h"
@@ -23,23 +24,6 @@
 #include <memory>
 
 namespace {
-
-// Qt's PDF writer drawing every cell in place: the pages as they were before composing.
-class CellByCell : public Printer {
-public:
-    explicit CellByCell(const QString& pdf) : m_printer(QtPrinter::Destination::PdfFile, pdf) {}
-    void setPaperSize(int widthMm, int heightMm) override {
-        m_printer.setPaperSize(widthMm, heightMm);
-    }
-    bool beginDocument() override { return m_printer.beginDocument(); }
-    DrawingSurface& page() override { return m_printer.page(); }
-    bool newPage() override { return m_printer.newPage(); }
-    bool endDocument() override { return m_printer.endDocument(); }
-    QString errorText() const override { return m_printer.errorText(); }
-
-private:
-    QtPrinter m_printer;
-};
 
 // The largest difference of any colour channel between `window` (mm from the paper's corner)
 // of page 1 of `a` and of `b` at `dpi`, averaged over squares of a millimetre; -1 when a page
@@ -98,7 +82,7 @@ protected:
         composed = dir.filePath(QStringLiteral("composed.pdf"));
         drawn = dir.filePath(QStringLiteral("drawn.pdf"));
         QtPrinter printer(QtPrinter::Destination::PdfFile, composed);
-        CellByCell old(drawn);
+        CellByCellPdf old(drawn);
         return PrintCardSheet(doc, *layout, SheetLayoutOf(3), offset, printer, prompter,
                               PictureFinder()) &&
                PrintCardSheet(doc, *layout, SheetLayoutOf(3), offset, old, prompter,
