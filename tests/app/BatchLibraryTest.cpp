@@ -44,6 +44,17 @@ QByteArray readAll(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// A card of one line of text, 山田 at (10, 20) mm.
+CardDocument OneLineCard() {
+    CardDocument doc;
+    doc.ResetAllItems();
+    doc.AppendItem();
+    doc.ItemTable[1].X = Cell::integer(10);
+    doc.ItemTable[1].Y = Cell::integer(20);
+    doc.ItemTable[1].Text = QStringLiteral("山田");
+    return doc;
+}
+
 }  // namespace
 
 // Each feature says which library it could not load, stops with status 1 and leaves the file it
@@ -169,14 +180,8 @@ TEST(BatchTool, ACodeWhoseLibraryCannotBeLoadedIsNamedAndLeftOut) {
 // PDF file is made all the same, since it does not need the plugin.
 TEST(BatchTool, APrintWithoutThePrintingPluginSaysSoAndAPdfNeedsNoPlugin) {
     QTemporaryDir dir;
-    CardDocument doc;
-    doc.ResetAllItems();
-    doc.AppendItem();
-    doc.ItemTable[1].X = Cell::integer(10);
-    doc.ItemTable[1].Y = Cell::integer(20);
-    doc.ItemTable[1].Text = QStringLiteral("山田");
     const QString card = dir.filePath(QStringLiteral("card.tvr"));
-    ASSERT_NO_FATAL_FAILURE(WriteTestFile(card, CardFileBytes(doc)));
+    ASSERT_NO_FATAL_FAILURE(WriteTestFile(card, CardFileBytes(OneLineCard())));
 
     enum class Plugin { Absent, Empty, OtherLibrary };
     const std::pair<Plugin, const char*> cases[] = {
@@ -212,14 +217,8 @@ TEST(BatchTool, APrintWithoutThePrintingPluginSaysSoAndAPdfNeedsNoPlugin) {
 // so two files written a second apart have different ones.
 TEST(BatchTool, APdfIsWrittenWithoutGnuTLSAndItsIdChangesWithTheTime) {
     QTemporaryDir dir;
-    CardDocument doc;
-    doc.ResetAllItems();
-    doc.AppendItem();
-    doc.ItemTable[1].X = Cell::integer(10);
-    doc.ItemTable[1].Y = Cell::integer(20);
-    doc.ItemTable[1].Text = QStringLiteral("山田");
     const QString card = dir.filePath(QStringLiteral("card.tvr"));
-    ASSERT_NO_FATAL_FAILURE(WriteTestFile(card, CardFileBytes(doc)));
+    ASSERT_NO_FATAL_FAILURE(WriteTestFile(card, CardFileBytes(OneLineCard())));
     QTemporaryDir libraries;
     ASSERT_NO_FATAL_FAILURE(WriteTestFile(libraries.filePath(QStringLiteral("libgnutls.so.30"))));
 
@@ -253,8 +252,8 @@ TEST(BatchTool, LinksNoneOfTheLibrariesItOpensOnFirstUse) {
     ASSERT_EQ(ldd.exitCode(), 0);
     const QString linked = QString::fromUtf8(ldd.readAllStandardOutput());
     ASSERT_TRUE(linked.contains(QStringLiteral("libQt6Gui.so"))) << linked.toStdString();
-    for (const char* library : {"libQt6PrintSupport", "libQt6Widgets", "libcups.so", "libgs.so",
-                                "libzip.so", "libgnutls.so", "libzint.so", "libqrencode.so",
-                                "libuemf.so"})
+    for (const char* library :
+         {"libQt6PrintSupport", "libQt6Widgets", "libcups.so", "libgs.so", "libzip.so",
+          "libgnutls.so", "libzint.so", "libqrencode.so", "libuemf.so"})
         EXPECT_FALSE(linked.contains(QString::fromUtf8(library))) << library;
 }
