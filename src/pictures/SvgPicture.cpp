@@ -1,6 +1,7 @@
 #include "pictures/SvgPicture.h"
 
 #include "pictures/PictureBudget.h"
+#include "pictures/SvgSupport.h"
 #include "system/RegularFile.h"
 
 #include <QBuffer>
@@ -10,7 +11,6 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QSvgRenderer>
 #include <QUrl>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -168,8 +168,8 @@ QByteArray withEmbeddedImages(const QByteArray& bytes, const QString& folder) {
 
 }  // namespace
 
-SvgPicture::SvgPicture(std::shared_ptr<QSvgRenderer> renderer, QSizeF naturalSize)
-    : m_renderer(std::move(renderer)), m_naturalSize(naturalSize) {}
+SvgPicture::SvgPicture(std::shared_ptr<SvgDrawing> drawing, QSizeF naturalSize)
+    : m_drawing(std::move(drawing)), m_naturalSize(naturalSize) {}
 
 SvgPicture::~SvgPicture() = default;
 
@@ -199,8 +199,13 @@ std::shared_ptr<const Picture::Content> SvgPicture::read(const QString& path, QS
         error = QStringLiteral("an SVG document of more elements than a picture may have");
         return nullptr;
     }
-    auto renderer = std::make_shared<QSvgRenderer>(bytes);
-    if (!renderer->isValid()) {
+    const SvgFunctions* svg = SvgSupport();
+    if (!svg) {
+        error = QStringLiteral("the SVG plugin (%1) cannot be loaded").arg(SvgPluginFileName());
+        return nullptr;
+    }
+    const std::shared_ptr<SvgDrawing> drawing(svg->openDrawing(bytes));
+    if (!drawing) {
         error = QStringLiteral("not a valid SVG document");
         return nullptr;
     }
@@ -210,7 +215,7 @@ std::shared_ptr<const Picture::Content> SvgPicture::read(const QString& path, QS
         if (xml.readNext() == QXmlStreamReader::StartElement) {
             const auto w = lengthInMillimetres(xml.attributes().value(QLatin1String("width")));
             const auto h = lengthInMillimetres(xml.attributes().value(QLatin1String("height")));
-            const QRectF box = renderer->viewBoxF();
+            const QRectF box = drawing->viewBox();
             const double boxW = box.width() * 25.4 / 96, boxH = box.height() * 25.4 / 96;
             if (w && h) {
                 size = QSizeF(*w, *h);
@@ -228,9 +233,9 @@ std::shared_ptr<const Picture::Content> SvgPicture::read(const QString& path, QS
         error = QStringLiteral("the SVG document states no size");
         return nullptr;
     }
-    return std::make_shared<SvgPicture>(std::move(renderer), size);
+    return std::make_shared<SvgPicture>(drawing, size);
 }
 
 void SvgPicture::paint(QPainter& painter, const QRectF& target) const {
-    m_renderer->render(&painter, target);
+    m_drawing->render(painter, target);
 }

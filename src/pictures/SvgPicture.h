@@ -7,13 +7,14 @@
 
 #include <memory>
 
-class QSvgRenderer;
+class SvgDrawing;
 
 // A vector picture in SVG. Its natural size is the width and height its root element states
-// (mm, cm, in, pt, pc, or px at 96 per inch); without them, its view box in px.
+// (mm, cm, in, pt, pc, or px at 96 per inch); without them, its view box in px. It is drawn by
+// the plugin tavrin-svg (SvgSupport); without the plugin an SVG picture cannot be read.
 class SvgPicture : public Picture::Content {
 public:
-    SvgPicture(std::shared_ptr<QSvgRenderer> renderer, QSizeF naturalSize);
+    SvgPicture(std::shared_ptr<SvgDrawing> drawing, QSizeF naturalSize);
     ~SvgPicture() override;
 
     static bool recognises(const QByteArray& head);
@@ -23,6 +24,6 @@ public:
     void paint(QPainter& painter, const QRectF& target) const override;
 
 private:
-    std::shared_ptr<QSvgRenderer> m_renderer;
+    std::shared_ptr<SvgDrawing> m_drawing;
     QSizeF m_naturalSize;
 };
