@@ -15,12 +15,14 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The cards' text is laid out in the IPA fonts, the stand-ins of the Windows fonts cards name.
-# Ghostscript's library, libcups, libzip, libzint, libqrencode, libUEMF and GnuTLS (qpdf's
-# ciphers) are opened when first used rather than linked, so dpkg-shlibdeps does not see them:
-# they are named here, with the versions it gave for the functions the programs call.
+# Ghostscript's library, libcups, libzip, libzint, libqrencode, libUEMF, GnuTLS (qpdf's
+# ciphers) and libjpeg (qpdf's JPEG pipelines) are opened when first used rather than linked,
+# so dpkg-shlibdeps does not see them: they are named here, with the versions it gave for the
+# functions the programs call. Qt SVG it finds in the window and the SVG plugin.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-mincho, fonts-ipafont-gothic, \
 libgs10 (>= 9.53.0~dfsg), libcups2 (>= 1.7.0), libzip4 (>= 1.0), libzint2.11 (>= 2.4.3), \
-libqrencode4 (>= 3.2.0), libuemf0 (>= 0.2.8+ds), libgnutls30 (>= 3.7.0)")
+libqrencode4 (>= 3.2.0), libuemf0 (>= 0.2.8+ds), libgnutls30 (>= 3.7.0), \
+libjpeg62-turbo (>= 1.3.1)")
 # The help command and the newest-version page open through xdg-open.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

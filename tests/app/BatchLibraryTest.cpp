@@ -1,9 +1,11 @@
 // tavrin-print when a library it opens on first use cannot be opened, or is not the library it
 // needs: the file of that name is put first on LD_LIBRARY_PATH, where the dynamic loader looks
-// before the system's folders; and when its own plugin for system printers is missing.
+// before the system's folders; and when its own plugins (system printers, SVG pictures) are
+// missing.
 #include "document/CardDocument.h"
 #include "files/CardFileFormat.h"
 #include "support/PdfPages.h"
+#include "support/TestCards.h"
 #include "support/TestFiles.h"
 #include "support/WorkbookFixtures.h"
 
@@ -212,6 +214,66 @@ TEST(BatchTool, APrintWithoutThePrintingPluginSaysSoAndAPdfNeedsNoPlugin) {
     }
 }
 
+// An SVG picture is drawn by the tool's plugin for SVG pictures, copied beside a copy of the
+// tool: with it the picture prints; without it (or with a file that is not it) the picture is
+// named as a picture that cannot be read, like any other, and the rest of the card prints.
+TEST(BatchTool, AnSvgPicturePrintsThroughItsPluginAndWithoutItIsNamedAndLeftOut) {
+    QTemporaryDir dir;
+    const QString svg = dir.filePath(QStringLiteral("logo.svg"));
+    ASSERT_NO_FATAL_FAILURE(
+        WriteTestFile(svg,
+                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20mm\" height=\"15mm\">"
+                      "<rect width=\"100%\" height=\"100%\" fill=\"#0000ff\"/></svg>"));
+    CardDocument doc = OneLineCard();
+    AddTestItem(doc, KindPicture, 60, 5, svg);
+    const QString card = dir.filePath(QStringLiteral("card.tvr"));
+    ASSERT_NO_FATAL_FAILURE(WriteTestFile(card, CardFileBytes(doc)));
+    // Sheet 3's first card has its top-left corner 13 mm from the paper's left, 10 mm from its
+    // top: the picture's middle stands at (83, 22.5) mm.
+    const double middleX = 13 + 60 + 10, middleY = 10 + 5 + 7.5;
+    constexpr int kDpi = 50;
+
+    enum class Plugin { Beside, Absent, Empty, OtherLibrary };
+    const std::pair<Plugin, const char*> cases[] = {{Plugin::Beside, "beside"},
+                                                    {Plugin::Absent, "absent"},
+                                                    {Plugin::Empty, "empty"},
+                                                    {Plugin::OtherLibrary, "libz"}};
+    for (const auto& [plugin, name] : cases) {
+        SCOPED_TRACE(name);
+        QTemporaryDir folder;
+        const QString tool = folder.filePath(QStringLiteral("tavrin-print"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRIN_PRINT), tool));
+        const QString file = folder.filePath(QStringLiteral("tavrin-svg.so"));
+        if (plugin == Plugin::Beside) ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRIN_SVG), file));
+        if (plugin == Plugin::Empty) ASSERT_NO_FATAL_FAILURE(WriteTestFile(file));
+        if (plugin == Plugin::OtherLibrary)
+            ASSERT_TRUE(QFile::copy(QStringLiteral("/lib/x86_64-linux-gnu/libz.so.1"), file));
+
+        const QString pdf = folder.filePath(QStringLiteral("cards.pdf"));
+        QProcess p;
+        p.start(tool, {"--sheet", "3", "--pdf", pdf, card});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        const QImage page = RenderPdfPage(pdf, kDpi, folder.filePath(QStringLiteral("page")));
+        ASSERT_FALSE(page.isNull());
+        QString text;
+        for (const PdfCharacter& c : PdfPages::read(pdf).characters) text += c.text;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("山田"))) << text.toStdString();
+        if (plugin == Plugin::Beside) {
+            EXPECT_EQ(err.toStdString(), "");
+            EXPECT_EQ(page.pixelColor(qRound(middleX / 25.4 * kDpi), qRound(middleY / 25.4 * kDpi)),
+                      QColor(Qt::blue));
+        } else {
+            EXPECT_EQ(
+                err.toStdString(),
+                ("画像ファイルが不正です。(2)\nスキップします。\n" + svg + "\n").toStdString());
+            EXPECT_FALSE(InkNear(page, middleX, middleY, kDpi, 3, true));
+        }
+    }
+}
+
 // A PDF file needs no GnuTLS (an empty file of its name comes first on LD_LIBRARY_PATH, where
 // the loader would fail to open it): its /ID is two equal parts made of the time it was written,
 // so two files written a second apart have different ones.
@@ -243,8 +305,9 @@ TEST(BatchTool, APdfIsWrittenWithoutGnuTLSAndItsIdChangesWithTheTime) {
     EXPECT_NE(ids[0], ids[1]);
 }
 
-// The tool links none of the libraries it opens when a feature first needs them, nor Qt's print
-// support and the QtWidgets it brings, which only its plugin for system printers links.
+// The tool links none of the libraries it opens when a feature first needs them (libjpeg among
+// them, which only qpdf's JPEG pipelines call), nor Qt's print support and the QtWidgets it
+// brings, nor Qt SVG: only its plugins for system printers and SVG pictures link those.
 TEST(BatchTool, LinksNoneOfTheLibrariesItOpensOnFirstUse) {
     QProcess ldd;
     ldd.start(QStringLiteral("ldd"), {QStringLiteral(TAVRIN_PRINT)});
@@ -254,6 +317,6 @@ TEST(BatchTool, LinksNoneOfTheLibrariesItOpensOnFirstUse) {
     ASSERT_TRUE(linked.contains(QStringLiteral("libQt6Gui.so"))) << linked.toStdString();
     for (const char* library :
          {"libQt6PrintSupport", "libQt6Widgets", "libcups.so", "libgs.so", "libzip.so",
-          "libgnutls.so", "libzint.so", "libqrencode.so", "libuemf.so"})
+          "libgnutls.so", "libzint.so", "libqrencode.so", "libuemf.so", "libjpeg.so", "libQt6Svg"})
         EXPECT_FALSE(linked.contains(QString::fromUtf8(library))) << library;
 }

@@ -1,8 +1,10 @@
 // The installed program: `cmake --install` into a staging folder (DESTDIR), then both programs
 // run from there, as from any prefix a user or a package puts them in.
 #include "document/CardDocument.h"
+#include "files/CardFileFormat.h"
 #include "files/SettingsFile.h"
 #include "support/PdfPages.h"
+#include "support/TestCards.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,6 +74,7 @@ TEST_F(StagedInstall, PutsEveryFileInItsPlace) {
         "bin/tavrin",
         "bin/tavrin-print",
         "lib/tavrin/plugins/tavrin-qtprint.so",
+        "lib/tavrin/plugins/tavrin-svg.so",
         "share/tavrin/tavrin1.bmp",
         "share/tavrin/help/index.html",
         "share/tavrin/help/help.css",
@@ -139,6 +142,33 @@ TEST_F(StagedInstall, TheBatchToolFindsItsPrintingPlugin) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err.toStdString(),
               "印刷できません。\nプリンター「tavrin-no-such-queue」が見つかりません。\n");
+}
+
+// The installed tool draws an SVG picture through its plugin in the private library folder.
+TEST_F(StagedInstall, TheBatchToolFindsItsSvgPlugin) {
+    const QString svg = s_root->filePath(QStringLiteral("logo.svg"));
+    QFile file(svg);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20mm\" height=\"15mm\">"
+        "<rect width=\"100%\" height=\"100%\" fill=\"#0000ff\"/></svg>");
+    file.close();
+    CardDocument doc;
+    doc.ResetAllItems();
+    AddTestItem(doc, KindPicture, 10, 5, svg);
+    const QString card = s_root->filePath(QStringLiteral("svg.tvr"));
+    QFile cardFile(card);
+    ASSERT_TRUE(cardFile.open(QIODevice::WriteOnly));
+    cardFile.write(CardFileBytes(doc));
+    cardFile.close();
+
+    const QString png = s_root->filePath(QStringLiteral("svg.png"));
+    const ProgramRun r =
+        run(QStringLiteral("tavrin-print"), {"--export", png, "--dpi", "254", card});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(QStringLiteral("画像ファイルが不正です"))) << r.err.toStdString();
+    // The picture's middle, 20 mm in and 12.5 mm down, at 10 px per mm.
+    EXPECT_EQ(QImage(png).pixelColor(200, 125), QColor(Qt::blue));
 }
 
 // The program names the folders it uses: its files beside its own executable's prefix, its

@@ -27,7 +27,8 @@ fail() { echo "FAILED: $*"; failed=1; }
 echo "== control"
 dpkg-deb --field "$deb" Package Version Section Depends Recommends
 depends=$(dpkg-deb --field "$deb" Depends)
-for needed in libqt6widgets6 libqt6printsupport6 libqt6svg6 libc6 fonts-ipafont-mincho; do
+for needed in libqt6widgets6 libqt6printsupport6 libqt6svg6 libjpeg62-turbo libc6 \
+              fonts-ipafont-mincho; do
   [[ "$depends" == *"$needed"* ]] || fail "Depends lacks $needed"
 done
 [ "$(dpkg-deb --field "$deb" Section)" = graphics ] || fail "section"
@@ -40,6 +41,7 @@ done
 echo "== contents"
 contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
 for path in ./usr/bin/tavrin ./usr/bin/tavrin-print ./usr/lib/tavrin/plugins/tavrin-qtprint.so \
+            ./usr/lib/tavrin/plugins/tavrin-svg.so \
             ./usr/share/tavrin/tavrin1.bmp \
             ./usr/share/tavrin/help/index.html ./usr/share/man/man1/tavrin-print.1.gz \
             ./usr/share/applications/jp.example.tavrin.desktop ./usr/share/doc/tavrin/copyright; do
