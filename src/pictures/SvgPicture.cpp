@@ -93,7 +93,7 @@ QString allowedImage(const QString& reference, const QString& folder) {
 }
 
 // The SVG document `bytes` of a file in `folder`, with the pictures its image elements name
-// carried inside it: the renderer then never opens a file itself (it would take a relative
+// carried inside it: Qt SVG then never opens a file itself (it would take a relative
 // name from the current folder, and would wait for ever on a FIFO). A reference that is not
 // allowed is dropped and its image is not drawn. A document without such references is
 // returned as it is. Empty when the document has more elements than the budget allows.
