@@ -297,12 +297,14 @@ bool prepareForConversion(const QString& in, const QString& out, const PrintShop
             std::set<std::string> rgbNames{"/DeviceRGB"};
             std::set<std::string> grayNames{"/DeviceGray"};
             QPDFObjectHandle spaces = p.getAttribute("/Resources", false).getKey("/ColorSpace");
-            if (spaces.isDictionary())
-                for (const std::string& key : spaces.getKeys())
+            if (spaces.isDictionary()) {
+                for (const std::string& key : spaces.getKeys()) {
                     if (spaces.getKey(key).isNameAndEquals("/DeviceRGB"))
                         rgbNames.insert(key);
                     else if (spaces.getKey(key).isNameAndEquals("/DeviceGray"))
                         grayNames.insert(key);
+                }
+            }
             p.addContentTokenFilter(std::make_shared<BlackAsK>(rgbNames, grayNames));
             const std::string shift =
                 "1 0 0 1 0 " + QString::number(exactHeight - qtHeight, 'f', 6).toStdString() +

@@ -15,8 +15,10 @@ PrintableSides PrintableSidesOf(const CardDocument& doc, DrawingSurface& measuri
     sides.front = doc;
     sides.front.ShowSide(false);
     LayoutCheckedItems(sides.front, *sides.frontLayout, measuring);
+    if (!sides.hasBack) return sides;
     sides.back = doc;
     sides.back.ShowSide(true);
+    sides.backLayout = std::make_unique<CharLayout>();
     LayoutCheckedItems(sides.back, *sides.backLayout, measuring);
     return sides;
 }

@@ -36,11 +36,12 @@ struct PrintableSides {
     CardDocument front;
     std::unique_ptr<CharLayout> frontLayout = std::make_unique<CharLayout>();
     CardDocument back;
-    std::unique_ptr<CharLayout> backLayout = std::make_unique<CharLayout>();
+    std::unique_ptr<CharLayout> backLayout;  // null when the card has no back
     bool hasBack = false;
 };
 
-// The sides of `doc`, each laid out on `measuring` (fonts as the card's own were checked).
+// The sides of `doc`, each laid out on `measuring` (fonts as the card's own were checked); the
+// back only when the card has one (a layout is large and its memory new to the process).
 PrintableSides PrintableSidesOf(const CardDocument& doc, DrawingSurface& measuring);
 
 // Replaces the back of `doc` by the front of `other` (a company's common back).

@@ -10,9 +10,9 @@
 namespace {
 
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-constexpr const char* kUtf16 = "UTF-16LE";
+constexpr const char* kUtf16 = "UCS-2LE";
 #else
-constexpr const char* kUtf16 = "UTF-16BE";
+constexpr const char* kUtf16 = "UCS-2BE";
 #endif
 
 constexpr char16_t kReplacement = 0xFFFD;
