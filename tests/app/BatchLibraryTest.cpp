@@ -194,9 +194,12 @@ TEST(BatchTool, APrintWithoutThePrintingPluginSaysSoAndAPdfNeedsNoPlugin) {
         const QString tool = folder.filePath(QStringLiteral("tavrin-print"));
         ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRIN_PRINT), tool));
         const QString file = folder.filePath(QStringLiteral("tavrin-qtprint.so"));
-        if (plugin == Plugin::Empty) ASSERT_NO_FATAL_FAILURE(WriteTestFile(file));
-        if (plugin == Plugin::OtherLibrary)
+        if (plugin == Plugin::Empty) {
+            ASSERT_NO_FATAL_FAILURE(WriteTestFile(file));
+        }
+        if (plugin == Plugin::OtherLibrary) {
             ASSERT_TRUE(QFile::copy(QStringLiteral("/lib/x86_64-linux-gnu/libz.so.1"), file));
+        }
 
         QProcess p;
         p.start(tool, {"--printer", "tavrin-no-such-queue", card});
@@ -244,10 +247,15 @@ TEST(BatchTool, AnSvgPicturePrintsThroughItsPluginAndWithoutItIsNamedAndLeftOut)
         const QString tool = folder.filePath(QStringLiteral("tavrin-print"));
         ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRIN_PRINT), tool));
         const QString file = folder.filePath(QStringLiteral("tavrin-svg.so"));
-        if (plugin == Plugin::Beside) ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRIN_SVG), file));
-        if (plugin == Plugin::Empty) ASSERT_NO_FATAL_FAILURE(WriteTestFile(file));
-        if (plugin == Plugin::OtherLibrary)
+        if (plugin == Plugin::Beside) {
+            ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRIN_SVG), file));
+        }
+        if (plugin == Plugin::Empty) {
+            ASSERT_NO_FATAL_FAILURE(WriteTestFile(file));
+        }
+        if (plugin == Plugin::OtherLibrary) {
             ASSERT_TRUE(QFile::copy(QStringLiteral("/lib/x86_64-linux-gnu/libz.so.1"), file));
+        }
 
         const QString pdf = folder.filePath(QStringLiteral("cards.pdf"));
         QProcess p;
