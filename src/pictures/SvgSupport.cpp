@@ -1,13 +1,9 @@
 #include "pictures/SvgSupport.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include "system/AppPaths.h"
 
-#ifndef TAVRIN_SVG_FROM_BIN
-#define TAVRIN_SVG_FROM_BIN "../lib/tavrin/plugins"
-#endif
+#include <QCoreApplication>
+#include <QFile>
 
 #define TAVRIN_STRINGIFY_NAME(name) #name
 #define TAVRIN_NAME_OF(name) TAVRIN_STRINGIFY_NAME(name)
@@ -19,11 +15,7 @@ void SvgPlugin::find(LoadedLibrary& library, SvgPlugin& table) {
 QString SvgPluginFileName() { return QStringLiteral("tavrin-svg.so"); }
 
 QString SvgPluginPath(const QString& executableDir) {
-    const QDir exe(executableDir);
-    const QString beside = exe.absoluteFilePath(SvgPluginFileName());
-    if (QFileInfo::exists(beside)) return beside;
-    return QDir::cleanPath(
-        exe.absoluteFilePath(QStringLiteral(TAVRIN_SVG_FROM_BIN "/") + SvgPluginFileName()));
+    return PluginPathFor(executableDir, SvgPluginFileName());
 }
 
 const SvgFunctions* SvgSupport() {

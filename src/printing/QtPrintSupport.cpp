@@ -1,13 +1,9 @@
 #include "printing/QtPrintSupport.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include "system/AppPaths.h"
 
-#ifndef TAVRIN_QTPRINT_FROM_BIN
-#define TAVRIN_QTPRINT_FROM_BIN "../lib/tavrin/plugins"
-#endif
+#include <QCoreApplication>
+#include <QFile>
 
 #define TAVRIN_STRINGIFY_NAME(name) #name
 #define TAVRIN_NAME_OF(name) TAVRIN_STRINGIFY_NAME(name)
@@ -23,11 +19,7 @@ void QtPrintPlugin::find(LoadedLibrary& library, QtPrintPlugin& table) {
 }
 
 QString QtPrintPluginPath(const QString& executableDir) {
-    const QDir exe(executableDir);
-    const QString beside = exe.absoluteFilePath(kPluginFile);
-    if (QFileInfo::exists(beside)) return beside;
-    return QDir::cleanPath(
-        exe.absoluteFilePath(QStringLiteral(TAVRIN_QTPRINT_FROM_BIN "/") + kPluginFile));
+    return PluginPathFor(executableDir, kPluginFile);
 }
 
 const QtPrintFunctions* QtPrintSupport() {

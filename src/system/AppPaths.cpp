@@ -7,6 +7,9 @@
 #ifndef TAVRIN_DATA_FROM_BIN
 #define TAVRIN_DATA_FROM_BIN "../share/tavrin"
 #endif
+#ifndef TAVRIN_PLUGINS_FROM_BIN
+#define TAVRIN_PLUGINS_FROM_BIN "../lib/tavrin/plugins"
+#endif
 
 QString WithTrailingSlash(const QString& dir) {
     QString d = dir;
@@ -22,6 +25,14 @@ QString installedDataDirFor(const QDir& exe) {
 }
 
 }  // namespace
+
+QString PluginPathFor(const QString& executableDir, const QString& fileName) {
+    const QDir exe(executableDir);
+    const QString beside = exe.absoluteFilePath(fileName);
+    if (QFileInfo::exists(beside)) return beside;
+    return QDir::cleanPath(
+        exe.absoluteFilePath(QStringLiteral(TAVRIN_PLUGINS_FROM_BIN "/") + fileName));
+}
 
 bool IsInstalledLayout(const QString& executableDir) {
     const QDir exe(executableDir);

@@ -17,5 +17,10 @@ bool IsInstalledLayout(const QString& executableDir);
 // AppDirFor the folder of the running executable. Call after the application object exists.
 QString AppDir();
 
+// Where the program's own plugin `fileName` is: beside the executable in a build tree or a
+// portable folder, else in the installed plugin folder (<prefix>/lib/tavrin/plugins) of the
+// executable's <prefix>/bin.
+QString PluginPathFor(const QString& executableDir, const QString& fileName);
+
 // `dir` with exactly one trailing "/".
 QString WithTrailingSlash(const QString& dir);
