@@ -2,8 +2,7 @@
 
 #include "drawing/GlyphSink.h"
 #include "fonts/FontFace.h"
-
-#include "fonts/FontStandIns.h"
+#include "fonts/FontFaceCache.h"
 
 #include "fonts/VerticalShaper.h"
 #include "pictures/Picture.h"
@@ -22,7 +21,6 @@
 
 namespace {
 constexpr double kMillimetresPerPoint = 25.4 / 72.0;
-const QString kRefused = QStringLiteral("\x01refused");
 // The slant of an italic drawn from an upright face, and the extra stroke of a bold drawn from
 // a regular one, in em.
 constexpr double kSyntheticSlant = 0.2;
@@ -33,24 +31,6 @@ QColor colorOf(std::uint32_t bgr) {
                   static_cast<int>((bgr >> 16) & 0xff));
 }
 
-// Whether `family` has a face of its own for bold or for italic; where it has none, the surface
-// slants or thickens the regular face itself, the same on every device.
-struct FamilyStyles {
-    bool bold = false;
-    bool italic = false;
-};
-FamilyStyles stylesOf(const QString& family) {
-    static QHash<QString, FamilyStyles> known;
-    auto it = known.constFind(family);
-    if (it != known.constEnd()) return *it;
-    FamilyStyles f;
-    for (const QString& style : QFontDatabase::styles(family)) {
-        if (QFontDatabase::weight(family, style) >= QFont::DemiBold) f.bold = true;
-        if (QFontDatabase::italic(family, style)) f.italic = true;
-    }
-    known.insert(family, f);
-    return f;
-}
 }  // namespace
 
 namespace {
@@ -68,21 +48,9 @@ void forEachCodePoint(const QString& text, F&& f) {
 }
 }  // namespace
 
-namespace {
-// The family that draws `name`, or kRefused, asking the font system once per name.
-const QString& familyOf(QHash<QString, QString>& known, const QString& name) {
-    auto it = known.constFind(name);
-    if (it == known.constEnd()) {
-        const QString family = FontStandIns::familyFor(name);
-        it = known.insert(name, family.isEmpty() ? kRefused : family);
-    }
-    return *it;
-}
-}  // namespace
-
 // A surface starts in the stand-in of the Windows UI font, as a fresh picture box does; see
 // resolveInitialFont.
-QtSurface::QtSurface() = default;
+QtSurface::QtSurface() : m_fonts(FontFaceCache::shared()) {}
 
 QtSurface::~QtSurface() = default;
 
@@ -90,16 +58,16 @@ void QtSurface::resolveInitialFont() const {
     if (!m_initialFontPending) return;
     m_initialFontPending = false;
     const QString name = QStringLiteral("System");
-    const QString& family = familyOf(m_familyOfName, name);
-    if (family == kRefused) return;
+    const QString family = m_fonts->familyOf(name);
+    if (family.isEmpty()) return;
     m_fontName = name;
     m_family = family;
 }
 
 bool QtSurface::setFontName(const QString& name) {
-    const QString& family = familyOf(m_familyOfName, name);
+    const QString family = m_fonts->familyOf(name);
     // A refused name keeps the current font, which may still be the initial one.
-    if (family == kRefused) return false;
+    if (family.isEmpty()) return false;
     m_initialFontPending = false;
     m_fontName = name;
     m_family = family;
@@ -122,13 +90,25 @@ QtSurface::Face& QtSurface::face(bool bold, bool italic) {
         m_cachedFaces.fill(nullptr);
     }
     Face*& cached = m_cachedFaces[static_cast<std::size_t>(style)];
-    if (cached) return *cached;
-    const QString key = m_family + QLatin1Char(bold ? 'B' : '-') + QLatin1Char(italic ? 'I' : '-');
-    auto it = m_faces.constFind(key);
-    if (it == m_faces.constEnd())
-        it = m_faces.insert(key, std::make_shared<Face>(m_family, bold, italic));
-    cached = it->get();
+    if (!cached) cached = &m_fonts->face(m_family, bold, italic);
     return *cached;
+}
+
+const QRawFont& QtSurface::rawAt(Face& face, double pixelSize) {
+    const qint64 key = std::llround(pixelSize * 1024);
+    if (&face == m_lastSizedFace && key == m_lastSizeKey) return m_lastSized;
+    QHash<qint64, QRawFont>& sizes = m_rawAtSize[&face];
+    auto it = sizes.find(key);
+    if (it == sizes.end()) {
+        QRawFont sized = face.raw;
+        sized.setPixelSize(pixelSize);
+        if (sizes.size() > 64) sizes.clear();
+        it = sizes.insert(key, sized);
+    }
+    m_lastSizedFace = &face;
+    m_lastSizeKey = key;
+    m_lastSized = *it;
+    return m_lastSized;
 }
 
 double QtSurface::textWidth(const QString& text) {
@@ -230,7 +210,7 @@ struct QtSurface::GlyphBatch {
 
 QtSurface::Face& QtSurface::drawingFace() {
     resolveInitialFont();
-    const FamilyStyles styles = stylesOf(m_family);
+    const FontFaceCache::Styles styles = m_fonts->stylesOf(m_family);
     return face(m_bold && styles.bold, m_italic && styles.italic);
 }
 
@@ -248,7 +228,7 @@ bool QtSurface::capturesText(const Face& drawFace, bool allFound) {
 
 QtSurface::TextSetup QtSurface::beginText(double y, bool toSink) {
     resolveInitialFont();
-    const FamilyStyles styles = stylesOf(m_family);
+    const FontFaceCache::Styles styles = m_fonts->stylesOf(m_family);
     const bool ownBold = m_bold && styles.bold;
     const bool ownItalic = m_italic && styles.italic;
     TextSetup t;
@@ -319,14 +299,14 @@ void QtSurface::drawBatch(const TextSetup& t, GlyphBatch& batch) {
     if (t.toSink) {
         const QPointF origin(batch.originX * t.across, t.baselineY);
         for (QPointF& p : batch.positions) p += origin;
-        sendRun(t, t.drawFace->rawAt(t.emPx), batch.glyphs, batch.positions, batch.characters);
+        sendRun(t, rawAt(*t.drawFace, t.emPx), batch.glyphs, batch.positions, batch.characters);
         batch.glyphs.clear();
         batch.positions.clear();
         batch.characters.clear();
         return;
     }
     QGlyphRun run;
-    run.setRawFont(t.drawFace->rawAt(t.emPx));
+    run.setRawFont(rawAt(*t.drawFace, t.emPx));
     run.setGlyphIndexes(batch.glyphs);
     run.setPositions(batch.positions);
     m_painter->drawGlyphRun(QPointF(batch.originX * t.across, t.baselineY), run);
@@ -458,8 +438,8 @@ struct QtSurface::ColumnFont {
     }
 
     // The glyphs at `pixelSize` device units per em.
-    const QRawFont& rawAt(Face& qtFace, double pixelSize) {
-        if (!ownFile.isValid()) return qtFace.rawAt(pixelSize);
+    const QRawFont& rawAt(QtSurface& surface, Face& qtFace, double pixelSize) {
+        if (!ownFile.isValid()) return surface.rawAt(qtFace, pixelSize);
         const qint64 key = std::llround(pixelSize * 1024);
         auto it = rawAtSize.find(key);
         if (it == rawAtSize.end()) {
@@ -473,7 +453,7 @@ struct QtSurface::ColumnFont {
 };
 
 QtSurface::ColumnFont* QtSurface::columnFont() {
-    const FamilyStyles styles = stylesOf(m_family);
+    const FontFaceCache::Styles styles = m_fonts->stylesOf(m_family);
     const bool bold = m_bold && styles.bold;
     const bool italic = m_italic && styles.italic;
     const QString key = m_family + QLatin1Char(bold ? 'B' : '-') + QLatin1Char(italic ? 'I' : '-');
@@ -512,7 +492,7 @@ void QtSurface::drawColumn(double x, double y, const QStringList& cells,
 
     const TextSetup t = beginText(y);
     if (t.slant) m_painter->setTransform(devicePlacement());
-    const QRawFont& raw = font->rawAt(*t.drawFace, t.emPx);
+    const QRawFont& raw = font->rawAt(*this, *t.drawFace, t.emPx);
     const QPointF origin = toDevice(x, y);
     std::vector<std::size_t> missing;  // cells the font has no glyph for
 
@@ -660,11 +640,11 @@ void QtSurface::drawPrepared(double x, double y, PreparedCharacters& prepared,
         if (t.toSink) {
             const QPointF origin(originX * t.across, t.baselineY);
             for (QPointF& p : positions) p += origin;
-            sendRun(t, t.drawFace->rawAt(t.emPx), glyphs, positions, chars.first(n));
+            sendRun(t, rawAt(*t.drawFace, t.emPx), glyphs, positions, chars.first(n));
             return;
         }
         QGlyphRun run;
-        run.setRawFont(t.drawFace->rawAt(t.emPx));
+        run.setRawFont(rawAt(*t.drawFace, t.emPx));
         run.setGlyphIndexes(glyphs);
         run.setPositions(positions);
         m_painter->drawGlyphRun(QPointF(originX * t.across, t.baselineY), run);

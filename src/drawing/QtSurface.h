@@ -12,6 +12,7 @@
 #include <memory>
 #include <span>
 
+class FontFaceCache;
 class GlyphSink;
 class QPainter;
 
@@ -135,6 +136,8 @@ private:
     void resolveInitialFont() const;
     Face& currentFace();
     Face& face(bool bold, bool italic);
+    // `face` at `pixelSize` device units per em, fractions kept.
+    const QRawFont& rawAt(Face& face, double pixelSize);
     static double withinReach(double mm);
     QPointF toDevice(double x, double y) const;
     QTransform devicePlacement() const;
@@ -186,8 +189,16 @@ private:
     ColumnFont* columnFont();
     QHash<QString, std::shared_ptr<ColumnFont>> m_columnFonts;  // by family and style
 
-    mutable QHash<QString, QString> m_familyOfName;  // accepted and refused names, asked once
-    QHash<QString, std::shared_ptr<Face>> m_faces;
+    // Names and faces, shared with the thread's other surfaces.
+    std::shared_ptr<FontFaceCache> m_fonts;
     QString m_cachedFamily;                // the family m_cachedFaces belong to
-    std::array<Face*, 4> m_cachedFaces{};  // by bold | italic << 1, owned by m_faces
+    std::array<Face*, 4> m_cachedFaces{};  // by bold | italic << 1, owned by m_fonts
+    // The faces at the sizes this surface draws them, its own and not shared: Qt keeps state of
+    // its own with each sized font (the glyph images it has drawn), and a sized font another
+    // surface has drawn with draws the preview's pages a little differently (in millions of
+    // pixels over its hundred pages) from one this surface made itself.
+    QHash<const Face*, QHash<qint64, QRawFont>> m_rawAtSize;  // by face, by 1/1024 px
+    const Face* m_lastSizedFace = nullptr;
+    qint64 m_lastSizeKey = -1;
+    QRawFont m_lastSized;
 };

@@ -30,8 +30,10 @@ struct FontFace {
     double strikeOutEm = 0.25;
     double lineThicknessEm = 0.05;
     QHash<char32_t, double> advanceEm;
-    QHash<char32_t, quint32> glyphOf;   // 0: the face lacks it and Qt's fallback draws it
-    QHash<qint64, QRawFont> rawAtSize;  // by device pixel size in 1/1024 px
+    QHash<char32_t, quint32> glyphOf;  // 0: the face lacks it and Qt's fallback draws it
+    // Set for a style the family has no face of its own for: the family's only face, whose
+    // file this style is measured from (see the constructor below). Null for a face of its own.
+    FontFace* sameFile = nullptr;
 
     FontFace(const QString& family, bool bold, bool italic) {
         reference.setFamily(family);
@@ -59,6 +61,38 @@ struct FontFace {
             ascentEm = fm.ascent() / unitsPerEm;
             descentEm = fm.descent() / unitsPerEm;
         }
+    }
+
+    // `family` in a style it has no face of its own for, measured from `only`, the family's only
+    // face, without loading the slanted or thickened engine Qt would make of the same file:
+    // every style of such a family is drawn from that one file, so its glyphs, their advances
+    // from the file's own table and the metrics of the face (ascent, descent, line thickness,
+    // underline and strike-out positions, all read from the file at the same size) are the
+    // same numbers. Only a character the file lacks is measured on the fallback font Qt draws
+    // it with in this style, loaded when the first such character is met. For a face that
+    // sharesFile() only.
+    FontFace(FontFace& only, bool bold, bool italic)
+        : reference(only.reference),
+          raw(only.raw),
+          unitsPerEm(only.unitsPerEm),
+          ascentEm(only.ascentEm),
+          descentEm(only.descentEm),
+          underlineEm(only.underlineEm),
+          strikeOutEm(only.strikeOutEm),
+          lineThicknessEm(only.lineThicknessEm),
+          sameFile(&only),
+          hmtx(only.hmtx),
+          advanceCount(only.advanceCount),
+          glyphTotal(only.glyphTotal) {
+        reference.setBold(bold);
+        reference.setItalic(italic);
+    }
+
+    // Whether another style may be measured from this face's file (the constructor above):
+    // an upright regular face read from an outline font whose every advance is in its table.
+    bool sharesFile() const {
+        return sameFile == nullptr && raw.isValid() && advanceCount > 0 && !reference.bold() &&
+               !reference.italic();
     }
 
     // Advances of the BMP in pages of 256 code points, made as their characters are first
@@ -114,8 +148,12 @@ struct FontFace {
         const QString ch = QString::fromUcs4(&codePoint, 1);
         double em = 0;
         const QList<quint32> glyphs =
-            raw.isValid() ? raw.glyphIndexesForString(ch) : QList<quint32>{};
-        if (glyphs.size() == 1 && tableAdvance(glyphs[0], em)) {
+            sameFile || !raw.isValid() ? QList<quint32>{} : raw.glyphIndexesForString(ch);
+        if (sameFile && sameFile->glyph(codePoint) != 0) {
+            em = sameFile->advanceOf(codePoint);  // the file's own advance
+        } else if (sameFile) {
+            em = QFontMetricsF(reference).horizontalAdvance(ch) / unitsPerEm;
+        } else if (glyphs.size() == 1 && tableAdvance(glyphs[0], em)) {
             // read from the table
         } else if (glyphs.size() == 1 && glyphs[0] != 0) {
             const QList<QPointF> adv =
@@ -143,6 +181,7 @@ struct FontFace {
     std::array<std::unique_ptr<GlyphPage>, 256> glyphPages;
 
     quint32 glyph(char32_t codePoint) {
+        if (sameFile) return sameFile->glyph(codePoint);
         if (codePoint <= 0xFFFF) {
             const GlyphPage* page = glyphPages[codePoint >> 8].get();
             if (page && (*page)[codePoint & 0xFF] != kNoGlyphYet) return (*page)[codePoint & 0xFF];
@@ -166,24 +205,6 @@ struct FontFace {
         }
         return g;
     }
-
-    // This face at `pixelSize` device units per em, fractions kept.
-    const QRawFont& rawAt(double pixelSize) {
-        const qint64 key = std::llround(pixelSize * 1024);
-        if (key == lastKey) return lastRaw;
-        auto it = rawAtSize.find(key);
-        if (it == rawAtSize.end()) {
-            QRawFont sized = raw;
-            sized.setPixelSize(pixelSize);
-            if (rawAtSize.size() > 64) rawAtSize.clear();
-            it = rawAtSize.insert(key, sized);
-        }
-        lastKey = key;
-        lastRaw = *it;
-        return lastRaw;
-    }
-    qint64 lastKey = -1;
-    QRawFont lastRaw;
 
     // The box every glyph of the face lies within, as the font's header states it, in em from
     // a glyph's origin on the baseline, y upwards (left, bottom, right, top); all four 0 when
