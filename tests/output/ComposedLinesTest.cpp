@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -62,14 +63,13 @@ PixelDifference pixelDifference(const QString& a, const QString& b, int dpi, con
 
 struct LinesCase {
     const char* name;
-    int paperWidth, paperHeight;
     PrinterOffset scale;  // its ScaleX and ScaleY about (Px, Py)
     std::function<void(DrawingSurface&)> draw;
     int qtPages;  // the pages of Qt's the composed document needs
 };
 
-// Each page drawn by the composer on its own and drawn straight on Qt's PDF writer, rendered at
-// 300 dpi: every pixel of the lines the same up to the smoothing of edges, and only what Qt
+// Each A4 page drawn by the composer on its own and drawn straight on Qt's PDF writer, rendered
+// at 300 dpi: every pixel of the lines the same up to the smoothing of edges, and only what Qt
 // itself fills asks for a page of Qt's.
 TEST(ComposedLines, FramesMarksAndOutlinesAreWrittenWithoutAQtPage) {
     QTemporaryDir dir;
@@ -81,33 +81,19 @@ TEST(ComposedLines, FramesMarksAndOutlinesAreWrittenWithoutAQtPage) {
     ASSERT_TRUE(marks.SheetFlags & SheetFlagBits::CutMarks);
     ASSERT_NE(marks.SheetFlags & SheetFlagBits::MarkColor, 0);
     ASSERT_TRUE(corners.SheetFlags & SheetFlagBits::TemplateCorners);
+    const PrinterOffset unscaled;
     const PrinterOffset scaled{1.5, -2, 99.5, 100.4};
     const LinesCase cases[] = {
-        {"dashed frames",
-         210,
-         297,
-         {},
-         [&](DrawingSurface& page) { DrawCellDecorations(frames, {}, page); },
-         0},
-        {"coloured cut marks, offset and scaled", 210, 297, scaled,
+        {"dashed frames", unscaled,
+         [&](DrawingSurface& page) { DrawCellDecorations(frames, unscaled, page); }, 0},
+        {"coloured cut marks, offset and scaled", scaled,
          [&](DrawingSurface& page) { DrawCellDecorations(marks, scaled, page); }, 0},
-        {"template outlines with corners",
-         210,
-         297,
-         {},
-         [&](DrawingSurface& page) { DrawTemplatePage(corners, {}, page); },
-         0},
-        {"calibration lines among text",
-         210,
-         297,
-         {},
-         [](DrawingSurface& page) { DrawCalibrationPage(page); },
-         0},
+        {"template outlines with corners", unscaled,
+         [&](DrawingSurface& page) { DrawTemplatePage(corners, unscaled, page); }, 0},
+        {"calibration lines among text", unscaled,
+         [](DrawingSurface& page) { DrawCalibrationPage(page); }, 0},
         // A line under what Qt fills, and lines and an outline over it: each keeps its place.
-        {"lines around a filled square",
-         210,
-         297,
-         {},
+        {"lines around a filled square", unscaled,
          [](DrawingSurface& page) {
              page.drawLine(20, 30, 80, 30, 0x0000FF);
              const QRectF square(40, 20, 20, 20);
@@ -126,7 +112,7 @@ TEST(ComposedLines, FramesMarksAndOutlinesAreWrittenWithoutAQtPage) {
 
         PdfPageComposer composer(c.scale.ScaleX / 100, c.scale.ScaleY / 100, c.scale.Px,
                                  c.scale.Py);
-        composer.beginPage(c.paperWidth, c.paperHeight);
+        composer.beginPage(210, 297);
         composer.drawOnPage([&](DrawingSurface& page, double, double) { c.draw(page); });
         QByteArray bytes;
         ASSERT_TRUE(composer.finish(bytes)) << composer.errorText().toStdString();
@@ -137,11 +123,11 @@ TEST(ComposedLines, FramesMarksAndOutlinesAreWrittenWithoutAQtPage) {
         file.close();
 
         CellByCellPdf old(drawn);
-        old.setPaperSize(c.paperWidth, c.paperHeight);
+        old.setPaperSize(210, 297);
         std::unique_ptr<PageComposer> direct =
             BeginComposedJob(old, prompter, c.scale, c.scale.Px, c.scale.Py);
         ASSERT_TRUE(direct);
-        direct->beginPage(c.paperWidth, c.paperHeight);
+        direct->beginPage(210, 297);
         direct->drawOnPage([&](DrawingSurface& page, double, double) { c.draw(page); });
         ASSERT_TRUE(FinishComposedJob(*direct, prompter));
 
