@@ -102,10 +102,16 @@ qint64 printMerge(MergeCard& card, const MergeData& data, int rows, const QStrin
 }
 
 void BM_MergeThousandRowsIntoPdf(benchmark::State& state) {
-    // One core: the process and every thread it makes from here on.
+    // One core, the first the process was given (taskset -c N names it): the process and every
+    // thread it makes from here on.
+    cpu_set_t given;
+    CPU_ZERO(&given);
+    int first = 0;
+    if (sched_getaffinity(0, sizeof given, &given) == 0)
+        while (first < CPU_SETSIZE - 1 && !CPU_ISSET(first, &given)) ++first;
     cpu_set_t one;
     CPU_ZERO(&one);
-    CPU_SET(0, &one);
+    CPU_SET(first, &one);
     sched_setaffinity(0, sizeof one, &one);
 
     MergeCard card(static_cast<int>(state.range(0)));

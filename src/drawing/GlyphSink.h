@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QLineF>
 #include <QPainterPath>
 #include <QPointF>
 #include <QRawFont>
+#include <QRectF>
 #include <QTransform>
 
 #include <cstdint>
@@ -20,10 +22,13 @@ struct GlyphRunCapture {
     const QPainterPath* clip = nullptr;    // in device units of the page; null: unclipped
 };
 
-// One straight line as the Qt surface would stroke it on a printer, in device units.
+// One stroke of straight lines as the Qt surface would give it the printer's pen (flat caps,
+// mitred joins), in device units: each line a subpath of its own, where a dash pattern starts
+// again; or, with `outline`, the closed outline of one rectangle.
 struct LineCapture {
-    QPointF from, to;
-    double width = 0;  // the pen's
+    std::span<const QLineF> lines;
+    const QRectF* outline = nullptr;  // instead of lines: one closed path, its corners mitred
+    double width = 0;                 // the pen's
     std::uint32_t bgr = 0;
     double dash = 0;       // > 0: dashed, each dash and each gap this long
     QTransform transform;  // what the painter's world transform would be
@@ -43,8 +48,9 @@ public:
     // not take, lines under or through the text, characters of the fallback font, a column):
     // the painter is attached, and on the page such painting belongs to, once this returns.
     virtual void beforePainting() = 0;
-    // Whether the next line goes to the sink too (a line over text just handed over, such as a
-    // line's underline), so that it keeps its place above that text.
+    // Whether the next line or rectangle outline goes to the sink too (a line over text just
+    // handed over, such as a line's underline, or lines drawn where nothing of the painter's
+    // comes before them on its page), so that it keeps its place among what the sink holds.
     virtual bool takesLines() { return false; }
     virtual void takeLine(const LineCapture&) {}
 };

@@ -735,24 +735,31 @@ void QtSurface::strokeLines(std::span<const QLineF> lines) {
     }
 }
 
+// Whether the glyph sink takes the next line or outline; then `lines` (or `outline`) go to it
+// with the numbers prepareLinePen and strokeLines give the painter.
+bool QtSurface::sendsLines(std::span<const QLineF> lines, const QRectF* outline,
+                           std::uint32_t bgr) {
+    if (!m_glyphSink || m_device != Device::Printer || !m_glyphSink->takesLines()) return false;
+    LineCapture capture;
+    capture.lines = lines;
+    capture.outline = outline;
+    capture.width = kPrinterLineMillimetres * m_dotsPerMm;
+    capture.bgr = bgr;
+    // As the pen's dash pattern in pen widths, times the width.
+    if (m_lineStyle == LineStyle::Dashed)
+        capture.dash = kDashMillimetres * m_dotsPerMm / capture.width * capture.width;
+    capture.transform = devicePlacement();
+    capture.clip = m_clipped ? &m_clipPath : nullptr;
+    m_glyphSink->takeLine(capture);
+    return true;
+}
+
 void QtSurface::drawLine(double x1, double y1, double x2, double y2, std::uint32_t bgr) {
-    if (m_glyphSink && m_device == Device::Printer && m_glyphSink->takesLines()) {
-        // The numbers prepareLinePen and drawLine give the painter.
-        LineCapture line;
-        line.from = toDevice(x1, y1);
-        line.to = toDevice(x2, y2);
-        line.width = kPrinterLineMillimetres * m_dotsPerMm;
-        line.bgr = bgr;
-        if (m_lineStyle == LineStyle::Dashed) line.dash = kDashMillimetres * m_dotsPerMm;
-        line.transform = devicePlacement();
-        line.clip = m_clipped ? &m_clipPath : nullptr;
-        m_glyphSink->takeLine(line);
-        return;
-    }
+    const QLineF line(toDevice(x1, y1), toDevice(x2, y2));
+    if (sendsLines({&line, 1}, nullptr, bgr)) return;
     if (!m_painter) return;
     m_painter->save();
     prepareLinePen(bgr, true);
-    const QLineF line(toDevice(x1, y1), toDevice(x2, y2));
     if (m_lineStyle == LineStyle::Solid)
         m_painter->drawLine(line);
     else
@@ -761,21 +768,23 @@ void QtSurface::drawLine(double x1, double y1, double x2, double y2, std::uint32
 }
 
 void QtSurface::drawRect(double x1, double y1, double x2, double y2, std::uint32_t bgr) {
+    if (!m_painter && !m_glyphSink) return;
+    const QRectF r = QRectF(toDevice(x1, y1), toDevice(x2, y2)).normalized();
+    // Every edge is dashed left to right or top to bottom, so that the shared edge of two
+    // touching frames gets the same dashes twice instead of filling each other's gaps.
+    const QLineF edges[] = {{r.topLeft(), r.topRight()},
+                            {r.bottomLeft(), r.bottomRight()},
+                            {r.topLeft(), r.bottomLeft()},
+                            {r.topRight(), r.bottomRight()}};
+    const bool solid = m_lineStyle == LineStyle::Solid;
+    if (solid ? sendsLines({}, &r, bgr) : sendsLines(edges, nullptr, bgr)) return;
     if (!m_painter) return;
     m_painter->save();
     prepareLinePen(bgr, true);
-    const QRectF r = QRectF(toDevice(x1, y1), toDevice(x2, y2)).normalized();
-    if (m_lineStyle == LineStyle::Solid) {
+    if (solid)
         m_painter->drawRect(r);
-    } else {
-        // Every edge is dashed left to right or top to bottom, so that the shared edge of two
-        // touching frames gets the same dashes twice instead of filling each other's gaps.
-        const QLineF edges[] = {{r.topLeft(), r.topRight()},
-                                {r.bottomLeft(), r.bottomRight()},
-                                {r.topLeft(), r.bottomLeft()},
-                                {r.topRight(), r.bottomRight()}};
+    else
         strokeLines(edges);
-    }
     m_painter->restore();
 }
 

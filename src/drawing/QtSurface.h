@@ -144,6 +144,7 @@ private:
     void prepareLinePen(std::uint32_t bgr, bool useMode);
     // Strokes `lines` (device units) with the pen prepareLinePen set, in the line style.
     void strokeLines(std::span<const QLineF> lines);
+    bool sendsLines(std::span<const QLineF> lines, const QRectF* outline, std::uint32_t bgr);
     struct TextSetup;
     struct GlyphBatch;
     class GlyphLine;

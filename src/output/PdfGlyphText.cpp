@@ -263,7 +263,17 @@ void PdfGlyphText::addLine(const LineCapture& line) {
     run.transform = line.transform;
     run.bgr = line.bgr;
     run.clip = clipIndex(line.clip);
-    run.positions = {line.from, line.to};
+    if (line.outline) {
+        run.isOutline = true;
+        run.outline = *line.outline;
+    } else {
+        if (line.lines.empty()) return;
+        run.positions.reserve(2 * line.lines.size());
+        for (const QLineF& l : line.lines) {
+            run.positions.push_back(l.p1());
+            run.positions.push_back(l.p2());
+        }
+    }
     run.lineWidth = line.width;
     run.dash = line.dash;
     m_pieces.back().push_back(std::move(run));
@@ -720,11 +730,38 @@ void PdfGlyphText::runContent(const Run& run, std::string& s) const {
 }
 
 void PdfGlyphText::lineContent(const Run& line, std::string& s) const {
-    // A flat cap and a mitred join, as the printer's pen has them.
-    s += colour(line.bgr, " RG ") + number(line.lineWidth) + " w 0 J 0 j ";
-    s += line.dash > 0 ? "[" + number(line.dash) + " " + number(line.dash) + "] 0 d\n" : "[] 0 d\n";
-    s += number(line.positions[0].x()) + " " + number(line.positions[0].y()) + " m " +
-         number(line.positions[1].x()) + " " + number(line.positions[1].y()) + " l S\n";
+    // The printer's pen as Qt's writer sets it: a flat cap, a mitred join with Qt's limit of
+    // two, the dashes in device units; then the path in the numbers it gives the same points.
+    const std::uint32_t bgr = line.bgr;
+    for (const std::uint32_t c : {bgr & 0xff, (bgr >> 8) & 0xff, (bgr >> 16) & 0xff}) {
+        appendQtNumber(s, c / 255.0);
+        s.push_back(' ');
+    }
+    s += "RG\n";
+    appendQtNumber(s, line.lineWidth);
+    s += " w 0 J 2 M 0 j [";
+    if (line.dash > 0) {
+        appendQtNumber(s, line.dash);
+        s.push_back(' ');
+        appendQtNumber(s, line.dash);
+    }
+    s += "] 0 d\n";
+    auto point = [&s](QPointF p, const char* op) {
+        appendQtNumber(s, p.x());
+        s.push_back(' ');
+        appendQtNumber(s, p.y());
+        s += op;
+    };
+    if (line.isOutline) {
+        point(line.outline.topLeft(), " ");
+        point(QPointF(line.outline.width(), line.outline.height()), " re\n");
+    } else {
+        for (std::size_t k = 0; k + 1 < line.positions.size(); k += 2) {
+            point(line.positions[k], " m\n");
+            point(line.positions[k + 1], " l\n");
+        }
+    }
+    s += "S\n";
 }
 
 QPDFObjectHandle PdfGlyphText::form(QPDF& doc, int piece, double widthPt, double heightPt) {

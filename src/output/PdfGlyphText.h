@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <QPointF>
 #include <QRawFont>
+#include <QRectF>
 #include <QTransform>
 
 #include <array>
@@ -41,7 +42,8 @@ public:
     int beginPiece();
     // Adds `run` (in a font takesFont took) to the last piece.
     void addRun(const GlyphRunCapture& run);
-    // Adds `line` to the last piece, after the runs added so far.
+    // Adds the stroke `line` to the last piece, after the runs added so far: written as Qt's PDF
+    // writer writes the same stroke of the printer's pen.
     void addLine(const LineCapture& line);
 
     // Embeds the subset of every font in `doc`; before form().
@@ -60,9 +62,12 @@ private:
         int clip = -1;  // in m_clips
         std::vector<quint32> glyphs;
         std::vector<QPointF> positions;
-        // A line instead of glyphs (font -1): from the first position to the second.
+        // Lines instead of glyphs (font -1): one stroke, each line from a position to the next
+        // (positions in pairs), or the closed outline of `outline`.
         double lineWidth = 0;
         double dash = 0;
+        bool isOutline = false;
+        QRectF outline;
     };
     int fontIndex(const QRawFont& font);
     // The clip and transform of `run`, in a graphics state of their own ("q" ...).

@@ -182,20 +182,24 @@ public:
         beginText();
         target().drawColumn(x, y, cells, offsets);
     }
-    // A line drawn over the text just drawn (an underline) is written with that text: no page
-    // of Qt's for it, and it stays above the text.
+    // Lines and outlines are written by the composer with its text (a line's underline over
+    // the text just drawn, a page's frames and cut marks): no page of Qt's for them. Only
+    // where the drawing draws on Qt's page now do they go there too, after what Qt drew.
     void drawLine(double x1, double y1, double x2, double y2, std::uint32_t bgr) override {
-        if (m_composer.endsInText(m_drawing)) {
-            beginText();
-            m_composer.m_linesToText = true;
+        if (!m_composer.drawsOnQt(m_drawing)) {
+            LinesToText toText(*this);
             target().drawLine(x1, y1, x2, y2, bgr);
-            m_composer.m_linesToText = false;
             return;
         }
         ready();
         target().drawLine(x1, y1, x2, y2, bgr);
     }
     void drawRect(double x1, double y1, double x2, double y2, std::uint32_t bgr) override {
+        if (!m_composer.drawsOnQt(m_drawing)) {
+            LinesToText toText(*this);
+            target().drawRect(x1, y1, x2, y2, bgr);
+            return;
+        }
         ready();
         target().drawRect(x1, y1, x2, y2, bgr);
     }
@@ -270,6 +274,15 @@ private:
     // Text goes to the composer's own text where the Qt surface hands it over, and to Qt's
     // page (made ready as the Qt surface asks) where it does not.
     void beginText() { m_composer.m_textSurface = this; }
+    // While it lives, the line drawn is handed to the composer's text.
+    struct LinesToText {
+        explicit LinesToText(Surface& surface) : composer(surface.m_composer) {
+            surface.beginText();
+            composer.m_linesToText = true;
+        }
+        ~LinesToText() { composer.m_linesToText = false; }
+        PdfPageComposer& composer;
+    };
     // An opaque bitmap drawn upright, at its place and size, set aside as an image of its own;
     // false for anything else (a vector picture, a mirrored or transparent bitmap, a picture
     // turned by the placement), which Qt draws.
@@ -327,19 +340,28 @@ public:
     }
     void takeRun(const GlyphRunCapture& run) override {
         if (!m_composer.m_textSurface) return;
-        Drawing& d =
-            m_composer.m_drawings[static_cast<std::size_t>(m_composer.m_textSurface->drawing())];
-        if (d.parts.empty() || d.parts.back().text < 0)
-            d.parts.push_back({-1, -1, -1, m_composer.m_text->beginPiece()});
+        beginPiece();
         m_composer.m_text->addRun(run);
     }
     bool takesLines() override { return m_composer.m_linesToText && m_composer.m_textSurface; }
-    void takeLine(const LineCapture& line) override { m_composer.m_text->addLine(line); }
+    void takeLine(const LineCapture& line) override {
+        if (!m_composer.m_textSurface) return;
+        beginPiece();
+        m_composer.m_text->addLine(line);
+    }
     void beforePainting() override {
         if (m_composer.m_textSurface) m_composer.m_textSurface->ready();
     }
 
 private:
+    // A piece of the composer's text as the last part of the drawing drawn, begun unless it is.
+    void beginPiece() {
+        Drawing& d =
+            m_composer.m_drawings[static_cast<std::size_t>(m_composer.m_textSurface->drawing())];
+        if (d.parts.empty() || d.parts.back().text < 0)
+            d.parts.push_back({-1, -1, -1, m_composer.m_text->beginPiece()});
+    }
+
     PdfPageComposer& m_composer;
 };
 
@@ -402,11 +424,6 @@ bool PdfPageComposer::drawsOnQt(int drawing) const {
     const std::vector<Part>& parts = m_drawings[static_cast<std::size_t>(drawing)].parts;
     return !parts.empty() && parts.back().qtPage >= 0 &&
            parts.back().qtPage == static_cast<int>(m_qtPages.size()) - 1;
-}
-
-bool PdfPageComposer::endsInText(int drawing) const {
-    const std::vector<Part>& parts = m_drawings[static_cast<std::size_t>(drawing)].parts;
-    return !parts.empty() && parts.back().text >= 0;
 }
 
 bool PdfPageComposer::ensureQtPart(int drawing) {

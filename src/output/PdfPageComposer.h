@@ -21,11 +21,14 @@ class ScaledSurface;
 
 // Composes a PDF document. Qt draws each drawing (a card, a page's marks) once, on a page of
 // its own sized to it; the text Qt's surface hands over is set by the composer itself
-// (PdfGlyphText, in font subsets of its own, still text a reader extracts), in pieces between
-// Qt's pages where what Qt draws comes after it; finish() then turns each page and piece into
-// a form object and builds the document's real pages from placements of them: a transform, a
-// clip to the drawing's size and the objects in the order drawn, as often as it is placed. Pages are exactly their paper's size (A4 is 595.276 x 841.890 points), with that
-// paper as their TrimBox, and every embedded font subset is named with its six-letter tag.
+// (PdfGlyphText, in font subsets of its own, still text a reader extracts), and so are the
+// lines and outlines drawn where Qt's page of the drawing is not the last thing drawn (a page's
+// frames and cut marks, a line's underline: a page of only these and text needs no Qt page at
+// all), in pieces between Qt's pages where what Qt draws comes after it; finish() then turns each
+// page and piece into a form object and builds the document's real pages from placements of them: a
+// transform, a clip to the drawing's size and the objects in the order drawn, as often as it is
+// placed. Pages are exactly their paper's size (A4 is 595.276 x 841.890 points), with that paper as
+// their TrimBox, and every embedded font subset is named with its six-letter tag.
 //
 // The printer's scale correction (scaleX, scaleY about originX, originY mm of the page) is
 // applied as ScaledSurface applies it: a drawing is drawn through ScaledSurface about its own
@@ -112,8 +115,6 @@ private:
     bool ensureQtPart(int drawing);
     // Whether drawing `drawing` draws on the page Qt draws on now.
     bool drawsOnQt(int drawing) const;
-    // Whether the last part of drawing `drawing` is text the composer writes.
-    bool endsInText(int drawing) const;
     void addMask(int drawing, Mask mask);
     void addBitmap(int drawing, const QImage& image, Bitmap bitmap);
     int newQtPage(double widthMm, double heightMm);
