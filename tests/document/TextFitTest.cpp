@@ -209,8 +209,9 @@ TEST(FitTextItem, OffersToCondenseALineThatSticksOutByLittle) {
         EXPECT_EQ(item.X.value() != x, c.moved);
         EXPECT_EQ(prompter.texts().contains(kXMessage), c.moved);
         EXPECT_LE(MeasureRightEdge(item, surface), kCardWidth);
-        if (!c.moved && c.condensed != c.own)  // condensed no more than needed
+        if (!c.moved && c.condensed != c.own) {  // condensed no more than needed
             EXPECT_GT(MeasureRightEdge(item, surface), kCardWidth - 0.01 * characters);
+        }
     }
 }
 

@@ -140,9 +140,10 @@ TEST_F(ComposedText, StyledLinesLookAsTheCellByCellPage) {
         EXPECT_LT(worst, 0.01);
         // In reading order too, but for a turned card: poppler orders turned lines in two fonts
         // (Qt's for the column) otherwise than in one.
-        if (!c.portrait)
+        if (!c.portrait) {
             EXPECT_EQ(PdfTextIn(composed, 1, QRectF(0, 0, 210, 297)),
                       PdfTextIn(drawn, 1, QRectF(0, 0, 210, 297)));
+        }
         // At 1200 dpi over the first card: at 300 dpi poppler puts a small glyph on a
         // whole pixel or between two by the size of the font's box, which differs between two
         // subsets of the same font.
