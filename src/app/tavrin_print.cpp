@@ -287,7 +287,9 @@ int runTool(int& argc, char** argv) {
             if (!options.mergeFile.isEmpty())
                 return RunBatchMerge(options, doc, sheet, offset, *printer, prompter, pictures,
                                      measuring, DuplexPrintOf(options, side, kept));
-            made = PrintTwoSidedCardSheet(PrintableSidesOf(doc, measuring),
+            // The card's own layout is of the front shown on `measuring`, and is not needed
+            // again.
+            made = PrintTwoSidedCardSheet(PrintableSidesOf(doc, measuring, std::move(layout)),
                                           DuplexPrintOf(options, side, kept), sheet, offset,
                                           *printer, prompter, pictures);
             break;

@@ -9,6 +9,7 @@
 #include "pictures/Picture.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -23,6 +24,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 
@@ -555,6 +557,26 @@ QPDFObjectHandle rgbImage(QPDF& doc, const QImage& picture) {
     return stream;
 }
 
+// The document's information as Qt's writer gives its own: the program as title and creator,
+// and the local time the document was made, with its offset from UTC.
+QPDFObjectHandle documentInfo(QPDF& doc) {
+    const QDateTime now = QDateTime::currentDateTime();
+    const int offset = now.offsetFromUtc() / 60;
+    char zone[16] = "Z";
+    if (offset != 0)
+        std::snprintf(zone, sizeof zone, "%c%02d'%02d'", offset < 0 ? '-' : '+',
+                      std::abs(offset) / 60, std::abs(offset) % 60);
+    const std::string made =
+        "D:" + now.toString(QStringLiteral("yyyyMMddHHmmss")).toStdString() + zone;
+    const std::string program = QStringLiteral("タヴリン").toStdString();
+    QPDFObjectHandle info = QPDFObjectHandle::newDictionary();
+    info.replaceKey("/CreationDate", QPDFObjectHandle::newString(made));
+    info.replaceKey("/Creator", QPDFObjectHandle::newUnicodeString(program));
+    info.replaceKey("/Producer", QPDFObjectHandle::newUnicodeString(program));
+    info.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(program));
+    return doc.makeIndirectObject(info);
+}
+
 std::string colorOperator(std::uint32_t bgr) {
     return number((bgr & 0xff) / 255.0) + " " + number(((bgr >> 8) & 0xff) / 255.0) + " " +
            number(((bgr >> 16) & 0xff) / 255.0) + " rg ";
@@ -682,6 +704,7 @@ bool PdfPageComposer::assemble(QByteArray& pdf) {
         pages.addPage(QPDFPageObjectHelper(doc.makeIndirectObject(dict)), false);
     }
     tagFontSubsets(doc);
+    doc.getTrailer().replaceKey("/Info", documentInfo(doc));
 
     QPDFWriter writer(doc);
     writer.setOutputMemory();

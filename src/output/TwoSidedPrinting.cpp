@@ -9,11 +9,13 @@
 #include "ports/Printer.h"
 #include "ports/Prompter.h"
 
-PrintableSides PrintableSidesOf(const CardDocument& doc, DrawingSurface& measuring) {
+PrintableSides PrintableSidesOf(const CardDocument& doc, DrawingSurface& measuring,
+                                std::unique_ptr<CharLayout> frontLayout) {
     PrintableSides sides;
     sides.hasBack = doc.HasBack();
     sides.front = doc;
     sides.front.ShowSide(false);
+    sides.frontLayout = frontLayout ? std::move(frontLayout) : std::make_unique<CharLayout>();
     LayoutCheckedItems(sides.front, *sides.frontLayout, measuring);
     if (!sides.hasBack) return sides;
     sides.back = doc;

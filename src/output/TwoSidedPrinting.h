@@ -34,7 +34,7 @@ struct DuplexPrint {
 // front as the front and the back as the back, whichever side the window shows.
 struct PrintableSides {
     CardDocument front;
-    std::unique_ptr<CharLayout> frontLayout = std::make_unique<CharLayout>();
+    std::unique_ptr<CharLayout> frontLayout;
     CardDocument back;
     std::unique_ptr<CharLayout> backLayout;  // null when the card has no back
     bool hasBack = false;
@@ -42,7 +42,10 @@ struct PrintableSides {
 
 // The sides of `doc`, each laid out on `measuring` (fonts as the card's own were checked); the
 // back only when the card has one (a layout is large and its memory new to the process).
-PrintableSides PrintableSidesOf(const CardDocument& doc, DrawingSurface& measuring);
+// `frontLayout`, when given, is the caller's layout of this very card's front on `measuring`,
+// which it no longer needs: the front is laid out again into it instead of into new memory.
+PrintableSides PrintableSidesOf(const CardDocument& doc, DrawingSurface& measuring,
+                                std::unique_ptr<CharLayout> frontLayout = nullptr);
 
 // Replaces the back of `doc` by the front of `other` (a company's common back).
 void TakeFrontAsBack(CardDocument& doc, const CardDocument& other);

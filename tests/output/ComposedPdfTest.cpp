@@ -331,6 +331,34 @@ TEST_F(ComposedPdf, ExactBoxesTaggedSubsetsAndACleanFile) {
     EXPECT_GT(names, 0);
 }
 
+// Every composed document names the program as its title and creator and says when it was made,
+// whether Qt drew part of it (a column) or the composer all of it (with frames or without).
+TEST_F(ComposedPdf, TheDocumentNamesTheProgramAndWhenItWasMade) {
+    struct Case {
+        const char* name;
+        int type;
+        bool column;
+    };
+    for (const Case& c : {Case{"plain sheet", 1, false}, Case{"frames", 3, false},
+                          Case{"a column drawn by Qt", 3, true}}) {
+        SCOPED_TRACE(c.name);
+        if (c.column) {
+            AddTestItem(doc, KindVertical, 80, 3, QStringLiteral("縦書き"));
+            LayoutItems(doc, *layout, measuring, prompter);
+        }
+        const QString info = run(QStringLiteral("pdfinfo"), {composedSheet(c.type, {}, c.name)});
+        for (const char* field : {"Title", "Creator"})
+            EXPECT_TRUE(info.contains(
+                QRegularExpression(QString::fromLatin1(field) + QStringLiteral(R"(:\s+タヴリン$)"),
+                                   QRegularExpression::MultilineOption)))
+                << field << "\n"
+                << info.toStdString();
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral(R"(^CreationDate:\s+\S)"),
+                                                     QRegularExpression::MultilineOption)))
+            << info.toStdString();
+    }
+}
+
 // A QR code of the composed page read back from a 600 dpi render, in every cell.
 TEST_F(ComposedPdf, TheQRCodeReadsInEveryCell) {
     if (!HaveQRCodeReader()) GTEST_SKIP() << "zbarimg (Debian's zbar-tools) is not installed";
