@@ -1,7 +1,6 @@
 // Merging a table of 1,000 people into a PDF of 100 pages (10 cards a sheet), on one core: a
 // card of the sample picture and six merged lines in two fonts, without or with a merged QR code,
 // on a sheet without frames and on one with dashed frames; beside the empty-PDF floor.
-#include "PageByPagePrinter.h"
 #include "StressCard.h"
 #include "document/CardDocument.h"
 #include "document/CharLayout.h"
@@ -12,6 +11,7 @@
 #include "output/SheetLayout.h"
 #include "pictures/PictureFinder.h"
 #include "printing/QtPrinter.h"
+#include "support/CellByCellPdf.h"
 #include "system/AppPaths.h"
 
 #include <QFile>
@@ -92,7 +92,7 @@ qint64 printMerge(MergeCard& card, const MergeData& data, int rows, const QStrin
                   bool pageByPage) {
     SilentPrompter prompter;
     QtPrinter composed(QtPrinter::Destination::PdfFile, pdf);
-    PageByPagePrinter drawn(pdf);
+    CellByCellPdf drawn(pdf);
     Printer& printer = pageByPage ? static_cast<Printer&>(drawn) : composed;
     const MergeRun run{MergeRun::PerPerson::Cell, 0, rows - 1};
     if (!PrintMergedSheets(card.doc, *card.layout, data, run, SheetLayoutOf(sheet), {}, printer,

@@ -1,7 +1,6 @@
 // Drawing and printing a full card: the preview on an offscreen image, the card sheet into a
 // PDF file, and the whole tavrin-print run for the sample card and for the full card read from
 // its card data file.
-#include "PageByPagePrinter.h"
 #include "StressCard.h"
 #include "document/CardDocument.h"
 #include "document/CharLayout.h"
@@ -16,6 +15,7 @@
 #include "pictures/PictureFinder.h"
 #include "ports/Prompter.h"
 #include "printing/QtPrinter.h"
+#include "support/CellByCellPdf.h"
 #include "system/AppPaths.h"
 
 #include <QFile>
@@ -53,7 +53,7 @@ void BM_PrintCardSheetStressCardPdf(benchmark::State& state) {
     const SheetLayout sheet = SheetLayoutOf(3);  // 10 cells
     for (auto _ : state) {
         QtPrinter composed(QtPrinter::Destination::PdfFile, pdf);
-        PageByPagePrinter drawn(pdf);
+        CellByCellPdf drawn(pdf);
         Printer& printer = state.range(0) ? static_cast<Printer&>(drawn) : composed;
         if (!PrintCardSheet(card.doc, *card.layout, sheet, {}, printer, prompter,
                             PictureFinder(card.doc.DataDir, AppDir())))

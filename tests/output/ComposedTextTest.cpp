@@ -120,24 +120,11 @@ TEST_F(ComposedText, StyledLinesLookAsTheCellByCellPage) {
         PdfPages b = PdfPages::read(drawn);
         ASSERT_EQ(a.characters.size(), b.characters.size());
         ASSERT_GT(a.characters.size(), 400u);
-        const auto byPlace = [](const PdfCharacter& l, const PdfCharacter& r) {
-            return std::make_tuple(std::lround(l.box.top() * 10), std::lround(l.box.left() * 10),
-                                   l.text) < std::make_tuple(std::lround(r.box.top() * 10),
-                                                             std::lround(r.box.left() * 10),
-                                                             r.text);
-        };
-        std::sort(a.characters.begin(), a.characters.end(), byPlace);
-        std::sort(b.characters.begin(), b.characters.end(), byPlace);
-        double worst = 0;
-        for (std::size_t i = 0; i < a.characters.size(); ++i) {
+        SortByPlace(a.characters);
+        SortByPlace(b.characters);
+        for (std::size_t i = 0; i < a.characters.size(); ++i)
             EXPECT_EQ(a.characters[i].text, b.characters[i].text) << i;
-            worst =
-                std::max({worst, std::abs(a.characters[i].box.left() - b.characters[i].box.left()),
-                          std::abs(a.characters[i].box.top() - b.characters[i].box.top()),
-                          std::abs(a.characters[i].box.right() - b.characters[i].box.right()),
-                          std::abs(a.characters[i].box.bottom() - b.characters[i].box.bottom())});
-        }
-        EXPECT_LT(worst, 0.01);
+        EXPECT_LT(WorstShift(a.characters, b.characters, true), 0.01);
         // In reading order too, but for a turned card: poppler orders turned lines in two fonts
         // (Qt's for the column) otherwise than in one.
         if (!c.portrait) {

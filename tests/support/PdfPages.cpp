@@ -6,7 +6,10 @@
 #include <poppler-document.h>
 #include <poppler-page.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <tuple>
 
 namespace {
 constexpr double kMmPerPoint = 25.4 / 72;
@@ -106,4 +109,27 @@ bool InkNear(const QImage& page, double xMm, double yMm, int dpi, int radius, bo
         }
     }
     return false;
+}
+
+void SortByPlace(std::vector<PdfCharacter>& characters) {
+    const auto place = [](const PdfCharacter& c) {
+        return std::make_tuple(std::lround(c.box.top() * 10), std::lround(c.box.left() * 10),
+                               c.text);
+    };
+    std::sort(characters.begin(), characters.end(),
+              [&](const PdfCharacter& l, const PdfCharacter& r) { return place(l) < place(r); });
+}
+
+double WorstShift(const std::vector<PdfCharacter>& a, const std::vector<PdfCharacter>& b,
+                  bool wholeBox) {
+    double worst = 0;
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+        const QRectF& p = a[i].box;
+        const QRectF& q = b[i].box;
+        worst = std::max({worst, std::abs(p.left() - q.left()), std::abs(p.top() - q.top())});
+        if (wholeBox)
+            worst = std::max(
+                {worst, std::abs(p.right() - q.right()), std::abs(p.bottom() - q.bottom())});
+    }
+    return worst;
 }

@@ -25,6 +25,16 @@ struct PdfPages {
 // The characters of page `page` (from 1) of `path`, as PdfPages::read gives the first page's.
 std::vector<PdfCharacter> PdfCharactersOn(const QString& path, int page);
 
+// Sorts `characters` by their place: top, then left, to a tenth of a millimetre, then text; two
+// pages with the same characters in nearly the same places list them in the same order.
+void SortByPlace(std::vector<PdfCharacter>& characters);
+
+// The farthest a character of `a` stands from the one at the same index of `b` (two lists of
+// the same length, sorted by place), in mm: by its left and top edges, and with `wholeBox` by its
+// right and bottom edges too.
+double WorstShift(const std::vector<PdfCharacter>& a, const std::vector<PdfCharacter>& b,
+                  bool wholeBox);
+
 // Page `page` (from 1) of `pdf` rendered at `dpi` by pdftoppm; a null image when it fails.
 QImage RenderPdfPage(const QString& pdf, int dpi, const QString& pngBase, int page = 1);
 
